@@ -1,0 +1,163 @@
+#include "page_writer.h"
+
+#include "platform.h"
+#include "selection.h"
+
+#include <cstring>
+
+const char kOutputFolderName[] = "Brindlewright";
+
+char g_pagePath[kPagePathSize];
+const char* g_titlePrefix;
+
+namespace {
+
+const char kPageExtension[] = ".html";
+const char kUnsafeFileNameChars[] = "/\\:*?\"<>|";
+
+const char kHeaderTemplate[] =
+    "<html>\n<head><title>%s - %s</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
+    "<font style=\"font-size: 14pt\"><b>%s</b></font><br>\n";
+const char kAuthorTemplate[] = "<font style=\"font-size: 9pt\">%s</font><br>\n";
+const char kDescriptionTemplate[] = "<br>%s<br>\n";
+const char kParametersHeading[] = "<br><b>Parameters:</b><br>\n";
+const char kReturnValueHeading[] = "<br><b>Return Value:</b><br>\n";
+const char kItemTemplate[] = "<font style=\"margin-left: 30px\">%s</font><br>\n";
+const char kRemarksHeading[] = "<br><b>Remarks:</b><br>\n";
+const char kRemarkTemplate[] = "%s<br>\n";
+const char kFooter[] = "<br></p>\n</body>\n</html>\n";
+
+// Appends text to g_pagePath at *length; false when it would not fit.
+bool AppendToPagePath(size_t* length, const char* text)
+{
+    size_t count = strlen(text);
+    if (count >= sizeof g_pagePath - *length)
+        return false;
+    memcpy(g_pagePath + *length, text, count + 1);
+    *length += count;
+    return true;
+}
+
+char AsciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+void WritePiece(Page* page, const char* format, const char* text)
+{
+    if (page->open)
+        WriteTemplate(&page->writer, format, &text);
+}
+
+}  // namespace
+
+char* SanitizePageName(char* text)
+{
+    for (char* p = text; *p != '\0'; ++p) {
+        if (strchr(kUnsafeFileNameChars, *p) != nullptr)
+            *p = '_';
+    }
+    return text;
+}
+
+bool IsReservedDeviceName(const char* fileName)
+{
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    static const char* const kNumberedDevices[] = {"COM", "LPT"};
+
+    // The device is named by the part ahead of the first dot, less trailing spaces.
+    size_t length = strcspn(fileName, ".");
+    while (length > 0 && fileName[length - 1] == ' ')
+        --length;
+
+    char stem[5] = {0};
+    if (length < 3 || length > 4)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        stem[i] = AsciiUpper(fileName[i]);
+
+    if (length == 3) {
+        for (const char* device : kDevices) {
+            if (strcmp(stem, device) == 0)
+                return true;
+        }
+        return false;
+    }
+    for (const char* device : kNumberedDevices) {
+        if (strncmp(stem, device, 3) == 0 && stem[3] >= '1' && stem[3] <= '9')
+            return true;
+    }
+    return false;
+}
+
+bool BuildPagePath(const char* name)
+{
+    size_t length = 0;
+    g_pagePath[0] = '\0';
+    if (g_folderPrefix == nullptr || g_folderPrefix[0] == '\0')
+        return false;  // never write relative to wherever the process stands
+    if (!AppendToPagePath(&length, g_folderPrefix) || !AppendToPagePath(&length, kOutputFolderName) ||
+        !AppendToPagePath(&length, "\\"))
+        return false;
+
+    size_t fileStart = length;
+    if (!AppendToPagePath(&length, name) || !AppendToPagePath(&length, kPageExtension))
+        return false;
+    char* fileName = SanitizePageName(g_pagePath + fileStart);
+    if (IsReservedDeviceName(fileName)) {
+        if (length + 1 >= sizeof g_pagePath)
+            return false;
+        memmove(fileName + 1, fileName, length - fileStart + 1);
+        fileName[0] = '_';
+    }
+    return true;
+}
+
+bool OpenPage(Page* page, const char* name)
+{
+    page->open = false;
+    if (!BuildPagePath(name))
+        return false;
+
+    // The output folder is the path up to the file name's backslash.
+    char* fileName = strrchr(g_pagePath, '\\') + 1;
+    char saved = *fileName;
+    *fileName = '\0';
+    (void)PlatformCreateFolder(g_pagePath);  // existing is the usual case
+    *fileName = saved;
+
+    FILE* file = PlatformOpenFile(g_pagePath, "wb");
+    if (file == nullptr)
+        return false;
+    StartTextWriter(&page->writer, file);
+    page->open = true;
+    return true;
+}
+
+void WritePageHeader(Page* page, const char* name)
+{
+    if (!page->open)
+        return;
+    const char* texts[] = {g_titlePrefix, name, name};
+    WriteTemplate(&page->writer, kHeaderTemplate, texts);
+}
+
+void WriteAuthorLine(Page* page, const char* text) { WritePiece(page, kAuthorTemplate, text); }
+void WriteDescriptionLine(Page* page, const char* text) { WritePiece(page, kDescriptionTemplate, text); }
+void WriteParametersHeading(Page* page) { WritePiece(page, kParametersHeading, nullptr); }
+void WriteReturnValueHeading(Page* page) { WritePiece(page, kReturnValueHeading, nullptr); }
+void WriteItemLine(Page* page, const char* text) { WritePiece(page, kItemTemplate, text); }
+void WriteRemarksHeading(Page* page) { WritePiece(page, kRemarksHeading, nullptr); }
+void WriteRemarkLine(Page* page, const char* text) { WritePiece(page, kRemarkTemplate, text); }
+
+bool FinishPage(Page* page)
+{
+    if (!page->open)
+        return false;
+    WriteText(&page->writer, kFooter);
+    page->open = false;
+    if (FinishTextWriter(&page->writer))
+        return true;
+    (void)PlatformRemoveFile(g_pagePath);  // a page cut short is worse than none
+    return false;
+}

@@ -1,0 +1,134 @@
+// The source scanner: tags on a line decide what goes into the open page.
+
+#include "scanner.h"
+
+#include "page_writer.h"
+#include "selection.h"
+#include "source_reader.h"
+
+#include <cstring>
+
+namespace {
+
+enum Tag { kFunction, kAuthorDate, kDescription, kParam, kReturn, kRemark, kNoTag };
+
+// In the order every line is tested: the first one found decides.
+const char* const kTags[] = {"@function", "@author&date", "@description", "@param", "@return", "@remark"};
+
+// Headings still to be written to the open page, each once, ahead of the
+// first item of its kind.
+struct PendingHeadings {
+    bool parameters;
+    bool returnValue;
+    bool remarks;
+};
+
+void SetAllPending(PendingHeadings* pending)
+{
+    pending->parameters = pending->returnValue = pending->remarks = true;
+}
+
+// Finds the deciding tag of line and points *text at the tag text: what
+// follows the tag once tabs, spaces and colons are skipped.
+Tag FindTag(char* line, char** text)
+{
+    for (int tag = kFunction; tag < kNoTag; ++tag) {
+        char* found = strstr(line, kTags[tag]);
+        if (found == nullptr)
+            continue;
+        char* p = found + strlen(kTags[tag]);
+        while (*p == '\t' || *p == ' ' || *p == ':')
+            ++p;
+        *text = p;
+        return static_cast<Tag>(tag);
+    }
+    return kNoTag;
+}
+
+void CloseOpenPage(Page* page)
+{
+    if (page->open && !FinishPage(page))
+        ++g_pagesFailed;
+}
+
+// A "@function" line: the page name is the tag text without its line end.
+void StartPage(Page* page, char* text)
+{
+    size_t length = strlen(text);
+    if (length > 0 && text[length - 1] == '\n')
+        text[length - 1] = '\0';
+
+    ++g_pagesTried;
+    if (!OpenPage(page, text))
+        ++g_pagesFailed;
+    g_tagsFound = true;
+    WritePageHeader(page, text);
+}
+
+// A tag line other than "@function". With no page open (ahead of the first
+// "@function", or after a page could not be opened) there is nowhere to put
+// it, and the headings stay pending for the next page.
+void AddToPage(Page* page, PendingHeadings* pending, Tag tag, const char* text)
+{
+    if (!page->open)
+        return;
+    switch (tag) {
+    case kAuthorDate:
+        WriteAuthorLine(page, text);
+        break;
+    case kDescription:
+        WriteDescriptionLine(page, text);
+        break;
+    case kParam:
+        if (pending->parameters)
+            WriteParametersHeading(page);
+        pending->parameters = false;
+        WriteItemLine(page, text);
+        break;
+    case kReturn:
+        if (pending->returnValue)
+            WriteReturnValueHeading(page);
+        pending->returnValue = false;
+        WriteItemLine(page, text);
+        break;
+    case kRemark:
+        if (pending->remarks)
+            WriteRemarksHeading(page);
+        pending->remarks = false;
+        WriteRemarkLine(page, text);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void ProcessSourceFile(const char* path)
+{
+    SourceReader reader;
+    if (!OpenSourceReader(&reader, path)) {
+        ++g_filesNotScanned;
+        return;
+    }
+
+    Page page;
+    page.open = false;
+    PendingHeadings pending;
+    SetAllPending(&pending);
+
+    char line[kSourceLineSize];
+    while (ReadTaggedPiece(&reader, line) >= 0) {
+        char* text = nullptr;
+        Tag tag = FindTag(line, &text);
+        if (tag == kFunction) {
+            CloseOpenPage(&page);
+            SetAllPending(&pending);
+            StartPage(&page, text);
+        } else if (tag != kNoTag) {
+            AddToPage(&page, &pending, tag, text);
+        }
+    }
+    CloseOpenPage(&page);
+    CloseSourceReader(&reader);
+}

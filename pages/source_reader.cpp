@@ -1,0 +1,137 @@
+// Block reading of source files with the line and piece rules of a text
+// stream. Offsets are file offsets; the block holds [blockStart, held).
+
+#include "source_reader.h"
+
+#include "platform.h"
+
+#include <cstring>
+
+namespace {
+
+const char kCtrlZ = 26;
+
+// One scan at a time, so one block serves every reader. The extra room holds
+// the tail of the previous block: the start of a piece that a read splits.
+char g_readBlock[kReadBlockSize + kSourceLineSize];
+
+char* At(const SourceReader* reader, unsigned long long offset)
+{
+    return g_readBlock + (offset - reader->blockStart);
+}
+
+// Moves the bytes from keepFrom on to the front of the block and reads more
+// behind them. Input ends at the first Ctrl-Z, a short read or an error.
+void ReadMore(SourceReader* reader, unsigned long long keepFrom)
+{
+    size_t kept = static_cast<size_t>(reader->held - keepFrom);
+    memmove(g_readBlock, At(reader, keepFrom), kept);
+    reader->blockStart = keepFrom;
+
+    size_t wanted = sizeof g_readBlock - kept;
+    size_t got = fread(g_readBlock + kept, 1, wanted, reader->file);
+    if (got < wanted)
+        reader->noMoreInput = true;
+
+    const char* ctrlZ = static_cast<const char*>(memchr(g_readBlock + kept, kCtrlZ, got));
+    if (ctrlZ != nullptr) {
+        got = static_cast<size_t>(ctrlZ - (g_readBlock + kept));
+        reader->noMoreInput = true;
+    }
+    reader->held = keepFrom + kept + got;
+}
+
+// Moves lineStart past the last LF in [from, to).
+void NoteLineStart(SourceReader* reader, unsigned long long from, unsigned long long to)
+{
+    const char* first = At(reader, from);
+    for (const char* p = At(reader, to); p > first; --p) {
+        if (p[-1] == '\n') {
+            reader->lineStart = from + static_cast<unsigned long long>(p - first);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool OpenSourceReader(SourceReader* reader, const char* path)
+{
+    reader->file = PlatformOpenFile(path, "rb");
+    if (reader->file == nullptr)
+        return false;
+    // The reads are already large; stdio's own buffer would only copy twice.
+    setvbuf(reader->file, nullptr, _IONBF, 0);
+    reader->blockStart = 0;
+    reader->scanned = 0;
+    reader->held = 0;
+    reader->lineStart = 0;
+    reader->noMoreInput = false;
+    return true;
+}
+
+void CloseSourceReader(SourceReader* reader)
+{
+    fclose(reader->file);
+    reader->file = nullptr;
+}
+
+int ReadTaggedPiece(SourceReader* reader, char* line)
+{
+    for (;;) {
+        size_t unsearched = static_cast<size_t>(reader->held - reader->scanned);
+        const char* found = static_cast<const char*>(memchr(At(reader, reader->scanned), '@', unsearched));
+        if (found == nullptr) {
+            NoteLineStart(reader, reader->scanned, reader->held);
+            reader->scanned = reader->held;
+            if (reader->noMoreInput)
+                return -1;
+            // A piece holding a later '@' starts at most kPieceMax - 1 bytes
+            // before it, and never before its line.
+            unsigned long long keepFrom = reader->held > kPieceMax - 1 ? reader->held - (kPieceMax - 1) : 0;
+            if (keepFrom < reader->lineStart)
+                keepFrom = reader->lineStart;
+            if (keepFrom < reader->blockStart)
+                keepFrom = reader->blockStart;
+            ReadMore(reader, keepFrom);
+            continue;
+        }
+
+        unsigned long long at = reader->blockStart + static_cast<unsigned long long>(found - g_readBlock);
+        NoteLineStart(reader, reader->scanned, at);
+        reader->scanned = at;
+
+        // Pieces cut a line every kPieceMax bytes. Only a CR LF at the line's
+        // very end shrinks in translation, so these offsets hold for both.
+        unsigned long long start = at - (at - reader->lineStart) % kPieceMax;
+        unsigned long long reach = start + kPieceMax + 1;  // room for a final CR LF
+        if (reach > reader->held && !reader->noMoreInput) {
+            ReadMore(reader, start);
+            continue;
+        }
+        if (reach > reader->held)
+            reach = reader->held;
+
+        const char* first = At(reader, start);
+        const char* lf = static_cast<const char*>(memchr(found, '\n', static_cast<size_t>(reach - at)));
+        size_t length;
+        if (lf != nullptr && lf[-1] == '\r') {
+            length = static_cast<size_t>(lf - first);  // the CR becomes the LF
+            memcpy(line, first, length - 1);
+            line[length - 1] = '\n';
+            reader->scanned = reader->lineStart = start + length + 1;
+        } else if (lf != nullptr && static_cast<size_t>(lf - first) < kPieceMax) {
+            length = static_cast<size_t>(lf - first) + 1;
+            memcpy(line, first, length);
+            reader->scanned = reader->lineStart = start + length;
+        } else {
+            length = static_cast<size_t>(reach - start);
+            if (length > kPieceMax)
+                length = kPieceMax;
+            memcpy(line, first, length);
+            reader->scanned = start + length;
+        }
+        line[length] = '\0';
+        return static_cast<int>(length);
+    }
+}

@@ -1,0 +1,38 @@
+#ifndef PAGES_SOURCE_READER_H
+#define PAGES_SOURCE_READER_H
+
+// Reads a source file the way a text stream read line by line with a
+// kSourceLineSize buffer would see it: CR LF arrives as LF, a lone CR stays,
+// a Ctrl-Z byte ends the input, and a line longer than kSourceLineSize - 1
+// bytes arrives in pieces of that size. A NUL byte is ordinary data.
+//
+// The file is read in large blocks and only the pieces that hold an '@' are
+// handed out (every tag begins with one), so that untagged text costs one
+// pass of memchr.
+
+#include <cstddef>
+#include <cstdio>
+
+const int kSourceLineSize = 2048;                 // one piece and its NUL
+const size_t kPieceMax = kSourceLineSize - 1;    // bytes in a piece at most
+const size_t kReadBlockSize = 256 * 1024;        // bytes asked of one read
+
+struct SourceReader {
+    FILE* file;
+    unsigned long long blockStart;  // file offset of the block's first byte
+    unsigned long long scanned;     // offset up to which '@' was searched
+    unsigned long long held;        // offset just past the bytes held
+    unsigned long long lineStart;   // offset where the current line began
+    bool noMoreInput;               // end of file, read error or Ctrl-Z met
+};
+
+// Opens path for reading only; false when it cannot be opened.
+bool OpenSourceReader(SourceReader* reader, const char* path);
+
+void CloseSourceReader(SourceReader* reader);
+
+// Copies the next piece that holds an '@' into line (kSourceLineSize bytes),
+// NUL-terminated, and gives its length; -1 at the end of the input.
+int ReadTaggedPiece(SourceReader* reader, char* line);
+
+#endif

@@ -1,0 +1,82 @@
+#include "text_writer.h"
+
+#include <cstring>
+
+namespace {
+
+void Flush(TextWriter* writer)
+{
+    if (writer->used > 0 && fwrite(writer->block, 1, writer->used, writer->file) != writer->used)
+        writer->failed = true;
+    writer->used = 0;
+}
+
+void Put(TextWriter* writer, const char* bytes, size_t count)
+{
+    while (count > 0) {
+        if (writer->used == sizeof writer->block)
+            Flush(writer);
+        size_t room = sizeof writer->block - writer->used;
+        size_t chunk = count < room ? count : room;
+        memcpy(writer->block + writer->used, bytes, chunk);
+        writer->used += chunk;
+        bytes += chunk;
+        count -= chunk;
+    }
+}
+
+// Writes count bytes of text, each LF as CR LF.
+void PutText(TextWriter* writer, const char* text, size_t count)
+{
+    const char* end = text + count;
+    while (text < end) {
+        const char* lf = static_cast<const char*>(memchr(text, '\n', static_cast<size_t>(end - text)));
+        if (lf == nullptr) {
+            Put(writer, text, static_cast<size_t>(end - text));
+            return;
+        }
+        Put(writer, text, static_cast<size_t>(lf - text));
+        Put(writer, "\r\n", 2);
+        text = lf + 1;
+    }
+}
+
+}  // namespace
+
+void StartTextWriter(TextWriter* writer, FILE* file)
+{
+    writer->file = file;
+    writer->used = 0;
+    writer->failed = false;
+    // Whole blocks are written at once; stdio's own buffer would only copy.
+    setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void WriteText(TextWriter* writer, const char* text)
+{
+    PutText(writer, text, strlen(text));
+}
+
+void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts)
+{
+    for (;;) {
+        const char* field = strstr(format, "%s");
+        if (field == nullptr) {
+            WriteText(writer, format);
+            return;
+        }
+        PutText(writer, format, static_cast<size_t>(field - format));
+        const char* text = *texts++;
+        WriteText(writer, text != nullptr ? text : "(null)");
+        format = field + 2;
+    }
+}
+
+bool FinishTextWriter(TextWriter* writer)
+{
+    Flush(writer);
+    if (fclose(writer->file) != 0)
+        writer->failed = true;
+    writer->file = nullptr;
+    return !writer->failed;
+}

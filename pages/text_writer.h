@@ -1,0 +1,30 @@
+#ifndef PAGES_TEXT_WRITER_H
+#define PAGES_TEXT_WRITER_H
+
+// Writes text to a binary stream as a text stream would: every LF reaches the
+// file as CR LF. Text is gathered in a block and written in one go.
+
+#include <cstddef>
+#include <cstdio>
+
+const size_t kWriteBlockSize = 16384;
+
+struct TextWriter {
+    FILE* file;
+    size_t used;                   // bytes waiting in block
+    bool failed;                   // a write went wrong; the file is not whole
+    char block[kWriteBlockSize];
+};
+
+void StartTextWriter(TextWriter* writer, FILE* file);
+
+void WriteText(TextWriter* writer, const char* text);
+
+// Writes template with each %s replaced by the next of texts; a null text is
+// written as "(null)", as the runtime's formatting does.
+void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts);
+
+// Writes what is waiting and closes the file; false when any write failed.
+bool FinishTextWriter(TextWriter* writer);
+
+#endif

@@ -1,0 +1,123 @@
+// The selection list, its folder prefix and the run over the chosen files.
+
+#include "selection.h"
+
+#include "page_writer.h"
+#include "scanner.h"
+
+#include <cstdlib>
+#include <cstring>
+
+char g_selection[kSelectionSize];
+char* g_folderPrefix;
+bool g_tagsFound;
+int g_filesNotScanned;
+int g_pagesTried;
+int g_pagesFailed;
+
+namespace {
+
+const int kMaxFolderLength = kFolderPrefixSize - 2;
+
+// Length of the list's string at offset; -1 when no string starts there: the
+// offset is past the buffer, or the string has no NUL inside the buffer.
+int ListStringLength(const char* list, int offset)
+{
+    if (offset >= kSelectionSize)
+        return -1;
+    const void* nul = memchr(list + offset, '\0', static_cast<size_t>(kSelectionSize - offset));
+    if (nul == nullptr)
+        return -1;
+    return static_cast<int>(static_cast<const char*>(nul) - (list + offset));
+}
+
+// Names from offset on to the end of the list, with no limit.
+int CountNamesFrom(const char* list, int offset)
+{
+    int count = 0;
+    for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
+        ++count;
+    return count;
+}
+
+}  // namespace
+
+int CountSelectedNames(const char* list)
+{
+    int folderLength = ListStringLength(list, 0);
+    if (folderLength <= 0)
+        return -1;
+    int count = 0;
+    int offset = folderLength + 1;
+    for (int length; count <= kMaxListPosition && (length = ListStringLength(list, offset)) > 0; offset += length + 1)
+        ++count;
+    return count;
+}
+
+void NormalizeSelection(char* list)
+{
+    if (CountSelectedNames(list) != 0)
+        return;
+    // One full path: its last backslash separates folder and file name. A path
+    // without one stays as it is and the run finds no file in it.
+    char* lastBackslash = strrchr(list, '\\');
+    if (lastBackslash != nullptr)
+        *lastBackslash = '\0';
+}
+
+char* MakeFolderPrefix(const char* list, char* previous)
+{
+    free(previous);
+    char* prefix = static_cast<char*>(calloc(kFolderPrefixSize, 1));
+    int folderLength = ListStringLength(list, 0);
+    if (prefix != nullptr && folderLength > 0 && folderLength <= kMaxFolderLength) {
+        memcpy(prefix, list, static_cast<size_t>(folderLength));
+        prefix[folderLength] = '\\';
+    }
+    return prefix;
+}
+
+void ProcessSelection(const char* list)
+{
+    g_tagsFound = false;
+    g_filesNotScanned = 0;
+    g_pagesTried = 0;
+    g_pagesFailed = 0;
+
+    int folderLength = ListStringLength(list, 0);
+    if (folderLength <= 0)
+        return;
+    int firstName = folderLength + 1;
+    if (folderLength > kMaxFolderLength) {
+        g_filesNotScanned = CountNamesFrom(list, firstName);
+        return;
+    }
+    if (ListStringLength(list, firstName) <= 0) {
+        // A single path that named no folder: the one chosen file is not run.
+        g_filesNotScanned = 1;
+        return;
+    }
+
+    int offset = firstName;
+    for (int position = 0;; ++position) {
+        if (position > kMaxListPosition) {
+            g_filesNotScanned += CountNamesFrom(list, offset);
+            break;
+        }
+        int nameLength = ListStringLength(list, offset);
+        if (nameLength <= 0)
+            break;
+        if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
+            ++g_filesNotScanned;
+        } else {
+            char path[kSourcePathSize] = {0};
+            memcpy(path, list, static_cast<size_t>(folderLength));
+            path[folderLength] = '\\';
+            memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
+            g_titlePrefix = list + offset;
+            ProcessSourceFile(path);
+        }
+        offset += nameLength + 1;
+    }
+    g_titlePrefix = nullptr;
+}

@@ -1,0 +1,40 @@
+#ifndef SELECTION_SELECTION_H
+#define SELECTION_SELECTION_H
+
+// The selection list and the run over it.
+//
+// A selection list lives in a selection buffer of kSelectionSize bytes: NUL-
+// terminated strings, the folder first and then the chosen file names, ended
+// by an empty string. Every operation here reads at most kSelectionSize bytes
+// of the list it is given; a string that runs into the end of the buffer
+// without its NUL ends the list.
+
+const int kSelectionSize = 32768;     // the open dialog's whole result buffer
+const int kFolderPrefixSize = 2048;   // folder, one backslash and a NUL
+const int kSourcePathSize = 2048;     // folder, backslash, name and a NUL
+const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
+
+extern char g_selection[kSelectionSize];  // chooser result, then the list
+extern char* g_folderPrefix;    // latest run's prefix block, null before
+extern bool g_tagsFound;        // a "@function" line was met in this run
+extern int g_filesNotScanned;   // chosen files this run could not scan
+extern int g_pagesTried;        // "@function" lines met in this run
+extern int g_pagesFailed;       // pages of this run that were not written
+
+// -1 for an empty list; otherwise the number of names behind the folder,
+// counting no further once it passes 2,048.
+int CountSelectedNames(const char* list);
+
+// Turns a one-file result (a full path and the empty string) into a list of
+// its folder and file name by ending the folder at the last backslash.
+void NormalizeSelection(char* list);
+
+// Releases previous and gives a new zero-filled kFolderPrefixSize block that
+// holds the list's folder and one backslash. A folder too long for the block
+// leaves it empty; the run then scans nothing.
+char* MakeFolderPrefix(const char* list, char* previous);
+
+// Clears the run's flag and counts, then scans every listed file in order.
+void ProcessSelection(const char* list);
+
+#endif

@@ -1,0 +1,272 @@
+// The scanner and the pages it writes, compared byte for byte.
+
+#include "test_support.h"
+
+#include "page_writer.h"
+#include "selection.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The pieces of a page, spelled out here independently of the program.
+std::string Header(const std::string& title, const std::string& name)
+{
+    return "<html>\n<head><title>" + title + " - " + name + "</title></head>\n<body>\n"
+           "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>" + name + "</b></font><br>\n";
+}
+std::string Author(const std::string& t) { return "<font style=\"font-size: 9pt\">" + t + "</font><br>\n"; }
+std::string Description(const std::string& t) { return "<br>" + t + "<br>\n"; }
+const std::string kParameters = "<br><b>Parameters:</b><br>\n";
+const std::string kReturnValue = "<br><b>Return Value:</b><br>\n";
+std::string Item(const std::string& t) { return "<font style=\"margin-left: 30px\">" + t + "</font><br>\n"; }
+const std::string kRemarks = "<br><b>Remarks:</b><br>\n";
+std::string Remark(const std::string& t) { return t + "<br>\n"; }
+const std::string kFooter = "<br></p>\n</body>\n</html>\n";
+
+std::string PageFile(const std::string& source, const std::string& name, const std::string& body)
+{
+    return WithCrLf(Header(source, name) + body + kFooter);
+}
+
+class PagesTest : public TempFolderTest {
+protected:
+    // Scans one source and gives the files of the output folder.
+    std::vector<std::string> Scan(const std::string& bytes)
+    {
+        WriteSource("src.c", bytes);
+        RunOver({"src.c"});
+        if (!FileExists(PathOf("Brindlewright")))
+            return {};
+        return ListFilesBelow(PathOf("Brindlewright"));
+    }
+};
+
+TEST_F(PagesTest, WritesTheWorkedExampleByteForByte)
+{
+    std::vector<std::string> files = Scan(
+        "// @function CList::Add\n"
+        "// @description Appends an item.\n"
+        "// @param item: the item\n"
+        "// @return the new count\n"
+        "// @param flags\n"
+        "int CList::Add(Item item, int flags)\n");
+
+    ASSERT_EQ(std::vector<std::string>{"CList__Add.html"}, files);
+    EXPECT_EQ(PageFile("src.c", "CList::Add",
+                       Description("Appends an item.\n") + kParameters + Item("item: the item\n") + kReturnValue +
+                           Item("the new count\n") + Item("flags\n")),
+              ReadFileBytes(OutputPath("CList__Add.html")));
+    EXPECT_TRUE(g_tagsFound);
+}
+
+TEST_F(PagesTest, TagLinesGiveTheirPieces)
+{
+    static const struct {
+        const char* name;
+        std::string source;  // behind a line "@function F"
+        std::string body;
+    } kCases[] = {
+        {"every tag once", "@author&date 2005-05-26\n@description d\n@param p\n@return r\n@remark m\n",
+         Author("2005-05-26\n") + Description("d\n") + kParameters + Item("p\n") + kReturnValue + Item("r\n") +
+             kRemarks + Remark("m\n")},
+        {"@remarks keeps its s", "// @remarks: none\n", kRemarks + Remark("s: none\n")},
+        {"@returns keeps its s", "@returns x\n", kReturnValue + Item("s x\n")},
+        {"@parameter is @param", "@parameter n\n", kParameters + Item("eter n\n")},
+        {"@param decides over @return", "@return r @param p\n", kParameters + Item("p\n")},
+        {"letter case matters", "@Param x\n@FUNCTION y\n@Remark z\n", ""},
+        {"separators are skipped", "@param: x\n@param x\n@param\tx\n@param :\t: x\n",
+         kParameters + Item("x\n") + Item("x\n") + Item("x\n") + Item("x\n")},
+        {"inner and trailing spaces stay", " * @description  a  b  \n", Description("a  b  \n")},
+        {"a tag alone gives its line end", "@author&date\n@remark\n", Author("\n") + kRemarks + Remark("\n")},
+        {"a NUL ends the text", std::string("@param a\0b @return\n", 19), kParameters + Item("a")},
+        {"a NUL hides a later tag", std::string("x\0@param p\n", 11), ""},
+        {"headings once, wherever the items are", "@remark 1\n@param 2\n@remark 3\n@param 4\n",
+         kRemarks + Remark("1\n") + kParameters + Item("2\n") + Remark("3\n") + Item("4\n")},
+        {"markup passes through unescaped", "@description a < b & \"c\"\n", Description("a < b & \"c\"\n")},
+        {"CR LF lines", "@param p\r\n@return r\r\n", kParameters + Item("p\n") + kReturnValue + Item("r\n")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::vector<std::string>{"F.html"}, Scan("@function F\n" + c.source));
+        EXPECT_EQ(PageFile("src.c", "F", c.body), ReadFileBytes(OutputPath("F.html")));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PagesTest, FunctionLinesNameTheirPages)
+{
+    static const struct {
+        const char* name;
+        std::string source;
+        std::string file;
+        std::string pageName;
+    } kCases[] = {
+        {"text after the tag", "// @function  CList::Add  \n", "CList__Add  .html", "CList::Add  "},
+        {"@functions starts a page named s", "@functions\n", "s.html", "s"},
+        {"@function decides over @description", "@description d @function G\n", "G.html", "G"},
+        {"last line without line end keeps its last character", "x\n@function LastOne", "LastOne.html", "LastOne"},
+        {"last line @function alone gives the empty name", "@function", ".html", ""},
+        {"a line end alone gives the empty name", "@function\n", ".html", ""},
+        {"CR LF gives no CR in the name", "@function Win\r\n", "Win.html", "Win"},
+        {"a NUL ends the name", std::string("@function Ab\0cd\n", 16), "Ab.html", "Ab"},
+        {"operator<< is shown unescaped", "@function operator<<\n", "operator__.html", "operator<<"},
+        {"a device name gets an underscore", "@function NUL\n", "_NUL.html", "NUL"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::vector<std::string>{c.file}, Scan(c.source));
+        EXPECT_EQ(PageFile("src.c", c.pageName, ""), ReadFileBytes(OutputPath(c.file)));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PagesTest, EachFunctionLineStartsAFreshPage)
+{
+    Scan("@param early\n@return early\n"  // no page yet: ignored, headings still due
+         "@function A\n@param a\n@remark ra\n"
+         "@function B\n@param b\n@return rb\n");
+
+    EXPECT_EQ(PageFile("src.c", "A", kParameters + Item("a\n") + kRemarks + Remark("ra\n")),
+              ReadFileBytes(OutputPath("A.html")));
+    EXPECT_EQ(PageFile("src.c", "B", kParameters + Item("b\n") + kReturnValue + Item("rb\n")),
+              ReadFileBytes(OutputPath("B.html")));
+    EXPECT_EQ(2, g_pagesTried);
+}
+
+TEST_F(PagesTest, SameFileNameTwiceKeepsTheLaterPage)
+{
+    Scan("@function a:b\n@description first\n@function a*b\n@description second\n");
+    ASSERT_EQ(std::vector<std::string>{"a_b.html"}, ListFilesBelow(PathOf("Brindlewright")));
+    EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b.html")));
+}
+
+TEST_F(PagesTest, TagsWithoutAFunctionLineWriteNothing)
+{
+    g_tagsFound = false;
+    EXPECT_TRUE(Scan("@description d\n@param p\n@return r\n@remark m\n@author&date a\n").empty());
+    EXPECT_FALSE(g_tagsFound);
+    EXPECT_FALSE(FileExists(PathOf("Brindlewright")));
+}
+
+TEST_F(PagesTest, ABlockedOutputFolderFailsEveryPageAndTheRunGoesOn)
+{
+    WriteSource("Brindlewright", "a file where the folder would go");
+    WriteSource("a.c", "@function A\n@param p\n");
+    WriteSource("b.c", "@function B\n");
+    RunOver({"a.c", "b.c"});
+
+    EXPECT_TRUE(g_tagsFound);
+    EXPECT_EQ(2, g_pagesTried);
+    EXPECT_EQ(2, g_pagesFailed);
+    EXPECT_EQ(0, g_filesNotScanned);
+    EXPECT_EQ("a file where the folder would go", ReadFileBytes(PathOf("Brindlewright")));
+    EXPECT_EQ((std::vector<std::string>{"Brindlewright", "a.c", "b.c"}), ListFilesBelow(folder_));
+}
+
+TEST_F(PagesTest, APagePathTooLongIsSkippedWithItsPieces)
+{
+    std::string longName(600, 'n');
+    Scan("@function " + longName + "\n@param lost\n@function Next\n@remark kept\n");
+
+    EXPECT_EQ(2, g_pagesTried);
+    EXPECT_EQ(1, g_pagesFailed);
+    ASSERT_EQ(std::vector<std::string>{"Next.html"}, ListFilesBelow(PathOf("Brindlewright")));
+    EXPECT_EQ(PageFile("src.c", "Next", kRemarks + Remark("kept\n")), ReadFileBytes(OutputPath("Next.html")));
+}
+
+TEST_F(PagesTest, SourcesAreNeverChanged)
+{
+    const std::string source = "@function A\r\n@param p\r\n\x1a trailing bytes";
+    Scan(source);
+    EXPECT_EQ(source, ReadFileBytes(PathOf("src.c")));
+}
+
+#ifndef _WIN32
+TEST_F(PagesTest, AReadOnlySourceIsStillScanned)
+{
+    // Root opens any file for writing, so only the immutable flag makes the
+    // source truly read-only.
+    WriteSource("src.c", "@function ReadOnly\n");
+    std::string path = PathOf("src.c");
+    if (system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this file system cannot make a file immutable";
+    RunOver({"src.c"});
+    (void)system(("chattr -i '" + path + "'").c_str());
+
+    EXPECT_EQ(0, g_filesNotScanned);
+    EXPECT_TRUE(FileExists(OutputPath("ReadOnly.html")));
+}
+#endif
+
+TEST(PagePath, NamesFilesSafely)
+{
+    static const struct {
+        const char* name;
+        const char* pageName;
+        const char* fileName;
+    } kCases[] = {
+        {"colons", "CList::Add", "CList__Add.html"},
+        {"less-than", "operator<<", "operator__.html"},
+        {"empty", "", ".html"},
+        {"all nine", "a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.html"},
+        {"others stay", "x.y z\t~#%&\x01", "x.y z\t~#%&\x01.html"},
+        {"trailing spaces stay", "name  ", "name  .html"},
+        {"NUL", "NUL", "_NUL.html"},
+        {"con in lower case", "con", "_con.html"},
+        {"device with extension", "Aux.h", "_Aux.h.html"},
+        {"device and spaces before the dot", "PRN  .x", "_PRN  .x.html"},
+        {"COM1", "COM1", "_COM1.html"},
+        {"lpt9", "lpt9", "_lpt9.html"},
+        {"COM0 is a file", "COM0", "COM0.html"},
+        {"LPT10 is a file", "LPT10", "LPT10.html"},
+        {"CONSOLE is a file", "CONSOLE", "CONSOLE.html"},
+        {"CON: becomes a file", "CON:", "CON_.html"},
+        {"a leading space is no device", " CON", " CON.html"},
+    };
+    char prefix[kFolderPrefixSize] = "C:\\src\\";
+    g_folderPrefix = prefix;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BuildPagePath(c.pageName));
+        EXPECT_EQ(std::string("C:\\src\\Brindlewright\\") + c.fileName, g_pagePath);
+    }
+    g_folderPrefix = nullptr;
+}
+
+TEST(PagePath, MustFitIn511Characters)
+{
+    const std::string folder = "C:\\src\\";
+    const size_t room = 511 - folder.size() - strlen("Brindlewright\\") - strlen(".html");
+    char prefix[kFolderPrefixSize] = {0};
+    memcpy(prefix, folder.c_str(), folder.size());
+    g_folderPrefix = prefix;
+
+    EXPECT_TRUE(BuildPagePath(std::string(room, 'n').c_str()));
+    EXPECT_EQ(511u, strlen(g_pagePath));
+    EXPECT_FALSE(BuildPagePath(std::string(room + 1, 'n').c_str()));
+
+    // The underscore of a device name needs room too.
+    std::string longFolder = std::string(511 - strlen("Brindlewright\\NUL.html") - 1, 'd') + "\\";
+    memcpy(prefix, longFolder.c_str(), longFolder.size() + 1);
+    EXPECT_TRUE(BuildPagePath("NUX"));
+    EXPECT_FALSE(BuildPagePath("NUL"));
+
+    prefix[0] = '\0';
+    EXPECT_FALSE(BuildPagePath("A")) << "an empty prefix would write where the process stands";
+    g_folderPrefix = nullptr;
+}
+
+TEST(SanitizePageName, ReplacesInPlace)
+{
+    char name[] = "a::b";
+    EXPECT_EQ(name, SanitizePageName(name));
+    EXPECT_STREQ("a__b", name);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Reading sources: the text-stream rules, the pieces of long lines, and the
+// block boundaries of the reader, checked against a plain model of them.
+
+#include "test_support.h"
+
+#include "source_reader.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a text stream read with a kSourceLineSize buffer hands out, keeping
+// the pieces that hold an '@'.
+std::vector<std::string> ModelTaggedPieces(const std::string& raw)
+{
+    std::string text;
+    for (size_t i = 0; i < raw.size() && raw[i] != 26; ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        text += raw[i];
+    }
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        while (end < text.size() && end - start < kPieceMax && text[end] != '\n')
+            ++end;
+        if (end < text.size() && end - start < kPieceMax)
+            ++end;  // the LF belongs to the piece
+        std::string piece = text.substr(start, end - start);
+        if (piece.find('@') != std::string::npos)
+            pieces.push_back(piece);
+        start = end;
+    }
+    return pieces;
+}
+
+class SourceReaderTest : public TempFolderTest {
+protected:
+    std::vector<std::string> ReadPieces(const std::string& raw)
+    {
+        WriteSource("source.c", raw);
+        std::vector<std::string> pieces;
+        SourceReader reader;
+        EXPECT_TRUE(OpenSourceReader(&reader, PathOf("source.c").c_str()));
+        static char line[kSourceLineSize];
+        for (int length; (length = ReadTaggedPiece(&reader, line)) >= 0;) {
+            EXPECT_EQ('\0', line[length]);
+            pieces.emplace_back(line, static_cast<size_t>(length));
+        }
+        CloseSourceReader(&reader);
+        return pieces;
+    }
+};
+
+TEST_F(SourceReaderTest, FollowsTheTextStreamRules)
+{
+    const std::string x2045(2045, 'x');
+    const std::string x2046(2046, 'x');
+    static const struct {
+        const char* name;
+        std::string raw;
+        std::vector<std::string> pieces;
+    } kCases[] = {
+        {"LF lines, untagged ones skipped", "a@1\nplain\nb@2\n", {"a@1\n", "b@2\n"}},
+        {"CR LF arrives as LF", "a@1\r\nplain\r\nb@2\r\n", {"a@1\n", "b@2\n"}},
+        {"a lone CR stays", "a@1\rb\n", {"a@1\rb\n"}},
+        {"CR CR LF keeps the first CR", "a@\r\r\n", {"a@\r\n"}},
+        {"CR at the end of the file stays", "a@\r", {"a@\r"}},
+        {"Ctrl-Z ends the input", "a@1\n\x1a@2\n", {"a@1\n"}},
+        {"Ctrl-Z inside a line", "a@1\x1a" "rest@\n", {"a@1"}},
+        {"Ctrl-Z before any tag", "\x1a@1\n", {}},
+        {"last line without line end", "plain\n@last", {"@last"}},
+        {"NUL is data", std::string("a\0@b\n", 5), {std::string("a\0@b\n", 5)}},
+        {"empty file", "", {}},
+        {"piece of exactly 2,047 with its LF", "@" + x2045 + "\n", {"@" + x2045 + "\n"}},
+        {"2,047 before the LF: the LF is a piece of its own", "@" + x2046 + "\n@\n", {"@" + x2046, "@\n"}},
+        {"CR LF right at the limit", "@" + x2045 + "\r\n", {"@" + x2045 + "\n"}},
+        {"CR LF just past the limit", "@" + x2046 + "\r\n", {"@" + x2046}},
+        {"tag in the second piece", "x" + x2046 + "@y\n", {"@y\n"}},
+        {"tag cut by a piece boundary", x2045 + "@func\n", {x2045 + "@f"}},
+        {"third piece of a CR LF line", std::string(4094, 'x') + "@\r\n", {"@\n"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.pieces, ReadPieces(c.raw));
+        EXPECT_EQ(c.pieces, ModelTaggedPieces(c.raw)) << "the model agrees";
+    }
+}
+
+TEST_F(SourceReaderTest, MatchesTheModelAcrossReadBlocks)
+{
+    // Random text over the bytes that matter, with long lines and tags near
+    // every block and piece boundary, several blocks long.
+    const char kAlphabet[] = {'@', 'x', 'x', 'x', 'x', 'x', 'x', '\r', '\n', '\n', '\0', ' '};
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        std::string raw;
+        size_t size = kReadBlockSize * 2 + random() % kReadBlockSize;
+        int lineScale = 1 << (round % 6 * 3);  // lines of a few bytes up to many pieces
+        while (raw.size() < size) {
+            size_t run = random() % (lineScale + 1);
+            raw.append(run, 'x');
+            raw += kAlphabet[random() % sizeof kAlphabet];
+        }
+        if (round == 11)
+            raw[raw.size() - 100] = 26;
+        std::vector<std::string> expected = ModelTaggedPieces(raw);
+        std::vector<std::string> actual = ReadPieces(raw);
+        ASSERT_EQ(expected.size(), actual.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(expected[i], actual[i]) << "piece " << i;
+    }
+}
+
+TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
+{
+    SourceReader reader;
+    EXPECT_FALSE(OpenSourceReader(&reader, PathOf("missing.c").c_str()));
+}
+
+}  // namespace

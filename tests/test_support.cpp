@@ -1,0 +1,103 @@
+#include "test_support.h"
+
+#include "selection.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace fs = std::filesystem;
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::vector<std::string> ListFilesBelow(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), folder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void FillSelection(char* list, const std::string& folder, const std::vector<std::string>& names)
+{
+    memset(list, 0, kSelectionSize);
+    size_t offset = 0;
+    auto put = [&](const std::string& s) {
+        ASSERT_LT(offset + s.size() + 2, static_cast<size_t>(kSelectionSize));
+        memcpy(list + offset, s.c_str(), s.size() + 1);
+        offset += s.size() + 1;
+    };
+    put(folder);
+    for (const auto& name : names)
+        put(name);
+}
+
+void TempFolderTest::SetUp()
+{
+    std::random_device entropy;
+    std::string name = "bw-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy());
+    folder_ = (fs::temp_directory_path() / name).string();
+    fs::create_directories(folder_);
+}
+
+void TempFolderTest::TearDown()
+{
+    std::error_code error;
+    fs::remove_all(folder_, error);
+}
+
+std::string TempFolderTest::PathOf(const std::string& name) const
+{
+    return (fs::path(folder_) / name).string();
+}
+
+std::string TempFolderTest::OutputPath(const std::string& name) const
+{
+    return (fs::path(folder_) / "Brindlewright" / name).string();
+}
+
+void TempFolderTest::WriteSource(const std::string& name, const std::string& bytes) const
+{
+    WriteFileBytes(PathOf(name), bytes);
+}
+
+void TempFolderTest::RunOver(const std::vector<std::string>& names) const
+{
+    FillSelection(g_selection, folder_, names);
+    NormalizeSelection(g_selection);
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    ProcessSelection(g_selection);
+}
