@@ -1,0 +1,17 @@
+#ifndef APP_CLOSING_MESSAGE_H
+#define APP_CLOSING_MESSAGE_H
+
+// The message that ends a run: what was written and what went wrong, from the
+// run's flag and counts. Kept free of the platform so it can be tested alone.
+
+const int kClosingMessageSize = 2560;  // the texts and a whole folder prefix
+
+struct ClosingMessage {
+    char text[kClosingMessageSize];
+    bool warning;  // something the user asked for did not happen
+};
+
+// Composes the message for the run that just ended.
+void ComposeClosingMessage(ClosingMessage* message);
+
+#endif

@@ -1,0 +1,51 @@
+// The closing message says what happened, failures included.
+
+#include "test_support.h"
+
+#include "closing_message.h"
+#include "selection.h"
+
+#include <string>
+
+namespace {
+
+TEST(ClosingMessage, TellsWhatTheRunDid)
+{
+    static const struct {
+        const char* name;
+        bool found;
+        int tried, failed, notScanned;
+        const char* text;
+        bool warning;
+    } kCases[] = {
+        {"pages written", true, 3, 0, 0, "Html-files generated.", false},
+        {"no function line", false, 0, 0, 0, "No tags found in the selected files.\n -> Could not generate html-files!",
+         false},
+        {"some pages not written", true, 5, 2, 0, "Could not write 2 of 5 html-files to\nC:\\src\\Brindlewright\\", true},
+        {"pages written, a file unread", true, 1, 0, 1,
+         "Html-files generated.\n1 of the selected files could not be read.", true},
+        {"nothing read at all", false, 0, 0, 4,
+         "No tags found in the selected files.\n -> Could not generate html-files!\n4 of the selected files could not "
+         "be read.",
+         true},
+        {"every failure at once", true, 2, 2, 3,
+         "Could not write 2 of 2 html-files to\nC:\\src\\Brindlewright\\\n3 of the selected files could not be read.",
+         true},
+    };
+    char prefix[] = "C:\\src\\";
+    g_folderPrefix = prefix;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        g_tagsFound = c.found;
+        g_pagesTried = c.tried;
+        g_pagesFailed = c.failed;
+        g_filesNotScanned = c.notScanned;
+        ClosingMessage message;
+        ComposeClosingMessage(&message);
+        EXPECT_EQ(std::string(c.text), message.text);
+        EXPECT_EQ(c.warning, message.warning);
+    }
+    g_folderPrefix = nullptr;
+}
+
+}  // namespace
