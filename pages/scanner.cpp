@@ -65,6 +65,17 @@ void StartPage(Page* page, char* text)
     WritePageHeader(page, text);
 }
 
+// Writes an item under its heading, putting the heading first when the page
+// has none of its kind yet.
+void WriteUnderHeading(Page* page, bool* headingPending, void (*writeHeading)(Page*),
+                       void (*writeItem)(Page*, const char*), const char* text)
+{
+    if (*headingPending)
+        writeHeading(page);
+    *headingPending = false;
+    writeItem(page, text);
+}
+
 // A tag line other than "@function". With no page open (ahead of the first
 // "@function", or after a page could not be opened) there is nowhere to put
 // it, and the headings stay pending for the next page.
@@ -80,22 +91,13 @@ void AddToPage(Page* page, PendingHeadings* pending, Tag tag, const char* text)
         WriteDescriptionLine(page, text);
         break;
     case kParam:
-        if (pending->parameters)
-            WriteParametersHeading(page);
-        pending->parameters = false;
-        WriteItemLine(page, text);
+        WriteUnderHeading(page, &pending->parameters, WriteParametersHeading, WriteItemLine, text);
         break;
     case kReturn:
-        if (pending->returnValue)
-            WriteReturnValueHeading(page);
-        pending->returnValue = false;
-        WriteItemLine(page, text);
+        WriteUnderHeading(page, &pending->returnValue, WriteReturnValueHeading, WriteItemLine, text);
         break;
     case kRemark:
-        if (pending->remarks)
-            WriteRemarksHeading(page);
-        pending->remarks = false;
-        WriteRemarkLine(page, text);
+        WriteUnderHeading(page, &pending->remarks, WriteRemarksHeading, WriteRemarkLine, text);
         break;
     default:
         break;
