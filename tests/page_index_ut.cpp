@@ -186,19 +186,20 @@ TEST_F(PageIndexTest, AnEarlierIndexStaysUntilARunWritesAPage)
 
 TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
 {
-    const int kDistinct = 1000;
+    // Enough names, and long enough, that every block of the record grows.
+    const int kDistinct = 600;
     std::string source;
     std::string body = Source("many.c");
-    for (int i = 0; i < 3 * kDistinct; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "page_number_%04d", i % kDistinct);
+    for (int i = 0; i < 2 * kDistinct; ++i) {
+        char name[96];
+        snprintf(name, sizeof name, "page_number_%04d_with_a_name_long_enough_to_fill_the_texts", i % kDistinct);
         source += std::string("@function ") + name + "\n@param p\n";
-        if (i >= 2 * kDistinct)
+        if (i >= kDistinct)
             body += Link(std::string(name) + ".html", name);
     }
     RunSources({{"many.c", source}});
 
-    EXPECT_EQ(3 * kDistinct, g_pagesTried);
+    EXPECT_EQ(2 * kDistinct, g_pagesTried);
     EXPECT_EQ(IndexFile(folder_, body), Index());
 }
 
