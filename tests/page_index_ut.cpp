@@ -204,6 +204,7 @@ TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
 }
 
 // The committed example: its pages and index are what the program writes now.
+// Every file directly in examples/ is a source of the example's run.
 // With BRINDLEWRIGHT_UPDATE_EXAMPLES=1 in the environment the test writes
 // them into the examples folder instead.
 TEST_F(PageIndexTest, CommittedExampleIsWhatTheProgramWrites)
