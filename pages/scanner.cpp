@@ -2,6 +2,7 @@
 
 #include "scanner.h"
 
+#include "page_index.h"
 #include "page_writer.h"
 #include "selection.h"
 #include "source_reader.h"
@@ -47,8 +48,12 @@ Tag FindTag(char* line, char** text)
 
 void CloseOpenPage(Page* page)
 {
-    if (page->open && !FinishPage(page))
+    if (!page->open)
+        return;
+    bool written = FinishPage(page);
+    if (!written)
         ++g_pagesFailed;
+    RecordPageFinished(written);
 }
 
 // A "@function" line: the page name is the tag text without its line end.
@@ -59,8 +64,10 @@ void StartPage(Page* page, char* text)
         text[length - 1] = '\0';
 
     ++g_pagesTried;
-    if (!OpenPage(page, text))
+    bool opened = OpenPage(page, text);
+    if (!opened)
         ++g_pagesFailed;
+    RecordPage(text, opened);
     g_tagsFound = true;
     WritePageHeader(page, text);
 }

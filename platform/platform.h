@@ -17,4 +17,7 @@ FILE* PlatformOpenFile(const char* path, const char* mode);
 // Removes a file; false when it could not be removed.
 bool PlatformRemoveFile(const char* path);
 
+// True when two file names that differ only in letter case name one file.
+bool PlatformFileNamesIgnoreCase();
+
 #endif

@@ -49,3 +49,5 @@ bool PlatformRemoveFile(const char* path)
         return false;
     return remove(native) == 0;
 }
+
+bool PlatformFileNamesIgnoreCase() { return false; }

@@ -19,3 +19,5 @@ bool PlatformRemoveFile(const char* path)
 {
     return DeleteFileA(path) != FALSE;
 }
+
+bool PlatformFileNamesIgnoreCase() { return true; }

@@ -2,6 +2,7 @@
 
 #include "selection.h"
 
+#include "page_index.h"
 #include "page_writer.h"
 #include "scanner.h"
 
@@ -83,6 +84,7 @@ void ProcessSelection(const char* list)
     g_filesNotScanned = 0;
     g_pagesTried = 0;
     g_pagesFailed = 0;
+    StartPageIndex();
 
     int folderLength = ListStringLength(list, 0);
     if (folderLength <= 0)
@@ -115,9 +117,11 @@ void ProcessSelection(const char* list)
             path[folderLength] = '\\';
             memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
             g_titlePrefix = list + offset;
+            RecordSourceFile(list + offset);
             ProcessSourceFile(path);
         }
         offset += nameLength + 1;
     }
     g_titlePrefix = nullptr;
+    FinishPageIndex(list);  // the list's first string is the folder
 }

@@ -5,6 +5,7 @@
 #include "page_writer.h"
 #include "selection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,16 +33,24 @@ std::string PageFile(const std::string& source, const std::string& name, const s
     return WithCrLf(Header(source, name) + body + kFooter);
 }
 
+// The page files below folder: every file but the run's index.
+std::vector<std::string> ListPagesBelow(const std::string& folder)
+{
+    std::vector<std::string> files = ListFilesBelow(folder);
+    files.erase(std::remove(files.begin(), files.end(), "index.htm"), files.end());
+    return files;
+}
+
 class PagesTest : public TempFolderTest {
 protected:
-    // Scans one source and gives the files of the output folder.
+    // Scans one source and gives the page files of the output folder.
     std::vector<std::string> Scan(const std::string& bytes)
     {
         WriteSource("src.c", bytes);
         RunOver({"src.c"});
         if (!FileExists(PathOf("Brindlewright")))
             return {};
-        return ListFilesBelow(PathOf("Brindlewright"));
+        return ListPagesBelow(PathOf("Brindlewright"));
     }
 };
 
@@ -142,7 +151,7 @@ TEST_F(PagesTest, EachFunctionLineStartsAFreshPage)
 TEST_F(PagesTest, SameFileNameTwiceKeepsTheLaterPage)
 {
     Scan("@function a:b\n@description first\n@function a*b\n@description second\n");
-    ASSERT_EQ(std::vector<std::string>{"a_b.html"}, ListFilesBelow(PathOf("Brindlewright")));
+    ASSERT_EQ(std::vector<std::string>{"a_b.html"}, ListPagesBelow(PathOf("Brindlewright")));
     EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b.html")));
 }
 
@@ -176,7 +185,7 @@ TEST_F(PagesTest, APagePathTooLongIsSkippedWithItsPieces)
 
     EXPECT_EQ(2, g_pagesTried);
     EXPECT_EQ(1, g_pagesFailed);
-    ASSERT_EQ(std::vector<std::string>{"Next.html"}, ListFilesBelow(PathOf("Brindlewright")));
+    ASSERT_EQ(std::vector<std::string>{"Next.html"}, ListPagesBelow(PathOf("Brindlewright")));
     EXPECT_EQ(PageFile("src.c", "Next", kRemarks + Remark("kept\n")), ReadFileBytes(OutputPath("Next.html")));
 }
 
