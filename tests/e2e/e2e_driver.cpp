@@ -212,13 +212,23 @@ bool PickFilter(HWND chooser, int index)
     return true;
 }
 
-// Types text into the chooser's file name field and presses Open.
+BOOL CALLBACK MatchEdit(HWND window, LPARAM found)
+{
+    char className[16] = {0};
+    if (!GetClassNameA(window, className, sizeof className) || strcmp(className, "Edit") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Types text into the chooser's file name field and presses Open. The field
+// is an edit inside the file name box, or the box itself.
 bool EnterInChooser(HWND chooser, const std::string& text)
 {
     HWND box = GetDlgItem(chooser, kFileNameBox);
-    HWND field = FindWindowExA(box, nullptr, "Edit", nullptr);
-    if (field == nullptr)
-        field = box;
+    HWND field = box;
+    if (box != nullptr)
+        (void)EnumChildWindows(box, MatchEdit, reinterpret_cast<LPARAM>(&field));  // stops at the first edit
     if (field == nullptr)
         return Fail("the open dialog has no file name field");
     if (!Send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())))
