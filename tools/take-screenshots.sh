@@ -44,4 +44,4 @@ for shot in dialog:main-dialog message:closing-message; do
 done
 wait "$driver_pid"
 driver_pid=""
-wineserver -w || true
+timeout 30 wineserver -w || wineserver -k || true

@@ -22,10 +22,10 @@
 
 namespace {
 
-const DWORD kWindowWait = 15000;  // ms for a window to come up or go away
+const DWORD kWindowWait = 10000;  // ms for a window to come up or go away
 const DWORD kQuietWait = 1500;    // ms in which no window may come up
 const DWORD kPollStep = 20;       // ms between looks
-const UINT kSendWait = 15000;     // ms for the program to handle one message
+const UINT kSendWait = 10000;     // ms for the program to handle one message
 
 const char kDialogClass[] = "#32770";
 const char kMainCaption[] = "Brindlewright v1.0";

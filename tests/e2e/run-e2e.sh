@@ -36,6 +36,11 @@ if [ "$status" -ne 0 ]; then
   echo "run-e2e: failed; Wine said:" >&2
   grep -v 'FS volume label and serial are not available' "$work/wine.log" >&2 || true
 fi
-# The session's programs end with the driver; let this prefix's server go too.
-wineserver -w || true
+# The session's programs end with the driver. After a failure one may still
+# be up: end what runs in this build's prefix, which only we use.
+if [ "$status" -ne 0 ]; then
+  wineserver -k || true
+else
+  timeout 30 wineserver -w || wineserver -k || true
+fi
 exit "$status"
