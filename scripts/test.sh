@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native unit tests, then the same
-# tests built for Win32 and run under Wine.
+# tests built for Win32 and run under Wine, then the end-to-end cases.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
@@ -19,3 +19,6 @@ cmake -S "$root" -B "$build/win32" -DBRINDLEWRIGHT_STRICT=ON \
 cmake --build "$build/win32" -j "$jobs"
 source "$root/scripts/wine-env.sh" "$build/win32"
 ctest --test-dir "$build/win32" -j "$jobs" --output-on-failure
+
+echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
+"$root/tests/e2e/run-e2e.sh" "$build/win32"

@@ -1,0 +1,92 @@
+// Brindlewright's entry point and its only window: a small dialog whose one
+// button runs a whole job, from the choice of source files to the closing
+// message.
+
+#include <windows.h>
+
+#include "chooser.h"
+#include "closing_message.h"
+#include "resource.h"
+#include "selection.h"
+
+namespace {
+
+const char kWindowCaption[] = "Brindlewright v1.0";
+const char kClosingCaption[] = "Info";
+
+// The dialog shows the program's version in its caption.
+INT_PTR OnInitDialog(HWND dialog)
+{
+    (void)SetWindowTextA(dialog, kWindowCaption);  // the template's caption is a fine fallback
+    return TRUE;  // the dialog manager puts the focus on the button
+}
+
+// Scans the chosen files and writes their pages, all on this thread; the
+// wait cursor shows the user that the window is busy until the message.
+void RunOverSelection()
+{
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    NormalizeSelection(g_selection);
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    ProcessSelection(g_selection);
+    (void)SetCursor(previous);  // the cursor before the run is all that is given back
+}
+
+// Tells the user what the run wrote and what went wrong. The box has no
+// owner, so the main window stays usable while it is shown.
+void ShowClosingMessage()
+{
+    ClosingMessage message;
+    ComposeClosingMessage(&message);
+    UINT style = MB_OK | (message.warning ? MB_ICONWARNING : 0u);
+    (void)MessageBoxA(nullptr, message.text, kClosingCaption, style);  // OK is the only answer
+}
+
+// The start command: choose, run, report. A cancelled choice ends it quietly.
+void OnStartWizard(HWND dialog)
+{
+    if (!ChooseSourceFiles(dialog))
+        return;
+    RunOverSelection();
+    ShowClosingMessage();
+}
+
+// Only the start command does anything. Escape arrives here as IDCANCEL and
+// must not close the window: users press it to leave the open dialog and
+// easily hit it once too often.
+INT_PTR OnCommand(HWND dialog, WPARAM wParam)
+{
+    if (LOWORD(wParam) == IDC_START_WIZARD)
+        OnStartWizard(dialog);
+    return TRUE;
+}
+
+// The close box, the system menu's Close and Alt+F4 end the program.
+INT_PTR OnClose(HWND dialog)
+{
+    (void)EndDialog(dialog, 0);  // the dialog is ours and modal: this cannot fail
+    return TRUE;
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_COMMAND:
+        return OnCommand(dialog, wParam);
+    case WM_CLOSE:
+        return OnClose(dialog);
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
+{
+    // The dialog's own result carries nothing: the program always ends with 0.
+    (void)DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Brindlewright.exe for Win32 (installing what is missing) and starts it
+# under Wine on the current display.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/win32"
+
+"$root/scripts/install-deps.sh"
+
+echo "== Building Brindlewright.exe"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)" --target Brindlewright
+
+if [ -z "${DISPLAY:-}" ]; then
+  cat >&2 <<'TEXT'
+No display: DISPLAY is not set, so there is nowhere to show the window.
+Run this from a desktop session, over ssh -X, or on a virtual display:
+    xvfb-run -a scripts/run.sh
+TEXT
+  exit 1
+fi
+
+source "$root/scripts/wine-env.sh" "$build"
+echo "== Starting Brindlewright.exe on display $DISPLAY"
+exec wine "$build/Brindlewright.exe"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the end-to-end cases: the real Brindlewright.exe under Wine, worked by
+# tests/e2e/e2e_driver.cpp on a virtual display of its own.
+#
+#   tests/e2e/run-e2e.sh <win32 build folder>
+#
+# Fails when any case fails. Needs Xvfb and xauth (scripts/install-deps.sh).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(cd "${1:?usage: run-e2e.sh <win32 build folder>}" && pwd)
+
+for file in Brindlewright.exe brindlewright_e2e.exe; do
+  [ -f "$build/$file" ] || { echo "run-e2e: $build/$file is missing; build the Win32 target first" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-e2e.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$root/tests/e2e/xvfb.sh"
+start_xvfb "$work"
+echo "Running the end-to-end cases on display $DISPLAY"
+
+source "$root/scripts/wine-env.sh" "$build"
+mkdir -p "$work/cases"
+status=0
+timeout 240 wine "$build/brindlewright_e2e.exe" \
+  "$(winepath -w "$build/Brindlewright.exe")" \
+  "$(winepath -w "$root/tests/e2e/data")" \
+  "$(winepath -w "$work/cases")" 2>"$work/wine.log" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "run-e2e: failed; Wine said:" >&2
+  grep -v 'FS volume label and serial are not available' "$work/wine.log" >&2 || true
+fi
+# The session's programs end with the driver. After a failure one may still
+# be up: end what runs in this build's prefix, which only we use.
+if [ "$status" -ne 0 ]; then
+  wineserver -k || true
+else
+  timeout 30 wineserver -w || wineserver -k || true
+fi
+exit "$status"
