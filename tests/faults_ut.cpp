@@ -258,6 +258,40 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
     }
 }
 
+// Makes a file one that no one, root included, may replace; false when this
+// file system cannot.
+bool SetUnreplaceable(const std::string& path, bool on)
+{
+#ifdef _WIN32
+    return SetFileAttributesA(path.c_str(), on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != FALSE;
+#else
+    return system(("chattr " + std::string(on ? "+i" : "-i") + " '" + path + "' 2>/dev/null").c_str()) == 0;
+#endif
+}
+
+TEST_F(FaultTest, AnEarlierPageThatCannotBeReplacedIsLeftWhole)
+{
+    const std::string earlier = "<html>an earlier run's page</html>";
+    fs::create_directory(PathOf("Brindlewright"));
+    WriteFileBytes(OutputPath("Kept.html"), earlier);
+    if (!SetUnreplaceable(OutputPath("Kept.html"), true))
+        GTEST_SKIP() << "this file system cannot keep a file from being replaced";
+    // Wine keeps the read-only mark as file modes, which root writes through.
+    if (FILE* probe = fopen(OutputPath("Kept.html").c_str(), "ab")) {
+        fclose(probe);
+        (void)SetUnreplaceable(OutputPath("Kept.html"), false);  // the skip says it all
+        GTEST_SKIP() << "a file marked read-only can still be written here";
+    }
+    WriteSource("a.c", "@function Kept\n@param p\n@function New\n");
+
+    Run({"a.c"});
+    bool undone = SetUnreplaceable(OutputPath("Kept.html"), false);
+
+    ExpectRun(2, 1, 0, {"New.html"}, "Could not write 1 of 2 html-files to\n{out}");
+    EXPECT_EQ(earlier, ReadFileBytes(OutputPath("Kept.html")));
+    EXPECT_TRUE(undone);
+}
+
 // The peak memory of this process so far, in KiB; on Linux the peak can be
 // started afresh so that earlier work in the process does not hide it.
 long PeakMemoryKiB();
