@@ -39,7 +39,15 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     char native[kNativePathSize];
     if (!ToNativePath(path, native, sizeof native))
         return nullptr;
-    return fopen(native, mode);
+    FILE* file = fopen(native, mode);
+    // A folder opens for reading here but not on Windows, where it counts as
+    // a file that could not be read; only plain files are sources.
+    struct stat info;
+    if (file != nullptr && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 bool PlatformRemoveFile(const char* path)

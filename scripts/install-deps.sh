@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, if any are missing.
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev googletest
+packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 xvfb xauth)
 

@@ -13,6 +13,19 @@ cmake -S "$root" -B "$build/native" -DBRINDLEWRIGHT_STRICT=ON >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" -j "$jobs" --output-on-failure
 
+echo "== Native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$build/sanitize" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_SANITIZE=ON >/dev/null
+cmake --build "$build/sanitize" -j "$jobs"
+# Any report ends its test with a failure, leaks included.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$build/sanitize" -j "$jobs" --output-on-failure
+
+echo "== Fuzz targets, 20 s each"
+cmake -S "$root" -B "$build/fuzz" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_FUZZ=ON -DBRINDLEWRIGHT_TESTS=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build/fuzz" -j "$jobs"
+"$root/scripts/fuzz.sh" "$build/fuzz" 20
+
 echo "== Win32 build and unit tests under Wine"
 cmake -S "$root" -B "$build/win32" -DBRINDLEWRIGHT_STRICT=ON \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,0 +1,91 @@
+// Arbitrary page names behind arbitrary folders: the file name must never
+// hold a separator or a colon, never name a device, and the page path must
+// fit its buffer or be refused. The input is the folder, a NUL, and the name.
+
+#include "fuzz_check.h"
+
+#include "page_writer.h"
+#include "selection.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kOutputFolder[] = "Brindlewright\\";
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The names that open a device on Windows, written out here on their own.
+bool NamesADevice(const std::string& fileName)
+{
+    std::string stem = fileName.substr(0, fileName.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = Upper(c);
+    static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                           "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                           "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    for (const char* device : kDevices) {
+        if (stem == device)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const char* nul = static_cast<const char*>(memchr(bytes, '\0', size));
+    std::string folder = nul != nullptr ? std::string(bytes, static_cast<size_t>(nul - bytes)) : std::string();
+    size_t nameStart = nul != nullptr ? static_cast<size_t>(nul - bytes) + 1 : 0;
+
+    // The name in a block of its own size, so that reading past it is caught.
+    std::vector<char> name(bytes + nameStart, bytes + size);
+    name.push_back('\0');
+    const std::string original(name.data());
+
+    // SanitizePageName works in place and only on the nine characters.
+    std::vector<char> copy = name;
+    FUZZ_CHECK(SanitizePageName(copy.data()) == copy.data());
+    FUZZ_CHECK(strlen(copy.data()) == original.size());
+    for (size_t i = 0; i < original.size(); ++i) {
+        bool unsafe = strchr("/\\:*?\"<>|", original[i]) != nullptr;
+        FUZZ_CHECK(copy[i] == (unsafe ? '_' : original[i]));
+    }
+    FUZZ_CHECK(IsReservedDeviceName(original.c_str()) == NamesADevice(original));
+
+    // The folder prefix as a run makes it, from a list of that folder.
+    std::vector<char> list(kSelectionSize, '\0');
+    memcpy(list.data(), folder.data(), folder.size() < list.size() - 2 ? folder.size() : list.size() - 2);
+    g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
+    const std::string prefix(g_folderPrefix);
+
+    std::string fileName = std::string(copy.data()) + ".html";
+    if (NamesADevice(fileName))
+        fileName = "_" + fileName;
+    std::string expected = prefix + kOutputFolder + fileName;
+
+    bool built = BuildPagePath(name.data());
+    FUZZ_CHECK(memchr(g_pagePath, '\0', sizeof g_pagePath) != nullptr);
+    FUZZ_CHECK(strcmp(name.data(), original.c_str()) == 0);  // the name itself is left alone
+    if (prefix.empty() || expected.size() > static_cast<size_t>(kPagePathSize - 1)) {
+        FUZZ_CHECK(!built);
+        return 0;
+    }
+    FUZZ_CHECK(built);
+    FUZZ_CHECK(expected == g_pagePath);
+    const char* behind = g_pagePath + prefix.size() + strlen(kOutputFolder);
+    FUZZ_CHECK(strpbrk(behind, "/\\:") == nullptr);
+    FUZZ_CHECK(!IsReservedDeviceName(behind) && !NamesADevice(behind));
+    FUZZ_CHECK(strlen(g_pagePath) <= static_cast<size_t>(kPagePathSize - 1));
+    return 0;
+}

@@ -1,0 +1,120 @@
+// Arbitrary bytes as a source file, run the way the program runs a one-file
+// choice. Every page must be whole (header first, footer last, every LF as
+// CR LF), the source must come out untouched, and nothing may appear outside
+// the output folder.
+
+#include "fuzz_check.h"
+
+#include "selection.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kSourceName[] = "src.c";
+const char kPageStart[] = "<html>\r\n<head><title>src.c - ";
+const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
+
+fs::path g_sandbox;     // this process's own temporary folder
+fs::path g_sources;     // the chosen files' folder, inside the sandbox
+fs::path g_standHere;   // the working folder: must stay empty
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void RemoveSandbox()
+{
+    std::error_code error;
+    fs::remove_all(g_sandbox, error);
+}
+
+bool EndsWith(const std::string& text, const char* end)
+{
+    size_t length = strlen(end);
+    return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
+void CheckPage(const fs::path& path)
+{
+    std::string page = ReadAll(path);
+    FUZZ_CHECK(page.compare(0, strlen(kPageStart), kPageStart) == 0);
+    FUZZ_CHECK(EndsWith(page, kPageEnd));
+    for (size_t lf = page.find('\n'); lf != std::string::npos; lf = page.find('\n', lf + 1))
+        FUZZ_CHECK(lf > 0 && page[lf - 1] == '\r');
+}
+
+// Only the source and the pages of the output folder may exist afterwards.
+int CheckSandboxAndPages()
+{
+    int pages = 0;
+    const fs::path output = g_sources / "Brindlewright";
+    for (const auto& entry : fs::recursive_directory_iterator(g_sandbox)) {
+        const fs::path& path = entry.path();
+        if (path == g_sources || path == g_standHere || path == g_sources / kSourceName || path == output)
+            continue;
+        FUZZ_CHECK(path.parent_path() == output);
+        FUZZ_CHECK(entry.is_regular_file());
+        CheckPage(path);
+        ++pages;
+    }
+    return pages;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    g_sandbox = fs::temp_directory_path() / ("bw-scanner-fuzz-" + std::to_string(getpid()));
+    g_sources = g_sandbox / "sources";
+    g_standHere = g_sandbox / "cwd";
+    fs::create_directories(g_sources);
+    fs::create_directories(g_standHere);
+    fs::current_path(g_standHere);
+    atexit(RemoveSandbox);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string source(reinterpret_cast<const char*>(data), size);
+    const fs::path sourcePath = g_sources / kSourceName;
+    {
+        std::ofstream out(sourcePath, std::ios::binary | std::ios::trunc);
+        out.write(source.data(), static_cast<std::streamsize>(source.size()));
+        FUZZ_CHECK(out.good());
+    }
+    const fs::file_time_type written = fs::last_write_time(sourcePath);
+
+    // The open dialog's one-file result: a full path and the empty string.
+    std::string path = (g_sources / kSourceName).string();
+    memset(g_selection, 0, sizeof g_selection);
+    memcpy(g_selection, path.c_str(), path.size());
+    g_selection[g_sources.string().size()] = '\\';
+    NormalizeSelection(g_selection);
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    ProcessSelection(g_selection);
+
+    FUZZ_CHECK(g_filesNotScanned == 0);
+    FUZZ_CHECK(g_tagsFound == (g_pagesTried > 0));
+    FUZZ_CHECK(g_pagesFailed >= 0 && g_pagesFailed <= g_pagesTried);
+    int pages = CheckSandboxAndPages();
+    FUZZ_CHECK(pages <= g_pagesTried - g_pagesFailed);
+    FUZZ_CHECK(ReadAll(sourcePath) == source);
+    FUZZ_CHECK(fs::last_write_time(sourcePath) == written);
+
+    std::error_code error;
+    fs::remove_all(g_sources / "Brindlewright", error);
+    return 0;
+}
