@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "closing_message.h"
+#include "page_index.h"
 #include "page_writer.h"
 #include "selection.h"
 
@@ -126,12 +127,15 @@ protected:
         EXPECT_EQ(text, message_.text);
         EXPECT_EQ(failed > 0 || notScanned > 0, message_.warning);
 
-        // Only the pages are new: no other file, no folder, no stray page.
+        // Only the pages and their index are new: no other file, no folder,
+        // no stray page.
         std::vector<std::string> expected = entries_;
         for (const auto& page : pages)
             expected.push_back("Brindlewright/" + page);
-        if (!pages.empty())
+        if (!pages.empty()) {
             expected.push_back("Brindlewright/");
+            expected.push_back(std::string("Brindlewright/") + kIndexFileName);
+        }
         std::sort(expected.begin(), expected.end());
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         std::vector<std::string> now;
