@@ -5,6 +5,7 @@
 
 #include "fuzz_check.h"
 
+#include "page_index.h"
 #include "selection.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ namespace {
 
 const char kSourceName[] = "src.c";
 const char kPageStart[] = "<html>\r\n<head><title>src.c - ";
+const char kIndexStart[] = "<html>\r\n<head><title>Brindlewright - ";
 const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
 
 fs::path g_sandbox;     // this process's own temporary folder
@@ -46,19 +48,21 @@ bool EndsWith(const std::string& text, const char* end)
     return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
-void CheckPage(const fs::path& path)
+void CheckPage(const fs::path& path, const char* start)
 {
     std::string page = ReadAll(path);
-    FUZZ_CHECK(page.compare(0, strlen(kPageStart), kPageStart) == 0);
+    FUZZ_CHECK(page.compare(0, strlen(start), start) == 0);
     FUZZ_CHECK(EndsWith(page, kPageEnd));
     for (size_t lf = page.find('\n'); lf != std::string::npos; lf = page.find('\n', lf + 1))
         FUZZ_CHECK(lf > 0 && page[lf - 1] == '\r');
 }
 
-// Only the source and the pages of the output folder may exist afterwards.
+// Only the source, the pages of the output folder and their index may exist
+// afterwards; the index only beside a page.
 int CheckSandboxAndPages()
 {
     int pages = 0;
+    bool index = false;
     const fs::path output = g_sources / "Brindlewright";
     for (const auto& entry : fs::recursive_directory_iterator(g_sandbox)) {
         const fs::path& path = entry.path();
@@ -66,9 +70,15 @@ int CheckSandboxAndPages()
             continue;
         FUZZ_CHECK(path.parent_path() == output);
         FUZZ_CHECK(entry.is_regular_file());
-        CheckPage(path);
+        if (path.filename() == kIndexFileName) {
+            CheckPage(path, kIndexStart);
+            index = true;
+            continue;
+        }
+        CheckPage(path, kPageStart);
         ++pages;
     }
+    FUZZ_CHECK(index == (pages > 0));
     return pages;
 }
 
