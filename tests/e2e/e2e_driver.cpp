@@ -325,9 +325,11 @@ bool ReadWholeFile(const std::string& path, std::string* bytes)
     return true;
 }
 
-// The output folder holds exactly these pages, each as expected.
+// The output folder holds exactly these pages, each as expected, and the
+// run's index linking each of them.
 bool ExpectPages(const std::string& folder, std::vector<std::string> pages)
 {
+    const std::string kIndex = "index.htm";
     std::vector<std::string> found;
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "Brindlewright\\*").c_str(), &entry);
@@ -338,9 +340,12 @@ bool ExpectPages(const std::string& folder, std::vector<std::string> pages)
         } while (FindNextFileA(search, &entry));
         FindClose(search);
     }
+    std::vector<std::string> files = pages;
+    if (!pages.empty())
+        files.push_back(kIndex);
     std::sort(found.begin(), found.end());
-    std::sort(pages.begin(), pages.end());
-    if (found != pages) {
+    std::sort(files.begin(), files.end());
+    if (found != files) {
         std::string list;
         for (const auto& name : found)
             list += " " + name;
@@ -353,6 +358,13 @@ bool ExpectPages(const std::string& folder, std::vector<std::string> pages)
             return Fail("cannot read %s", page.c_str());
         if (written != expected)
             return Fail("%s differs from the expected page", page.c_str());
+    }
+    std::string index;
+    if (!pages.empty() && !ReadWholeFile(folder + "Brindlewright\\" + kIndex, &index))
+        return Fail("cannot read %s", kIndex.c_str());
+    for (const auto& page : pages) {
+        if (index.find("<a href=\"" + page + "\">") == std::string::npos)
+            return Fail("%s does not link %s", kIndex.c_str(), page.c_str());
     }
     return true;
 }
@@ -367,6 +379,7 @@ void RemoveOutput(const std::string& folder)
 {
     std::string output = folder + "Brindlewright\\";
     WIN32_FIND_DATAA entry;
+    (void)DeleteFileA((output + "index.htm").c_str());  // there only after a run with pages
     HANDLE search = FindFirstFileA((output + "*.html").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
         do
@@ -638,6 +651,7 @@ int main(int argc, char** argv)
         }
     }
     EndProgram();
-    printf("%d of %zu end-to-end cases failed\n", failed, sizeof kCases / sizeof kCases[0]);
+    int cases = static_cast<int>(sizeof kCases / sizeof kCases[0]);
+    printf("end-to-end: %d passed, %d failed\n", cases - failed, failed);
     return failed;
 }
