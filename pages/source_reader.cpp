@@ -10,13 +10,10 @@
 namespace {
 
 const char kCtrlZ = 26;
-const size_t kReadAlign = 4096;  // the file cache's page: every read ends on one
 
-// One scan at a time, so one block serves every reader. The room ahead of a
-// read holds the tail of the previous block (the start of a piece that a read
-// splits) from the page boundary before it on, so that the block lies in
-// memory as the file lies in its pages and the system copies whole pages.
-alignas(kReadAlign) char g_readBlock[kReadBlockSize + kSourceLineSize + kReadAlign];
+// One scan at a time, so one block serves every reader. The extra room holds
+// the tail of the previous block: the start of a piece that a read splits.
+char g_readBlock[kReadBlockSize + kSourceLineSize];
 
 char* At(const SourceReader* reader, unsigned long long offset)
 {
@@ -27,13 +24,11 @@ char* At(const SourceReader* reader, unsigned long long offset)
 // behind them. Input ends at the first Ctrl-Z, a short read or an error.
 void ReadMore(SourceReader* reader, unsigned long long keepFrom)
 {
-    unsigned long long from = keepFrom - keepFrom % kReadAlign;
-    size_t kept = static_cast<size_t>(reader->held - from);
-    memmove(g_readBlock, At(reader, from), kept);
-    reader->blockStart = from;
+    size_t kept = static_cast<size_t>(reader->held - keepFrom);
+    memmove(g_readBlock, At(reader, keepFrom), kept);
+    reader->blockStart = keepFrom;
 
     size_t wanted = sizeof g_readBlock - kept;
-    wanted -= static_cast<size_t>((reader->held + wanted) % kReadAlign);
     size_t got = fread(g_readBlock + kept, 1, wanted, reader->file);
     if (got < wanted)
         reader->noMoreInput = true;
@@ -43,7 +38,7 @@ void ReadMore(SourceReader* reader, unsigned long long keepFrom)
         got = static_cast<size_t>(ctrlZ - (g_readBlock + kept));
         reader->noMoreInput = true;
     }
-    reader->held = from + kept + got;
+    reader->held = keepFrom + kept + got;
 }
 
 // Moves lineStart past the last LF in [from, to).
