@@ -14,7 +14,6 @@ bool g_outputFolderMade;
 namespace {
 
 const char kPageExtension[] = ".html";
-const char kUnsafeFileNameChars[] = "/\\:*?\"<>|";
 
 const char kHeaderTemplate[] =
     "<html>\n<head><title>%s - %s</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
@@ -65,8 +64,13 @@ void WritePiece(Page* page, const char* format, const char* text)
 char* SanitizePageName(char* text)
 {
     for (char* p = text; *p != '\0'; ++p) {
-        if (strchr(kUnsafeFileNameChars, *p) != nullptr)
+        switch (*p) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
             *p = '_';
+            break;
+        default:
+            break;
+        }
     }
     return text;
 }
