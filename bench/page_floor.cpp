@@ -1,11 +1,14 @@
-// The file system's own cost of the dense run's pages: the same files with the
-// same bytes, each made with one open, one write and one close. The pages are
-// put together first; only the writing is timed, and its seconds printed.
+// The file system's own cost of a run's pages: the same files with the same
+// bytes, each made with one open, one write and one close. The pages are put
+// together first; only the writing is timed, and its seconds printed.
 //
-//   bench_floor FOLDER FILES
+//   bench_floor FOLDER FILES        the dense corpus's pages, from the same
+//                                   description the corpus was made from
+//   bench_floor --like PAGES FOLDER the files an earlier run wrote into PAGES
 
 #include "corpus.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -54,23 +59,54 @@ std::string PageFileName(const std::string& name)
     return file + ".html";
 }
 
+// The dense corpus's pages, into folder.
+void DescribeDensePages(const std::string& folder, int files, std::vector<PageFile>* pages)
+{
+    for (int f = 0; f < files; ++f) {
+        for (int block = 0; block < kDenseBlocksPerFile; ++block) {
+            DenseBlock b = MakeDenseBlock(f, block);
+            pages->push_back({folder + "/" + PageFileName(b.name), PageBytes(DenseFileName(f), b)});
+        }
+    }
+}
+
+// Every file of from, into folder under the same name; false when from
+// cannot be read.
+bool CopyPagesOf(const std::string& from, const std::string& folder, std::vector<PageFile>* pages)
+{
+    DIR* dir = opendir(from.c_str());
+    if (dir == nullptr) {
+        perror(from.c_str());
+        return false;
+    }
+    for (dirent* entry; (entry = readdir(dir)) != nullptr;) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        std::ifstream in(from + "/" + name, std::ios::binary);
+        pages->push_back({folder + "/" + name,
+                          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+    }
+    closedir(dir);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: bench_floor FOLDER FILES\n");
-        return 2;
-    }
-    std::string folder = argv[1];
-    int files = atoi(argv[2]);
-
     std::vector<PageFile> pages;
-    for (int f = 0; f < files; ++f) {
-        for (int block = 0; block < kDenseBlocksPerFile; ++block) {
-            DenseBlock b = MakeDenseBlock(f, block);
-            pages.push_back({folder + "/" + PageFileName(b.name), PageBytes(DenseFileName(f), b)});
-        }
+    std::string folder;
+    if (argc == 4 && std::string(argv[1]) == "--like") {
+        folder = argv[3];
+        if (!CopyPagesOf(argv[2], folder, &pages))
+            return 1;
+    } else if (argc == 3) {
+        folder = argv[1];
+        DescribeDensePages(folder, atoi(argv[2]), &pages);
+    } else {
+        fprintf(stderr, "usage: bench_floor FOLDER FILES\n       bench_floor --like PAGES FOLDER\n");
+        return 2;
     }
 
     auto start = std::chrono::steady_clock::now();
