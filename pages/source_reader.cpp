@@ -1,6 +1,5 @@
 // Block reading of source files with the line and piece rules of a text
-// stream. Offsets are file offsets; the block holds [blockStart, fetched), of
-// which [blockStart, held) has been checked for Ctrl-Z.
+// stream. Offsets are file offsets; the block holds [blockStart, held).
 
 #include "source_reader.h"
 
@@ -23,48 +22,24 @@ char* At(const SourceReader* reader, unsigned long long offset)
 }
 
 // Moves the bytes from keepFrom on to the front of the block and reads more
-// behind them. The file ends at a short read or an error.
+// behind them. Input ends at the first Ctrl-Z, a short read or an error.
 void ReadMore(SourceReader* reader, unsigned long long keepFrom)
 {
-    size_t kept = static_cast<size_t>(reader->fetched - keepFrom);
+    size_t kept = static_cast<size_t>(reader->held - keepFrom);
     memmove(g_readBlock, At(reader, keepFrom), kept);
     reader->blockStart = keepFrom;
 
     size_t wanted = sizeof g_readBlock - kept;
     size_t got = fread(g_readBlock + kept, 1, wanted, reader->file);
     if (got < wanted)
-        reader->fileEnded = true;
-    reader->fetched = keepFrom + kept + got;
-}
+        reader->noMoreInput = true;
 
-// Adds the next step of the bytes read to the input held, up to the first
-// Ctrl-Z, which ends the input.
-void CheckMore(SourceReader* reader)
-{
-    size_t count = static_cast<size_t>(reader->fetched - reader->held);
-    if (count > kCheckStep)
-        count = kCheckStep;
-    const char* first = At(reader, reader->held);
-    const char* ctrlZ = static_cast<const char*>(memchr(first, kCtrlZ, count));
+    const char* ctrlZ = static_cast<const char*>(memchr(g_readBlock + kept, kCtrlZ, got));
     if (ctrlZ != nullptr) {
-        reader->held = reader->fetched = reader->held + static_cast<unsigned long long>(ctrlZ - first);
-        reader->fileEnded = true;
-        return;
+        got = static_cast<size_t>(ctrlZ - (g_readBlock + kept));
+        reader->noMoreInput = true;
     }
-    reader->held += count;
-}
-
-// Holds more input, reading from keepFrom on when every byte read is held;
-// false at the end of the input.
-bool HoldMore(SourceReader* reader, unsigned long long keepFrom)
-{
-    if (reader->held == reader->fetched) {
-        if (reader->fileEnded)
-            return false;
-        ReadMore(reader, keepFrom);
-    }
-    CheckMore(reader);
-    return true;
+    reader->held = keepFrom + kept + got;
 }
 
 // Moves lineStart past the last LF in [from, to). Lines are short as a rule,
@@ -99,9 +74,8 @@ bool OpenSourceReader(SourceReader* reader, const char* path)
     reader->blockStart = 0;
     reader->scanned = 0;
     reader->held = 0;
-    reader->fetched = 0;
     reader->lineStart = 0;
-    reader->fileEnded = false;
+    reader->noMoreInput = false;
     return true;
 }
 
@@ -119,6 +93,8 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         if (found == nullptr) {
             NoteLineStart(reader, reader->scanned, reader->held);
             reader->scanned = reader->held;
+            if (reader->noMoreInput)
+                return -1;
             // A piece holding a later '@' starts at most kPieceMax - 1 bytes
             // before it, and never before its line.
             unsigned long long keepFrom = reader->held > kPieceMax - 1 ? reader->held - (kPieceMax - 1) : 0;
@@ -126,8 +102,7 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
                 keepFrom = reader->lineStart;
             if (keepFrom < reader->blockStart)
                 keepFrom = reader->blockStart;
-            if (!HoldMore(reader, keepFrom))
-                return -1;
+            ReadMore(reader, keepFrom);
             continue;
         }
 
@@ -139,8 +114,10 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         // very end shrinks in translation, so these offsets hold for both.
         unsigned long long start = at - (at - reader->lineStart) % kPieceMax;
         unsigned long long reach = start + kPieceMax + 1;  // room for a final CR LF
-        if (reach > reader->held && HoldMore(reader, start))
+        if (reach > reader->held && !reader->noMoreInput) {
+            ReadMore(reader, start);
             continue;
+        }
         if (reach > reader->held)
             reach = reader->held;
 

@@ -7,9 +7,8 @@
 // bytes arrives in pieces of that size. A NUL byte is ordinary data.
 //
 // The file is read in large blocks and only the pieces that hold an '@' are
-// handed out (every tag begins with one), so that untagged text costs a
-// memchr for Ctrl-Z and one for '@', over a step of the block at a time that
-// the processor still holds in its nearest cache for the second.
+// handed out (every tag begins with one), so that untagged text costs one
+// pass of memchr.
 
 #include <cstddef>
 #include <cstdio>
@@ -17,17 +16,14 @@
 const int kSourceLineSize = 2048;                 // one piece and its NUL
 const size_t kPieceMax = kSourceLineSize - 1;    // bytes in a piece at most
 const size_t kReadBlockSize = 256 * 1024;        // bytes asked of one read
-const size_t kCheckStep = 16 * 1024;             // bytes checked for Ctrl-Z at once
 
 struct SourceReader {
     FILE* file;
     unsigned long long blockStart;  // file offset of the block's first byte
     unsigned long long scanned;     // offset up to which '@' was searched
-    unsigned long long held;        // offset just past the input held: read
-                                    // and found free of Ctrl-Z
-    unsigned long long fetched;     // offset just past the bytes read
+    unsigned long long held;        // offset just past the bytes held
     unsigned long long lineStart;   // offset where the current line began
-    bool fileEnded;                 // end of file, read error or Ctrl-Z met
+    bool noMoreInput;               // end of file, read error or Ctrl-Z met
 };
 
 // Opens path for reading only; false when it cannot be opened.

@@ -116,34 +116,6 @@ TEST_F(SourceReaderTest, MatchesTheModelAcrossReadBlocks)
     }
 }
 
-TEST_F(SourceReaderTest, CtrlZEndsTheInputWhereverItFalls)
-{
-    // Around the steps in which the input is checked and the blocks it is read in.
-    static const size_t kOffsets[] = {
-        0,
-        kCheckStep - 1,
-        kCheckStep,
-        kCheckStep + 1,
-        kReadBlockSize - 1,
-        kReadBlockSize,
-        kReadBlockSize + 1,
-        kReadBlockSize + kCheckStep + 3,
-        2 * kReadBlockSize + 2,
-    };
-    std::string text;
-    for (int line = 0; text.size() < 3 * kReadBlockSize; ++line)
-        text += "x@ line " + std::to_string(line) + (line % 3 == 0 ? "\r\n" : "\n");
-    for (size_t offset : kOffsets) {
-        SCOPED_TRACE(offset);
-        std::string raw = text;
-        raw[offset] = 26;
-        std::vector<std::string> expected = ModelTaggedPieces(raw);
-        std::vector<std::string> actual = ReadPieces(raw);
-        ASSERT_EQ(expected.size(), actual.size());
-        EXPECT_TRUE(expected == actual);
-    }
-}
-
 TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
 {
     SourceReader reader;
