@@ -219,7 +219,7 @@ bool MakeLong(const std::string& folder, size_t megabytes, int files, long* page
                 int kind = RandomBetween(&random, 0, 2);
                 if (kind == 0) {
                     // A page name that ends with its piece.
-                    int tagLength = snprintf(tag, sizeof tag, "/* @function Table%d_%zu ", table, boundary);
+                    int tagLength = snprintf(tag, sizeof tag, "/* @function Table%d_%d_%zu ", f, table, boundary);
                     PadTo(&line, boundary - static_cast<size_t>(tagLength), &random);
                     line += tag;
                 } else if (kind == 1) {

@@ -38,12 +38,12 @@ mkdir -p "$corpora/empty"
 
 # The sources of a corpus folder, in name order; the 16 MB corpus is the
 # first four 4 MB files of the 256 MB one, so both have the same shape.
-sources() { (cd "$1" && ls -- *.c *.cpp 2>/dev/null | sort); }
+sources() { (cd "$1" && find . -maxdepth 1 \( -name '*.c' -o -name '*.cpp' \) -printf '%f\n' | LC_ALL=C sort); }
 mapfile -t sparse_names < <(sources "$corpora/sparse-lf")
 mapfile -t dense_names < <(sources "$corpora/dense")
 mapfile -t long_names < <(sources "$corpora/long")
 small_names=("${sparse_names[@]:0:4}")
-megabytes() { du -m --apparent-size -c "$@" | tail -1 | cut -f1; }
+megabytes() { du -b --apparent-size -c "$@" | tail -1 | awk '{printf "%.1f", $1 / 1048576}'; }
 
 tags=(-e @function -e '@author&date' -e @description -e @param -e @return -e @remark)
 rm -rf "$results"
