@@ -9,11 +9,11 @@ const char kOutputFolderName[] = "Brindlewright";
 
 char g_pagePath[kPagePathSize];
 const char* g_titlePrefix;
+bool g_outputFolderMade;
 
 namespace {
 
 const char kPageExtension[] = ".html";
-const char kUnsafeFileNameChars[] = "/\\:*?\"<>|";
 
 const char kHeaderTemplate[] =
     "<html>\n<head><title>%s - %s</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
@@ -43,6 +43,16 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Creates the folder that g_pagePath names a file in.
+void CreateOutputFolder()
+{
+    char* fileName = strrchr(g_pagePath, '\\') + 1;
+    char saved = *fileName;
+    *fileName = '\0';
+    (void)PlatformCreateFolder(g_pagePath);  // existing is the usual case
+    *fileName = saved;
+}
+
 void WritePiece(Page* page, const char* format, const char* text)
 {
     if (page->open)
@@ -54,8 +64,13 @@ void WritePiece(Page* page, const char* format, const char* text)
 char* SanitizePageName(char* text)
 {
     for (char* p = text; *p != '\0'; ++p) {
-        if (strchr(kUnsafeFileNameChars, *p) != nullptr)
+        switch (*p) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
             *p = '_';
+            break;
+        default:
+            break;
+        }
     }
     return text;
 }
@@ -119,14 +134,20 @@ bool OpenPage(Page* page, const char* name)
     if (!BuildPagePath(name))
         return false;
 
-    // The output folder is the path up to the file name's backslash.
-    char* fileName = strrchr(g_pagePath, '\\') + 1;
-    char saved = *fileName;
-    *fileName = '\0';
-    (void)PlatformCreateFolder(g_pagePath);  // existing is the usual case
-    *fileName = saved;
-
+    // Making the folder costs a system call; before every page of a run with
+    // thousands of them that is a good part of the run. So it is made on the
+    // run's first page and after a page failed to open, and made again with
+    // one more try when an open fails although it was made (it was removed
+    // during the run): every page finds the folder as if made just before.
+    bool folderMade = g_outputFolderMade;
+    if (!folderMade)
+        CreateOutputFolder();
     FILE* file = PlatformOpenFile(g_pagePath, "wb");
+    if (file == nullptr && folderMade) {
+        CreateOutputFolder();
+        file = PlatformOpenFile(g_pagePath, "wb");
+    }
+    g_outputFolderMade = file != nullptr;
     if (file == nullptr)
         return false;
     StartTextWriter(&page->writer, file);

@@ -11,6 +11,7 @@ extern const char kOutputFolderName[];   // "Brindlewright"
 
 extern char g_pagePath[kPagePathSize];   // path of the page being opened
 extern const char* g_titlePrefix;        // first field of every page title
+extern bool g_outputFolderMade;          // the run's output folder is there
 
 struct Page {
     bool open;          // false: no page, or its file could not be opened
@@ -28,7 +29,8 @@ bool IsReservedDeviceName(const char* fileName);
 // false, with g_pagePath holding what fitted, when it would not fit.
 bool BuildPagePath(const char* name);
 
-// Creates the output folder and opens the page file for name; false, with
+// Opens the page file for name, creating the output folder on the run's
+// first page, after a page failed to open, and when it is gone; false, with
 // page->open clear, when the page cannot be written.
 bool OpenPage(Page* page, const char* name);
 

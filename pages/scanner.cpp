@@ -30,20 +30,29 @@ void SetAllPending(PendingHeadings* pending)
 }
 
 // Finds the deciding tag of line and points *text at the tag text: what
-// follows the tag once tabs, spaces and colons are skipped.
+// follows the tag once tabs, spaces and colons are skipped. Every tag begins
+// with '@', so one pass over the line's '@'s meets each tag first where it
+// first occurs, and the earliest tag of the table order found decides.
 Tag FindTag(char* line, char** text)
 {
-    for (int tag = kFunction; tag < kNoTag; ++tag) {
-        char* found = strstr(line, kTags[tag]);
-        if (found == nullptr)
-            continue;
-        char* p = found + strlen(kTags[tag]);
-        while (*p == '\t' || *p == ' ' || *p == ':')
-            ++p;
-        *text = p;
-        return static_cast<Tag>(tag);
+    int found = kNoTag;
+    char* foundAt = nullptr;
+    for (char* at = strchr(line, '@'); at != nullptr && found != kFunction; at = strchr(at + 1, '@')) {
+        for (int tag = kFunction; tag < found; ++tag) {
+            if (strncmp(at, kTags[tag], strlen(kTags[tag])) == 0) {
+                found = tag;
+                foundAt = at;
+                break;
+            }
+        }
     }
-    return kNoTag;
+    if (found == kNoTag)
+        return kNoTag;
+    char* p = foundAt + strlen(kTags[found]);
+    while (*p == '\t' || *p == ' ' || *p == ':')
+        ++p;
+    *text = p;
+    return static_cast<Tag>(found);
 }
 
 void CloseOpenPage(Page* page)

@@ -10,6 +10,7 @@
 namespace {
 
 const char kCtrlZ = 26;
+const size_t kBackwardLook = 256;  // bytes searched backwards for a line end
 
 // One scan at a time, so one block serves every reader. The extra room holds
 // the tail of the previous block: the start of a piece that a read splits.
@@ -41,15 +42,23 @@ void ReadMore(SourceReader* reader, unsigned long long keepFrom)
     reader->held = keepFrom + kept + got;
 }
 
-// Moves lineStart past the last LF in [from, to).
+// Moves lineStart past the last LF in [from, to). Lines are short as a rule,
+// so the LF is looked for backwards over the last few bytes first; when a
+// long line leaves none there, memchr finds the LFs before them forwards.
 void NoteLineStart(SourceReader* reader, unsigned long long from, unsigned long long to)
 {
     const char* first = At(reader, from);
-    for (const char* p = At(reader, to); p > first; --p) {
+    const char* p = At(reader, to);
+    const char* stop = static_cast<size_t>(p - first) > kBackwardLook ? p - kBackwardLook : first;
+    for (; p > stop; --p) {
         if (p[-1] == '\n') {
             reader->lineStart = from + static_cast<unsigned long long>(p - first);
             return;
         }
+    }
+    for (const char* lf = first; (lf = static_cast<const char*>(memchr(lf, '\n', static_cast<size_t>(stop - lf)))) != nullptr;) {
+        ++lf;
+        reader->lineStart = from + static_cast<unsigned long long>(lf - first);
     }
 }
 

@@ -59,17 +59,18 @@ void WriteText(TextWriter* writer, const char* text)
 
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts)
 {
-    for (;;) {
-        const char* field = strstr(format, "%s");
-        if (field == nullptr) {
-            WriteText(writer, format);
-            return;
+    const char* field = format;
+    while ((field = strchr(field, '%')) != nullptr) {
+        if (field[1] != 's') {
+            ++field;
+            continue;
         }
         PutText(writer, format, static_cast<size_t>(field - format));
         const char* text = *texts++;
         WriteText(writer, text != nullptr ? text : "(null)");
-        format = field + 2;
+        format = field = field + 2;
     }
+    WriteText(writer, format);
 }
 
 bool FinishTextWriter(TextWriter* writer)

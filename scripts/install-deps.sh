@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 xvfb xauth)
+          wine wine32:i386 xvfb xauth
+          valgrind)  # instruction counts of scripts/bench.sh
 
 missing=()
 for package in "${packages[@]}"; do

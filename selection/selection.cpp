@@ -100,6 +100,7 @@ void ProcessSelection(const char* list)
         return;
     }
 
+    g_outputFolderMade = false;  // the run's first page makes it
     int offset = firstName;
     for (int position = 0;; ++position) {
         if (position > kMaxListPosition) {

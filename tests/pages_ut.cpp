@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,23 @@ TEST_F(PagesTest, ABlockedOutputFolderFailsEveryPageAndTheRunGoesOn)
     EXPECT_EQ(0, g_filesNotScanned);
     EXPECT_EQ("a file where the folder would go", ReadFileBytes(PathOf("Brindlewright")));
     EXPECT_EQ((std::vector<std::string>{"Brindlewright", "a.c", "b.c"}), ListFilesBelow(folder_));
+}
+
+TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItHasGone)
+{
+    WriteSource("a.c", "@function A\n");
+    RunOver({"a.c"});
+    ASSERT_TRUE(FileExists(OutputPath("A.html")));
+
+    std::filesystem::remove_all(PathOf("Brindlewright"));  // between two runs
+    RunOver({"a.c"});
+    EXPECT_TRUE(FileExists(OutputPath("A.html")));
+
+    std::filesystem::remove_all(PathOf("Brindlewright"));  // between two pages of a run
+    static Page page;
+    ASSERT_TRUE(OpenPage(&page, "B"));
+    EXPECT_TRUE(FinishPage(&page));
+    EXPECT_TRUE(FileExists(OutputPath("B.html")));
 }
 
 TEST_F(PagesTest, APagePathTooLongIsSkippedWithItsPieces)

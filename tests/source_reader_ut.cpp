@@ -116,6 +116,26 @@ TEST_F(SourceReaderTest, MatchesTheModelAcrossReadBlocks)
     }
 }
 
+TEST_F(SourceReaderTest, CtrlZEndsTheInputWhereverItFalls)
+{
+    // Around the blocks the input is read in and the pieces of a line.
+    static const size_t kOffsets[] = {
+        0, 1, kPieceMax, kReadBlockSize - 1, kReadBlockSize, kReadBlockSize + 1, 2 * kReadBlockSize + 2,
+    };
+    std::string text;
+    for (int line = 0; text.size() < 3 * kReadBlockSize; ++line)
+        text += "x@ line " + std::to_string(line) + (line % 3 == 0 ? "\r\n" : "\n");
+    for (size_t offset : kOffsets) {
+        SCOPED_TRACE(offset);
+        std::string raw = text;
+        raw[offset] = 26;
+        std::vector<std::string> expected = ModelTaggedPieces(raw);
+        std::vector<std::string> actual = ReadPieces(raw);
+        ASSERT_EQ(expected.size(), actual.size());
+        EXPECT_TRUE(expected == actual);
+    }
+}
+
 TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
 {
     SourceReader reader;
