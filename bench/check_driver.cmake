@@ -40,8 +40,9 @@ run_checked(generated ${CORPUS} dense ${WORK}/dense 2)
 check_run(${WORK}/dense "${generated}" 0)
 run_checked(floor ${FLOOR} ${WORK}/floor 2)
 
-# diff -r also tells a page that only one side wrote.
-execute_process(COMMAND diff -r -q ${WORK}/dense/Brindlewright ${WORK}/floor
+# diff -r also tells a page that only one side wrote; the floor writes pages
+# only, the run its index too.
+execute_process(COMMAND diff -r -q -x index.htm ${WORK}/dense/Brindlewright ${WORK}/floor
                 RESULT_VARIABLE differs OUTPUT_VARIABLE differences)
 if(NOT differs EQUAL 0)
   message(FATAL_ERROR "the run and the floor wrote different pages:\n${differences}")

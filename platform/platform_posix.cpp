@@ -43,7 +43,7 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     // A folder opens for reading here but not on Windows, where it counts as
     // a file that could not be read; only plain files are sources.
     struct stat info;
-    if (file != nullptr && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (file != nullptr && mode[0] == 'r' && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
         fclose(file);
         return nullptr;
     }

@@ -68,14 +68,8 @@ cat_over() {
   shift 2
   (cd "$folder" && "$bin/bench_timed" "$results/$name" cat "$@" >/dev/null)
 }
-# The floor writes at the same depth as the run, into a fresh folder, and
-# times only its writing.
-floor() {
-  rm -rf "$corpora/floor"
-  mkdir -p "$corpora/floor"
-  "$bin/bench_floor" "$corpora/floor/Brindlewright" "${#dense_names[@]}" | awk '{print $2, 0}' >>"$results/floor"
-}
-# The same for the pages that the run over folder has just written.
+# The floor writes the files that the run over folder has just written, at
+# the same depth, into a fresh folder, and times only its writing.
 floor_like() {
   local name=$1 folder=$2
   rm -rf "$corpora/floor"
@@ -104,7 +98,7 @@ for ((round = 1; round <= rounds; ++round)); do
   floor_like floor-long "$corpora/long"
   grep_over grep-long "$corpora/long" "${long_names[@]}"
   ours dense "$corpora/dense" "${dense_names[@]}"
-  floor
+  floor_like floor "$corpora/dense"  # its pages and its index
 done
 echo
 
