@@ -6,7 +6,7 @@
 //   brindlewright_e2e.exe [--pictures] <Brindlewright.exe> <data folder> <work folder>
 //
 // With --pictures it only holds the window and a closing message on the
-// screen for tools/take-screenshots.sh.
+// screen for tools/take-window-screenshots.sh.
 // The data folder holds the sources and, in expected\, the pages they give;
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
@@ -570,7 +570,7 @@ const struct {
 };
 
 // ---- Pictures for the README: the window and a closing message are held on
-// the screen while tools/take-screenshots.sh photographs them.
+// the screen while tools/take-window-screenshots.sh photographs them.
 
 // Writes <work>\<name>.ready with the window's place and size and waits for
 // the photographer's <work>\<name>.done.

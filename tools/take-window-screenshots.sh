@@ -2,14 +2,14 @@
 # Photographs the main window and a closing message on a virtual display for
 # the README: docs/main-dialog.png and docs/closing-message.png.
 #
-#   tools/take-screenshots.sh [win32 build folder, default build/win32]
+#   tools/take-window-screenshots.sh [win32 build folder, default build/win32]
 #
 # Needs a built Win32 tree (scripts/test.sh or scripts/run.sh makes one) and
 # ImageMagick's import (apt-get install imagemagick).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build/win32}" && pwd)
-command -v import >/dev/null || { echo "take-screenshots: needs import from imagemagick" >&2; exit 1; }
+command -v import >/dev/null || { echo "take-window-screenshots: needs import from imagemagick" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-shots.XXXXXX")
 xvfb_pid=""
