@@ -1,6 +1,6 @@
 # Sourced by the scripts: a Wine prefix of our own inside the build folder,
 # quiet, without the install prompts for .NET and Gecko.
-export WINEPREFIX="$1/wineprefix"
+export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"  # Wine takes only an absolute path
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
