@@ -4,6 +4,8 @@
 // The message that ends a run: what was written and what went wrong, from the
 // run's flag and counts. Kept free of the platform so it can be tested alone.
 
+#include "run_state.h"
+
 const int kClosingMessageSize = 2560;  // the texts and a whole folder prefix
 
 struct ClosingMessage {
@@ -13,5 +15,9 @@ struct ClosingMessage {
 
 // Composes the message for the run that just ended.
 void ComposeClosingMessage(ClosingMessage* message);
+
+// Composes the message for all the runs that totals add up: the texts of one
+// run, and for pages not written in several folders, how many folders.
+void ComposeTotalsMessage(const RunTotals& totals, ClosingMessage* message);
 
 #endif

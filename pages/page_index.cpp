@@ -6,7 +6,7 @@
 
 #include "page_writer.h"
 #include "platform.h"
-#include "selection.h"
+#include "run_state.h"
 #include "text_writer.h"
 
 #include <cstdint>
@@ -289,31 +289,29 @@ void RecordSourceFile(const char* name)
     g_record.source = KeepText(name);
 }
 
-void RecordPage(const char* name, bool opened)
+int RecordPage(const char* name, const char* fileName)
 {
-    if (!MakeEntryRoom()) {
+    if (!MakeEntryRoom() || g_record.entryCount >= INT32_MAX) {
         g_record.incomplete = true;
-        return;
+        return -1;
     }
     PageEntry* entry = &g_record.entries[g_record.entryCount];
     entry->source = g_record.source;
     entry->name = KeepText(name);
-    entry->fileName = opened ? KeepText(strrchr(g_pagePath, '\\') + 1) : kNoText;
-    entry->state = opened ? kPageOpen : kPageNotWritten;
-    size_t index = g_record.entryCount++;
-    if (entry->fileName != kNoText)
-        ClaimFileName(index);
+    entry->fileName = fileName != nullptr ? KeepText(fileName) : kNoText;
+    entry->state = kPageOpen;
+    return static_cast<int>(g_record.entryCount++);
 }
 
-void RecordPageFinished(bool written)
+void RecordPageOutcome(int page, bool opened, bool written)
 {
-    if (g_record.entryCount == 0)
-        return;
-    PageEntry* entry = &g_record.entries[g_record.entryCount - 1];
-    if (entry->state != kPageOpen)
+    if (page < 0 || static_cast<size_t>(page) >= g_record.entryCount)
         return;  // a page the record could not keep
-    entry->state = written ? kPageWritten : kPageNotWritten;
-    if (written)
+    PageEntry* entry = &g_record.entries[page];
+    if (opened && entry->fileName != kNoText)
+        ClaimFileName(static_cast<size_t>(page));
+    entry->state = opened && written ? kPageWritten : kPageNotWritten;
+    if (entry->state == kPageWritten)
         ++g_record.pagesWritten;
 }
 

@@ -13,13 +13,17 @@ void StartPageIndex();
 // The source file, by its name in the list, whose pages are recorded next.
 void RecordSourceFile(const char* name);
 
-// A page of the current source file. When opened, g_pagePath holds its path;
-// the page then takes the place of any earlier page of the run that had the
-// same file name, since it has just replaced that file.
-void RecordPage(const char* name, bool opened);
+// A page of the current source file, to go to the file fileName in the
+// output folder (null when no path could be made for it). Gives the page's
+// number in the record, -1 when the record could not keep it.
+int RecordPage(const char* name, const char* fileName);
 
-// Whether the page recorded last reached the disk whole.
-void RecordPageFinished(bool written);
+// What became of page number page: whether its file was opened (created, or
+// emptied when it was there), and whether the page reached it whole. An
+// opened page takes the place of any earlier page of the run that had the
+// same file name, since it has just replaced that file. Outcomes are given
+// in the order of the pages.
+void RecordPageOutcome(int page, bool opened, bool written);
 
 // When the run wrote at least one page, writes the index into the output
 // folder, titled with folder; then releases the record.

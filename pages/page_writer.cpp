@@ -1,15 +1,11 @@
 #include "page_writer.h"
 
 #include "platform.h"
-#include "selection.h"
 
 #include <cstring>
 
-const char kOutputFolderName[] = "Brindlewright";
-
 char g_pagePath[kPagePathSize];
 const char* g_titlePrefix;
-bool g_outputFolderMade;
 
 namespace {
 
@@ -126,6 +122,15 @@ bool BuildPagePath(const char* name)
         fileName[0] = '_';
     }
     return true;
+}
+
+std::string DescribePagePath(const char* name)
+{
+    if (BuildPagePath(name))
+        return g_pagePath;
+    std::string fileName = std::string(name) + kPageExtension;
+    SanitizePageName(&fileName[0]);
+    return OutputFolderPath() + fileName;
 }
 
 bool OpenPage(Page* page, const char* name)

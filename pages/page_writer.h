@@ -4,14 +4,15 @@
 // The documentation pages: where they go, how their files are named, and the
 // exact text of every piece of a page.
 
+#include "run_state.h"
 #include "text_writer.h"
 
+#include <string>
+
 const int kPagePathSize = 512;           // a page path and its NUL
-extern const char kOutputFolderName[];   // "Brindlewright"
 
 extern char g_pagePath[kPagePathSize];   // path of the page being opened
 extern const char* g_titlePrefix;        // first field of every page title
-extern bool g_outputFolderMade;          // the run's output folder is there
 
 struct Page {
     bool open;          // false: no page, or its file could not be opened
@@ -28,6 +29,10 @@ bool IsReservedDeviceName(const char* fileName);
 // Builds the page path for name in g_pagePath behind the run's folder prefix;
 // false, with g_pagePath holding what fitted, when it would not fit.
 bool BuildPagePath(const char* name);
+
+// The path of the page for name, for a report: what BuildPagePath gives, or
+// would give were the path not too long.
+std::string DescribePagePath(const char* name);
 
 // Opens the page file for name, creating the output folder on the run's
 // first page, after a page failed to open, and when it is gone; false, with

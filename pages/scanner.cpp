@@ -4,7 +4,7 @@
 
 #include "page_index.h"
 #include "page_writer.h"
-#include "selection.h"
+#include "run_state.h"
 #include "source_reader.h"
 
 #include <cstring>
@@ -55,18 +55,19 @@ Tag FindTag(char* line, char** text)
     return static_cast<Tag>(found);
 }
 
-void CloseOpenPage(Page* page)
+void CloseOpenPage(Page* page, int entry)
 {
     if (!page->open)
         return;
     bool written = FinishPage(page);
     if (!written)
-        ++g_pagesFailed;
-    RecordPageFinished(written);
+        NotePageNotWritten(g_pagePath);
+    RecordPageOutcome(entry, true, written);
 }
 
 // A "@function" line: the page name is the tag text without its line end.
-void StartPage(Page* page, char* text)
+// Gives the page's number in the run's record.
+int StartPage(Page* page, char* text)
 {
     size_t length = strlen(text);
     if (length > 0 && text[length - 1] == '\n')
@@ -74,11 +75,14 @@ void StartPage(Page* page, char* text)
 
     ++g_pagesTried;
     bool opened = OpenPage(page, text);
-    if (!opened)
-        ++g_pagesFailed;
-    RecordPage(text, opened);
+    int entry = RecordPage(text, opened ? strrchr(g_pagePath, '\\') + 1 : nullptr);
+    if (!opened) {
+        NotePageNotWritten(DescribePagePath(text));
+        RecordPageOutcome(entry, false, false);
+    }
     g_tagsFound = true;
     WritePageHeader(page, text);
+    return entry;
 }
 
 // Writes an item under its heading, putting the heading first when the page
@@ -126,12 +130,13 @@ void ProcessSourceFile(const char* path)
 {
     SourceReader reader;
     if (!OpenSourceReader(&reader, path)) {
-        ++g_filesNotScanned;
+        NoteFileNotRead(path);
         return;
     }
 
     Page page;
     page.open = false;
+    int entry = -1;  // the open page's number in the run's record
     PendingHeadings pending;
     SetAllPending(&pending);
 
@@ -140,13 +145,13 @@ void ProcessSourceFile(const char* path)
         char* text = nullptr;
         Tag tag = FindTag(line, &text);
         if (tag == kFunction) {
-            CloseOpenPage(&page);
+            CloseOpenPage(&page, entry);
             SetAllPending(&pending);
-            StartPage(&page, text);
+            entry = StartPage(&page, text);
         } else if (tag != kNoTag) {
             AddToPage(&page, &pending, tag, text);
         }
     }
-    CloseOpenPage(&page);
+    CloseOpenPage(&page, entry);
     CloseSourceReader(&reader);
 }

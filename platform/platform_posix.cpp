@@ -3,8 +3,11 @@
 
 #include "platform.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -59,3 +62,70 @@ bool PlatformRemoveFile(const char* path)
 }
 
 bool PlatformFileNamesIgnoreCase() { return false; }
+
+PathKind PlatformPathKind(const char* path)
+{
+    char native[kNativePathSize];
+    struct stat info;
+    if (!ToNativePath(path, native, sizeof native) || stat(native, &info) != 0)
+        return kPathMissing;
+    if (S_ISDIR(info.st_mode))
+        return kPathFolder;
+    return S_ISREG(info.st_mode) ? kPathFile : kPathOther;
+}
+
+bool PlatformFullPath(const char* path, std::string* full)
+{
+    char native[kNativePathSize];
+    if (!ToNativePath(path, native, sizeof native) || native[0] == '\0')
+        return false;
+    std::string joined = native;
+    if (native[0] != '/') {
+        char current[kNativePathSize];
+        if (getcwd(current, sizeof current) == nullptr)
+            return false;
+        joined = std::string(current) + "/" + native;
+    }
+    // "." and ".." are taken away as the path is read, as Windows does.
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= joined.size();) {
+        size_t end = joined.find('/', start);
+        if (end == std::string::npos)
+            end = joined.size();
+        std::string part = joined.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    full->clear();
+    for (const auto& part : parts)
+        *full += "/" + part;
+    if (full->empty())
+        *full = "/";
+    return true;
+}
+
+bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+{
+    char native[kNativePathSize];
+    if (!ToNativePath(folder, native, sizeof native))
+        return false;
+    DIR* listing = opendir(native);
+    if (listing == nullptr)
+        return false;
+    while (const dirent* entry = readdir(listing)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+            continue;
+        std::string path = std::string(native) + "/" + entry->d_name;
+        struct stat info;
+        bool isLink = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        entries->push_back({entry->d_name, isFolder, isLink});
+    }
+    closedir(listing);
+    return true;
+}

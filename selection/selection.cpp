@@ -9,12 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 char g_selection[kSelectionSize];
-char* g_folderPrefix;
-bool g_tagsFound;
-int g_filesNotScanned;
-int g_pagesTried;
-int g_pagesFailed;
 
 namespace {
 
@@ -32,13 +29,11 @@ int ListStringLength(const char* list, int offset)
     return static_cast<int>(static_cast<const char*>(nul) - (list + offset));
 }
 
-// Names from offset on to the end of the list, with no limit.
-int CountNamesFrom(const char* list, int offset)
+// Every name from offset on, as a path behind the folder, counts as not read.
+void NoteNamesNotRead(const char* list, int folderLength, int offset)
 {
-    int count = 0;
     for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
-        ++count;
-    return count;
+        NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
 }
 
 }  // namespace
@@ -78,40 +73,39 @@ char* MakeFolderPrefix(const char* list, char* previous)
     return prefix;
 }
 
-void ProcessSelection(const char* list)
+void StartRun()
 {
-    g_tagsFound = false;
-    g_filesNotScanned = 0;
-    g_pagesTried = 0;
-    g_pagesFailed = 0;
+    ClearRunState();
     StartPageIndex();
+}
 
+void ScanSelection(const char* list)
+{
     int folderLength = ListStringLength(list, 0);
     if (folderLength <= 0)
         return;
     int firstName = folderLength + 1;
     if (folderLength > kMaxFolderLength) {
-        g_filesNotScanned = CountNamesFrom(list, firstName);
+        NoteNamesNotRead(list, folderLength, firstName);
         return;
     }
     if (ListStringLength(list, firstName) <= 0) {
         // A single path that named no folder: the one chosen file is not run.
-        g_filesNotScanned = 1;
+        NoteFileNotRead(list);
         return;
     }
 
-    g_outputFolderMade = false;  // the run's first page makes it
     int offset = firstName;
     for (int position = 0;; ++position) {
         if (position > kMaxListPosition) {
-            g_filesNotScanned += CountNamesFrom(list, offset);
+            NoteNamesNotRead(list, folderLength, offset);
             break;
         }
         int nameLength = ListStringLength(list, offset);
         if (nameLength <= 0)
             break;
         if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
-            ++g_filesNotScanned;
+            NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
         } else {
             char path[kSourcePathSize] = {0};
             memcpy(path, list, static_cast<size_t>(folderLength));
@@ -124,5 +118,18 @@ void ProcessSelection(const char* list)
         offset += nameLength + 1;
     }
     g_titlePrefix = nullptr;
-    FinishPageIndex(list);  // the list's first string is the folder
+}
+
+void FinishRun(const char* folder)
+{
+    FinishPageIndex(folder);
+}
+
+void ProcessSelection(const char* list)
+{
+    StartRun();
+    if (ListStringLength(list, 0) <= 0)
+        return;
+    ScanSelection(list);
+    FinishRun(list);  // the list's first string is the folder
 }

@@ -9,17 +9,13 @@
 // of the list it is given; a string that runs into the end of the buffer
 // without its NUL ends the list.
 
+#include "run_state.h"
+
 const int kSelectionSize = 32768;     // the open dialog's whole result buffer
-const int kFolderPrefixSize = 2048;   // folder, one backslash and a NUL
 const int kSourcePathSize = 2048;     // folder, backslash, name and a NUL
 const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
 
 extern char g_selection[kSelectionSize];  // chooser result, then the list
-extern char* g_folderPrefix;    // latest run's prefix block, null before
-extern bool g_tagsFound;        // a "@function" line was met in this run
-extern int g_filesNotScanned;   // chosen files this run could not scan
-extern int g_pagesTried;        // "@function" lines met in this run
-extern int g_pagesFailed;       // pages of this run that were not written
 
 // -1 for an empty list; otherwise the number of names behind the folder,
 // counting no further once it passes 2,048.
@@ -34,7 +30,15 @@ void NormalizeSelection(char* list);
 // leaves it empty; the run then scans nothing.
 char* MakeFolderPrefix(const char* list, char* previous);
 
-// Clears the run's flag and counts, then scans every listed file in order.
+// Clears the run's flag and counts, then scans every listed file in order
+// and writes the index of the run's pages.
 void ProcessSelection(const char* list);
+
+// The same run in steps, for a folder whose files take several lists: start
+// it, scan each list in turn, then finish it with one index of all pages.
+// The lists must all name the folder of the run's folder prefix.
+void StartRun();
+void ScanSelection(const char* list);
+void FinishRun(const char* folder);
 
 #endif
