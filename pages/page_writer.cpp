@@ -39,14 +39,12 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Creates the folder that g_pagePath names a file in.
-void CreateOutputFolder()
+// Creates the folder that path names a file in.
+void CreateOutputFolder(const char* path)
 {
-    char* fileName = strrchr(g_pagePath, '\\') + 1;
-    char saved = *fileName;
-    *fileName = '\0';
-    (void)PlatformCreateFolder(g_pagePath);  // existing is the usual case
-    *fileName = saved;
+    const char* fileName = strrchr(path, '\\') + 1;
+    std::string folder(path, static_cast<size_t>(fileName - path));
+    (void)PlatformCreateFolder(folder.c_str());  // existing is the usual case
 }
 
 void WritePiece(Page* page, const char* format, const char* text)
@@ -136,28 +134,45 @@ std::string DescribePagePath(const char* name)
 bool OpenPage(Page* page, const char* name)
 {
     page->open = false;
+    page->partsSent = false;
     if (!BuildPagePath(name))
         return false;
-
-    // Making the folder costs a system call; before every page of a run with
-    // thousands of them that is a good part of the run. So it is made on the
-    // run's first page and after a page failed to open, and made again with
-    // one more try when an open fails although it was made (it was removed
-    // during the run): every page finds the folder as if made just before.
-    bool folderMade = g_outputFolderMade;
-    if (!folderMade)
-        CreateOutputFolder();
-    FILE* file = PlatformOpenFile(g_pagePath, "wb");
-    if (file == nullptr && folderMade) {
-        CreateOutputFolder();
-        file = PlatformOpenFile(g_pagePath, "wb");
-    }
-    g_outputFolderMade = file != nullptr;
-    if (file == nullptr)
-        return false;
-    StartTextWriter(&page->writer, file);
+    page->path = g_pagePath;
+    page->bytes.clear();
+    StartTextInMemory(&page->writer, &page->bytes);
     page->open = true;
     return true;
+}
+
+PlatformFile OpenPageFile(const char* path, bool* folderMade)
+{
+    // Making the folder costs a system call; before every page of a run with
+    // thousands of them that is a good part of the run. So it is made on the
+    // writer's first page and after a page failed to open, and made again
+    // with one more try when an open fails although it was made.
+    bool made = *folderMade;
+    if (!made)
+        CreateOutputFolder(path);
+    PlatformFile file = PlatformCreateFile(path);
+    if (file == kNoPlatformFile && made) {
+        CreateOutputFolder(path);
+        file = PlatformCreateFile(path);
+    }
+    *folderMade = file != kNoPlatformFile;
+    return file;
+}
+
+bool WritePageFile(const char* path, const std::string& bytes, bool* folderMade, bool* opened)
+{
+    PlatformFile file = OpenPageFile(path, folderMade);
+    *opened = file != kNoPlatformFile;
+    if (!*opened)
+        return false;
+    bool whole = PlatformWriteFile(file, bytes.data(), bytes.size());
+    if (PlatformCloseFile(file) && whole)
+        return true;
+    (void)PlatformRemoveFile(path);  // a page cut short is worse than none
+    return false;
 }
 
 void WritePageHeader(Page* page, const char* name)
@@ -176,14 +191,14 @@ void WriteItemLine(Page* page, const char* text) { WritePiece(page, kItemTemplat
 void WriteRemarksHeading(Page* page) { WritePiece(page, kRemarksHeading, nullptr); }
 void WriteRemarkLine(Page* page, const char* text) { WritePiece(page, kRemarkTemplate, text); }
 
+void WritePageFooter(Page* page) { WritePiece(page, kFooter, nullptr); }
+
 bool FinishPage(Page* page)
 {
     if (!page->open)
         return false;
-    WriteText(&page->writer, kFooter);
+    WritePageFooter(page);
     page->open = false;
-    if (FinishTextWriter(&page->writer))
-        return true;
-    (void)PlatformRemoveFile(g_pagePath);  // a page cut short is worse than none
-    return false;
+    bool opened = false;
+    return WritePageFile(page->path.c_str(), page->bytes, &g_outputFolderMade, &opened);
 }

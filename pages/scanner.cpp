@@ -3,6 +3,7 @@
 #include "scanner.h"
 
 #include "page_index.h"
+#include "page_queue.h"
 #include "page_writer.h"
 #include "run_state.h"
 #include "source_reader.h"
@@ -55,34 +56,31 @@ Tag FindTag(char* line, char** text)
     return static_cast<Tag>(found);
 }
 
-void CloseOpenPage(Page* page, int entry)
+// The page is whole: it goes to be written, and its outcome reaches the
+// run's record once the run waits for its pages.
+void CloseOpenPage(Page* page)
 {
     if (!page->open)
         return;
-    bool written = FinishPage(page);
-    if (!written)
-        NotePageNotWritten(g_pagePath);
-    RecordPageOutcome(entry, true, written);
+    WritePageFooter(page);
+    QueuePagePart(page, true);
 }
 
 // A "@function" line: the page name is the tag text without its line end.
-// Gives the page's number in the run's record.
-int StartPage(Page* page, char* text)
+void StartPage(Page* page, char* text)
 {
     size_t length = strlen(text);
     if (length > 0 && text[length - 1] == '\n')
         text[length - 1] = '\0';
 
     ++g_pagesTried;
-    bool opened = OpenPage(page, text);
-    int entry = RecordPage(text, opened ? strrchr(g_pagePath, '\\') + 1 : nullptr);
-    if (!opened) {
-        NotePageNotWritten(DescribePagePath(text));
-        RecordPageOutcome(entry, false, false);
-    }
+    bool named = OpenPage(page, text);
+    page->number = g_pagesTried;
+    page->entry = RecordPage(text, named ? strrchr(g_pagePath, '\\') + 1 : nullptr);
+    if (!named)
+        QueueUnwrittenPage(page->number, page->entry, DescribePagePath(text));
     g_tagsFound = true;
     WritePageHeader(page, text);
-    return entry;
 }
 
 // Writes an item under its heading, putting the heading first when the page
@@ -136,7 +134,6 @@ void ProcessSourceFile(const char* path)
 
     Page page;
     page.open = false;
-    int entry = -1;  // the open page's number in the run's record
     PendingHeadings pending;
     SetAllPending(&pending);
 
@@ -145,13 +142,15 @@ void ProcessSourceFile(const char* path)
         char* text = nullptr;
         Tag tag = FindTag(line, &text);
         if (tag == kFunction) {
-            CloseOpenPage(&page, entry);
+            CloseOpenPage(&page);
             SetAllPending(&pending);
-            entry = StartPage(&page, text);
+            StartPage(&page, text);
         } else if (tag != kNoTag) {
             AddToPage(&page, &pending, tag, text);
+            if (page.bytes.size() >= kPagePartSize)
+                QueuePagePart(&page, false);  // a long page goes in parts, in bounded memory
         }
     }
-    CloseOpenPage(&page, entry);
+    CloseOpenPage(&page);
     CloseSourceReader(&reader);
 }

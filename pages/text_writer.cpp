@@ -13,6 +13,10 @@ void Flush(TextWriter* writer)
 
 void Put(TextWriter* writer, const char* bytes, size_t count)
 {
+    if (writer->memory != nullptr) {
+        writer->memory->append(bytes, count);
+        return;
+    }
     while (count > 0) {
         if (writer->used == sizeof writer->block)
             Flush(writer);
@@ -46,10 +50,19 @@ void PutText(TextWriter* writer, const char* text, size_t count)
 void StartTextWriter(TextWriter* writer, FILE* file)
 {
     writer->file = file;
+    writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
     // Whole blocks are written at once; stdio's own buffer would only copy.
     setvbuf(file, nullptr, _IONBF, 0);
+}
+
+void StartTextInMemory(TextWriter* writer, std::string* memory)
+{
+    writer->file = nullptr;
+    writer->memory = memory;
+    writer->used = 0;
+    writer->failed = false;
 }
 
 void WriteText(TextWriter* writer, const char* text)

@@ -2,21 +2,27 @@
 #define PAGES_TEXT_WRITER_H
 
 // Writes text to a binary stream as a text stream would: every LF reaches the
-// file as CR LF. Text is gathered in a block and written in one go.
+// file as CR LF. Text is gathered in a block and written in one go, or
+// gathered in memory to be written later.
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 const size_t kWriteBlockSize = 16384;
 
 struct TextWriter {
-    FILE* file;
+    FILE* file;                    // null when gathering in memory
+    std::string* memory;           // where the bytes go instead of a file
     size_t used;                   // bytes waiting in block
     bool failed;                   // a write went wrong; the file is not whole
     char block[kWriteBlockSize];
 };
 
 void StartTextWriter(TextWriter* writer, FILE* file);
+
+// Gathers the bytes a file would get at the end of memory.
+void StartTextInMemory(TextWriter* writer, std::string* memory);
 
 void WriteText(TextWriter* writer, const char* text);
 
@@ -25,6 +31,7 @@ void WriteText(TextWriter* writer, const char* text);
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts);
 
 // Writes what is waiting and closes the file; false when any write failed.
+// Not for a writer that gathers in memory.
 bool FinishTextWriter(TextWriter* writer);
 
 #endif

@@ -4,6 +4,7 @@
 // The only operating-system calls the core makes. Paths are the core's own:
 // 8-bit strings in the ANSI code page with backslashes as separators.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,5 +46,23 @@ struct FolderEntry {
 // The entries of folder, without "." and "..", in no particular order;
 // false when the folder cannot be listed.
 bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries);
+
+// Page files are made with the system's own calls rather than the runtime's
+// streams, whose open takes one lock for the whole process on Windows, so
+// that threads writing pages would only take turns. The calls live in
+// files of their own (platform/page_file_*.cpp), so that a test's own seam
+// need not bring them.
+typedef intptr_t PlatformFile;       // a file open for writing
+const PlatformFile kNoPlatformFile = -1;
+
+// Creates path, or empties it when it is there, for writing; kNoPlatformFile
+// when it cannot be opened.
+PlatformFile PlatformCreateFile(const char* path);
+
+// Writes all of bytes; false when they did not all reach the file.
+bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);
+
+// Closes the file; false when the system reports that writing it failed.
+bool PlatformCloseFile(PlatformFile file);
 
 #endif

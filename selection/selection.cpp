@@ -3,6 +3,7 @@
 #include "selection.h"
 
 #include "page_index.h"
+#include "page_queue.h"
 #include "page_writer.h"
 #include "scanner.h"
 
@@ -122,6 +123,7 @@ void ScanSelection(const char* list)
 
 void FinishRun(const char* folder)
 {
+    FinishPageWriting();  // every page's outcome is in the record before the index
     FinishPageIndex(folder);
 }
 
