@@ -20,6 +20,13 @@ cmake --build "$build/sanitize" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$build/sanitize" -j "$jobs" --output-on-failure
 
+echo "== Native unit tests under ThreadSanitizer"
+cmake -S "$root" -B "$build/tsan" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_TSAN=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build/tsan" -j "$jobs"
+# Any report ends its test with a failure.
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir "$build/tsan" -j "$jobs" --output-on-failure
+
 echo "== Fuzz targets, 20 s each"
 cmake -S "$root" -B "$build/fuzz" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_FUZZ=ON -DBRINDLEWRIGHT_TESTS=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null

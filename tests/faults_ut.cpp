@@ -8,6 +8,7 @@
 
 #include "closing_message.h"
 #include "page_index.h"
+#include "page_queue.h"
 #include "page_writer.h"
 #include "selection.h"
 
@@ -247,8 +248,10 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
          "Html-files generated."},
         {"binary file without tags", {{"noise.bin", Noise(100000)}}, {}, {"noise.bin"}, 0, 0, 0, {}, kNoTags},
     };
+    for (int writers : {1, 4}) {
+    g_pageWriters = writers;  // on the scanner's thread, then by writer threads
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(writers) + " writers");
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder_))
             if (entry.path().filename() != "cwd")
@@ -260,6 +263,8 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
         Run(c.names);
         ExpectRun(c.tried, c.failed, c.notScanned, c.pages, c.message);
     }
+    }
+    g_pageWriters = 0;
 }
 
 // Makes a file one that no one, root included, may replace; false when this
@@ -343,6 +348,40 @@ TEST_F(FaultTest, AVeryLargeSourceIsScannedInFlatMemory)
               << " KiB above the start" << (fresh ? "" : " (peaks of the whole process)") << "\n";
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Page96.html")).find("<br><b>Remarks:</b><br>"));
     fs::remove(PathOf("huge.c"));
+}
+
+TEST_F(FaultTest, APageLongerThanTheQueueHoldsIsWrittenInBoundedMemory)
+{
+    // Some 24 MB of page from one "@function": three times what may wait.
+    const std::string remark = "@remark one of many remarks, all on the page of one function\n";
+    const size_t kRemarks = 300000;
+    {
+        std::ofstream out(PathOf("long.c"), std::ios::binary);
+        out << "@function Long\n";
+        for (size_t i = 0; i < kRemarks; ++i)
+            out << remark;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string item = WithCrLf(remark.substr(8) + "<br>\n");
+    for (int writers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        g_pageWriters = writers;
+        fs::remove_all(PathOf("Brindlewright"));
+        RememberFiles();
+        ResetPeakMemory();
+        long peakBefore = PeakMemoryKiB();
+        RunRemembered({"long.c"});
+        long peak = PeakMemoryKiB();
+
+        ExpectRun(1, 0, 0, {"Long.html"}, "Html-files generated.");
+        EXPECT_LT(peak - peakBefore, 16 * 1024) << "the page was held whole";
+        std::string page = ReadFileBytes(OutputPath("Long.html"));
+        size_t items = 0;
+        for (size_t at = page.find(item); at != std::string::npos; at = page.find(item, at + item.size()))
+            ++items;
+        EXPECT_EQ(kRemarks, items);
+    }
+    g_pageWriters = 0;
 }
 
 #ifdef _WIN32
@@ -508,6 +547,40 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
 
     Run({"a.c"});
     ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}");
+    EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
+}
+
+TEST_F(FaultTest, AFullDiskUnderWriterThreadsFailsTheSamePages)
+{
+    std::string why = MountSmallFileSystem(folder_, "2m");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    fs::create_directory(PathOf("cwd"));
+
+    // Large pages between small ones: while a writer fills the disk with a
+    // large page, the small pages of the others may find no room, and must
+    // still come out as when one page is written after the other.
+    std::string big;
+    for (int i = 0; i < 2000; ++i)
+        big += "@remark a remark long enough to make this page larger than the room left\n";
+    std::string source;
+    std::vector<std::string> smalls;
+    for (int i = 0; i < 6; ++i) {
+        source += "@function Small" + std::to_string(i) + "\n@param p\n";
+        smalls.push_back("Small" + std::to_string(i) + ".html");
+        if (i % 2 == 0)
+            source += "@function Big" + std::to_string(i) + "\n" + big;
+    }
+    WriteSource("a.c", source);
+    for (int writers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        g_pageWriters = writers;
+        fs::remove_all(PathOf("Brindlewright"));
+        ASSERT_TRUE(FillAllBut(PathOf("filler"), 7 * 4096));  // the small pages and the index
+        Run({"a.c"});
+        ExpectRun(9, 3, 0, smalls, "Could not write 3 of 9 html-files to\n{out}");
+    }
+    g_pageWriters = 0;
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 
