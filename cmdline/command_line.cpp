@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 const char kUsageText[] =
@@ -136,6 +137,8 @@ struct Planner {
     SourcePlan plan;
     std::vector<std::unordered_set<std::string>> namesSeen;  // folded, per group
     std::vector<std::string> groupKeys;                      // folded folders
+    // Per folded folder, its file names as the file system spells them.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> spellings;
     bool subfolders;
 };
 
@@ -171,6 +174,13 @@ bool ComesBefore(const FolderEntry& a, const FolderEntry& b)
     return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
 }
 
+// A file of a listing that may be read: no folder, and nothing that opens a
+// device (a Unix device under Wine, or a name such as CON.c).
+bool IsSourceCandidate(const FolderEntry& entry)
+{
+    return !entry.isFolder && !entry.isSpecial && !IsReservedDeviceName(entry.name.c_str());
+}
+
 // The folder's entries in name order; false when it cannot be listed.
 bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
 {
@@ -185,6 +195,23 @@ std::string Joined(const std::string& folder, const std::string& name)
     return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
 
+// name as the folder's listing spells it, as the open dialog would give it;
+// name itself when the folder cannot be listed.
+std::string SpelledName(Planner* planner, const std::string& folder, const std::string& name)
+{
+    auto known = planner->spellings.find(Folded(folder));
+    if (known == planner->spellings.end()) {
+        known = planner->spellings.emplace(Folded(folder), std::unordered_map<std::string, std::string>()).first;
+        std::vector<FolderEntry> entries;
+        if (PlatformListFolder(folder.c_str(), &entries)) {
+            for (const auto& entry : entries)
+                known->second.emplace(Folded(entry.name), entry.name);
+        }
+    }
+    auto spelled = known->second.find(Folded(name));
+    return spelled != known->second.end() ? spelled->second : name;
+}
+
 void AddFolder(Planner* planner, const std::string& folder, const std::string& shown)
 {
     std::vector<FolderEntry> entries;
@@ -194,8 +221,7 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
     }
     bool ignoreCase = PlatformFileNamesIgnoreCase();
     for (const auto& entry : entries) {
-        if (!entry.isFolder && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase) &&
-            !IsReservedDeviceName(entry.name.c_str()))
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase))
             AddFile(planner, folder, entry.name);
     }
     if (!planner->subfolders)
@@ -233,8 +259,7 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
     std::string pattern = path.substr(lastPart);
     bool matched = false;
     for (const auto& entry : entries) {
-        if (!entry.isFolder && MatchesPattern(entry.name.c_str(), pattern.c_str(), PlatformFileNamesIgnoreCase()) &&
-            !IsReservedDeviceName(entry.name.c_str())) {
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), pattern.c_str(), PlatformFileNamesIgnoreCase())) {
             AddFile(planner, folder, entry.name);
             matched = true;
         }
@@ -294,7 +319,7 @@ void AddPath(Planner* planner, const std::string& path)
         if (IsOutputFolderName(folder.substr(LastPartStart(folder))))
             AddProblem(planner, path, "inside an output folder of Brindlewright");
         else
-            AddFile(planner, folder, lastName);
+            AddFile(planner, folder, SpelledName(planner, folder, lastName));
         break;
     }
     }
