@@ -17,3 +17,12 @@ bool EndOneFileResult(char* result, size_t size, size_t fileOffset)
     result[firstLength + 1] = '\0';
     return true;
 }
+
+ChooserEnd DecideChooserEnd(bool confirmed, unsigned long extendedError)
+{
+    if (confirmed)
+        return kChoiceConfirmed;
+    // Any other failure of the dialog has shown its own message or none can
+    // help; only a choice too large for the buffer is the user's to hear of.
+    return extendedError == kBufferTooSmallError ? kChoiceTooLarge : kChoiceCancelled;
+}

@@ -13,4 +13,16 @@
 // has no room for the empty string, or no NUL inside the buffer at all.
 bool EndOneFileResult(char* result, size_t size, size_t fileOffset);
 
+// How a choice in the open dialog ended.
+enum ChooserEnd {
+    kChoiceConfirmed,   // run over the chosen files
+    kChoiceCancelled,   // nothing to do, nothing to say
+    kChoiceTooLarge,    // the names did not fit: say so, read nothing
+};
+
+const unsigned long kBufferTooSmallError = 0x3003;  // the dialog's FNERR_BUFFERTOOSMALL
+
+// From the dialog's result and, when it gave none, its extended error.
+ChooserEnd DecideChooserEnd(bool confirmed, unsigned long extendedError);
+
 #endif

@@ -3,9 +3,14 @@
 // message.
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
 
 #include "chooser.h"
+#include "chooser_result.h"
 #include "closing_message.h"
+#include "command_shell.h"
 #include "resource.h"
 #include "selection.h"
 
@@ -14,10 +19,12 @@ namespace {
 const char kWindowCaption[] = "Brindlewright v1.0";
 const char kClosingCaption[] = "Info";
 
-// The dialog shows the program's version in its caption.
+// The dialog shows the program's version in its caption, and takes files
+// dropped on it from then on.
 INT_PTR OnInitDialog(HWND dialog)
 {
     (void)SetWindowTextA(dialog, kWindowCaption);  // the template's caption is a fine fallback
+    DragAcceptFiles(dialog, TRUE);
     return TRUE;  // the dialog manager puts the focus on the button
 }
 
@@ -42,13 +49,30 @@ void ShowClosingMessage()
     (void)MessageBoxA(nullptr, message.text, kClosingCaption, style);  // OK is the only answer
 }
 
-// The start command: choose, run, report. A cancelled choice ends it quietly.
+// The start command: choose, run, report. A cancelled choice ends it quietly;
+// a choice too large for the buffer is lost, and the user must hear so.
 void OnStartWizard(HWND dialog)
 {
-    if (!ChooseSourceFiles(dialog))
-        return;
-    RunOverSelection();
-    ShowClosingMessage();
+    bool confirmed = ChooseSourceFiles(dialog);
+    switch (DecideChooserEnd(confirmed, confirmed ? 0 : CommDlgExtendedError())) {
+    case kChoiceConfirmed:
+        RunOverSelection();
+        ShowClosingMessage();
+        break;
+    case kChoiceTooLarge:
+        ShowTooManyFilesMessage();
+        break;
+    case kChoiceCancelled:
+        break;
+    }
+}
+
+// Files and folders dropped on the window run as a command line would; the
+// window stays open for more.
+INT_PTR OnDropFiles(WPARAM wParam)
+{
+    RunDroppedFiles(reinterpret_cast<HDROP>(wParam));
+    return TRUE;
 }
 
 // Only the start command does anything. Escape arrives here as IDCANCEL and
@@ -77,6 +101,8 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return OnCommand(dialog, wParam);
     case WM_CLOSE:
         return OnClose(dialog);
+    case WM_DROPFILES:
+        return OnDropFiles(wParam);
     default:
         return FALSE;
     }
@@ -86,6 +112,10 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/)
 {
+    // Paths on the command line (a script, a drop on the program's icon,
+    // "Send to") run without the window; the runtime has split them up.
+    if (__argc > 1)
+        return RunCommandLine(__argc, __argv);
     // The dialog's own result carries nothing: the program always ends with 0.
     (void)DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
     return 0;

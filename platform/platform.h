@@ -41,6 +41,7 @@ struct FolderEntry {
     std::string name;  // as the file system spells it
     bool isFolder;
     bool isLink;       // a link or junction to elsewhere, which a walk of folders skips
+    bool isSpecial;    // a device, a pipe or the like: never a source
 };
 
 // The entries of folder, without "." and "..", in no particular order;

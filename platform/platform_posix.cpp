@@ -123,8 +123,10 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
         std::string path = std::string(native) + "/" + entry->d_name;
         struct stat info;
         bool isLink = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-        bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        entries->push_back({entry->d_name, isFolder, isLink});
+        bool there = stat(path.c_str(), &info) == 0;
+        bool isFolder = there && S_ISDIR(info.st_mode);
+        bool isSpecial = there && !isFolder && !S_ISREG(info.st_mode);
+        entries->push_back({entry->d_name, isFolder, isLink, isSpecial});
     }
     closedir(listing);
     return true;

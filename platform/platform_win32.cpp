@@ -67,7 +67,8 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
         if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
             continue;
         entries->push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                            (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0});
     } while (FindNextFileA(search, &found));
     bool complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);

@@ -7,10 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-20}
-targets=(scanner selection page_name)
+targets=(scanner selection page_name command_line)
 # Longer inputs than libFuzzer's default reach the scanner's 2,047-byte pieces
 # and a selection buffer's 2,049-name limit.
-declare -A max_len=([scanner]=16384 [selection]=32768 [page_name]=4096)
+declare -A max_len=([scanner]=16384 [selection]=32768 [page_name]=4096 [command_line]=4096)
 
 work="$build/fuzz-work"
 artifacts="$build/fuzz-artifacts"

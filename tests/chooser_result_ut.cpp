@@ -87,4 +87,26 @@ TEST(EndOneFileResult, RefusesAResultWithoutRoomForTheListEnd)
     }
 }
 
+// Only a choice too large for the buffer is worth a word; a cancel, or a
+// dialog that failed in another way, ends the start command quietly.
+TEST(DecideChooserEnd, SaysSoOnlyWhenTheChoiceDidNotFit)
+{
+    static const struct {
+        const char* name;
+        bool confirmed;
+        unsigned long extendedError;
+        ChooserEnd expected;
+    } kCases[] = {
+        {"confirmed", true, 0, kChoiceConfirmed},
+        {"cancelled", false, 0, kChoiceCancelled},
+        {"too many names for the buffer", false, kBufferTooSmallError, kChoiceTooLarge},
+        {"an invalid file name", false, 0x3002, kChoiceCancelled},
+        {"the dialog could not start", false, 0xFFFF, kChoiceCancelled},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, DecideChooserEnd(c.confirmed, c.extendedError));
+    }
+}
+
 }  // namespace

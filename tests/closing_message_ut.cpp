@@ -48,4 +48,36 @@ TEST(ClosingMessage, TellsWhatTheRunDid)
     g_folderPrefix = nullptr;
 }
 
+// A command line adds up its folders; pages lost in several of them are told
+// with how many folders and the first of them.
+TEST(ClosingMessage, AddsUpTheFoldersOfACommandLine)
+{
+    static const struct {
+        const char* name;
+        int foldersWithFailures;
+        int failed, notScanned;
+        const char* text;
+    } kCases[] = {
+        {"every page written", 0, 0, 0, "Html-files generated."},
+        {"pages lost in one folder", 1, 2, 0, "Could not write 2 of 9 html-files to\nC:\\a\\Brindlewright\\"},
+        {"pages lost in three folders", 3, 4, 1,
+         "Could not write 4 of 9 html-files to 3 folders, the first of them\nC:\\a\\Brindlewright\\\n"
+         "1 of the selected files could not be read."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunTotals totals;
+        totals.tagsFound = true;
+        totals.pagesTried = 9;
+        totals.pagesFailed = c.failed;
+        totals.filesNotScanned = c.notScanned;
+        totals.foldersWithFailures = c.foldersWithFailures;
+        totals.firstFailedFolder = "C:\\a\\Brindlewright\\";
+        ClosingMessage message;
+        ComposeTotalsMessage(totals, &message);
+        EXPECT_EQ(std::string(c.text), message.text);
+        EXPECT_EQ(c.failed + c.notScanned > 0, message.warning);
+    }
+}
+
 }  // namespace

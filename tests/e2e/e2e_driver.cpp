@@ -11,7 +11,7 @@
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
 
-#include <windows.h>
+#include "e2e_support.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -20,25 +20,16 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace e2e {
 
-const DWORD kWindowWait = 10000;  // ms for a window to come up or go away
 const DWORD kQuietWait = 1500;    // ms in which no window may come up
-const DWORD kPollStep = 20;       // ms between looks
 const UINT kSendWait = 10000;     // ms for the program to handle one message
 
-const char kDialogClass[] = "#32770";
-const char kMainCaption[] = "Brindlewright v1.0";
 const char kChooserTitle[] = "Zu parsende Dateien...";
-const char kClosingCaption[] = "Info";
-const int kStartButton = 1000;
 const int kFileNameBox = 0x47C;   // the open dialog's file name (an edit inside it)
 const int kFileTypeList = 0x470;  // the open dialog's file type filter
-const int kMessageText = 0xFFFF;  // a message box's text
 const int kMessageIcons[] = {0x14, 0x440};  // a message box's icon: Windows, Wine
 
-const char kGenerated[] = "Html-files generated.";
-const char kNoTags[] = "No tags found in the selected files.\n -> Could not generate html-files!";
 const char kSourceFilter[] = "C++ Files (*.cpp|*.c|*.h)";
 const char kAllFilter[] = "All (*.*)";
 
@@ -106,23 +97,27 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter)
     return FALSE;
 }
 
-// A visible dialog window of the program with that title.
-HWND FindProgramWindow(const char* title)
+HWND FindWindowOf(DWORD process, const char* title)
 {
-    WindowSearch search = {g_run.dwProcessId, title, nullptr};
+    WindowSearch search = {process, title, nullptr};
     (void)EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));  // stops early when found
     return search.found;
 }
 
-HWND WaitForWindow(const char* title)
+HWND WaitForWindowOf(DWORD process, const char* title)
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start < kWindowWait; Sleep(kPollStep)) {
-        HWND window = FindProgramWindow(title);
+        HWND window = FindWindowOf(process, title);
         if (window != nullptr)
             return window;
     }
     return nullptr;
 }
+
+// A visible dialog window of the program with that title.
+HWND FindProgramWindow(const char* title) { return FindWindowOf(g_run.dwProcessId, title); }
+
+HWND WaitForWindow(const char* title) { return WaitForWindowOf(g_run.dwProcessId, title); }
 
 bool WaitUntilGone(HWND window)
 {
@@ -246,16 +241,9 @@ bool CancelChooser(HWND chooser)
     return true;
 }
 
-struct ClosingMessage {
-    std::string text;
-    bool icon;           // the box shows an icon
-    bool windowEnabled;  // the main window takes input while the box is up
-};
-
-// Waits for the closing message, reads it and presses its OK button.
-bool ReadClosingMessage(ClosingMessage* message)
+bool ReadMessageOf(DWORD process, ClosingMessage* message)
 {
-    HWND box = WaitForWindow(kClosingCaption);
+    HWND box = WaitForWindowOf(process, kClosingCaption);
     if (box == nullptr)
         return Fail("no message \"%s\" within %lu ms", kClosingCaption, kWindowWait);
     message->text = TextOf(GetDlgItem(box, kMessageText));
@@ -266,11 +254,14 @@ bool ReadClosingMessage(ClosingMessage* message)
         if (icon != nullptr && IsWindowVisible(icon) && Send(icon, STM_GETICON, 0, 0, &shown) && shown != 0)
             message->icon = true;
     }
-    message->windowEnabled = IsWindowEnabled(g_window) != FALSE;
+    message->windowEnabled = g_window != nullptr && IsWindowEnabled(g_window) != FALSE;
     if (!PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0) || !WaitUntilGone(box))
         return Fail("the message does not close on OK");
     return true;
 }
+
+// Waits for the closing message, reads it and presses its OK button.
+bool ReadClosingMessage(ClosingMessage* message) { return ReadMessageOf(g_run.dwProcessId, message); }
 
 // One start command: the entries typed into the chooser one after the other
 // (a folder first moves the dialog there), then the closing message.
@@ -565,6 +556,14 @@ const struct {
     {"cancel shows no message", CancelShowsNothing},
     {"Escape leaves the window open", EscapeKeepsTheWindow},
     {"the filter of the last choice is kept", FilterIsKept},
+    {"files dropped on the window run", DropOnTheWindow},
+    {"a quiet command line reports on standard output", QuietRunReportsOnStandardOutput},
+    {"the usage text, and a wrong command line", UsageAndHelp},
+    {"a command line shows its message and no window", RunWithMessageShowsNoWindow},
+    {"files of two folders", FilesOfTwoFolders},
+    {"a pattern, a folder and its subfolders", PatternFolderAndSubfolders},
+    {"a missing file and two blocked folders", MissingFileAndBlockedFolder},
+    {"Unix paths under Wine", UnixPathsUnderWine},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},
 };
@@ -617,7 +616,9 @@ std::string WithBackslash(std::string folder)
     return folder;
 }
 
-}  // namespace
+}  // namespace e2e
+
+using namespace e2e;
 
 int main(int argc, char** argv)
 {

@@ -28,6 +28,8 @@ echo "Running the end-to-end cases on display $DISPLAY"
 source "$root/scripts/wine-env.sh" "$build"
 mkdir -p "$work/cases"
 status=0
+# The work folder as a Unix path, for the cases that give the program one.
+export BRINDLEWRIGHT_E2E_UNIX_WORK="$work/cases"
 timeout 240 wine "$build/brindlewright_e2e.exe" \
   "$(winepath -w "$build/Brindlewright.exe")" \
   "$(winepath -w "$root/tests/e2e/data")" \

@@ -1,0 +1,134 @@
+// The Win32 side of runs without the dialog: arguments, drops, standard
+// output and the message box. The planning and the run are the core's.
+
+#include "command_shell.h"
+
+#include "closing_message.h"
+#include "command_line.h"
+#include "command_run.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kClosingCaption[] = "Info";
+const char kTooManyFiles[] =
+    "The chosen files are too many for one run.\n"
+    "Nothing was read or written.\n\n"
+    "Give their folder on the command line instead:\n"
+    "Brindlewright.exe /s FOLDER";
+
+// Where report lines go: the handle the program was given (a file or a
+// pipe), or else the console of the program that started it. Null when
+// there is neither, as when Explorer starts it.
+HANDLE StandardOutput()
+{
+    static HANDLE output = INVALID_HANDLE_VALUE;
+    static bool looked = false;
+    if (looked)
+        return output;
+    looked = true;
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) == FILE_TYPE_UNKNOWN) {
+        output = nullptr;
+        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+            HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr);
+            output = console != INVALID_HANDLE_VALUE ? console : nullptr;
+        }
+    }
+    return output;
+}
+
+void WriteOutput(const std::string& text)
+{
+    HANDLE output = StandardOutput();
+    DWORD written = 0;
+    if (output != nullptr)
+        (void)WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);  // nobody to tell
+}
+
+// Text with every LF as CR LF, as the report's lines end.
+std::string WithCrLf(const char* text)
+{
+    std::string out;
+    for (; *text != '\0'; ++text) {
+        if (*text == '\n')
+            out += '\r';
+        out += *text;
+    }
+    return out;
+}
+
+// The usage text, with why the line could not be run ahead of it. It goes
+// to standard output; only without one does a box show it.
+void ShowUsage(const CommandLine& line)
+{
+    std::string text;
+    bool wrong = !line.help && !line.usageError.empty();
+    if (wrong)
+        text = "Brindlewright: " + line.usageError + "\n\n";
+    text += kUsageText;
+    if (StandardOutput() != nullptr)
+        WriteOutput(WithCrLf(text.c_str()));
+    else if (!line.quiet)
+        (void)MessageBoxA(nullptr, text.c_str(), kClosingCaption,
+                          MB_OK | (wrong ? MB_ICONWARNING : 0u));  // OK is the only answer
+}
+
+void ShowTotals(const RunTotals& totals)
+{
+    ClosingMessage message;
+    ComposeTotalsMessage(totals, &message);
+    (void)MessageBoxA(nullptr, message.text, kClosingCaption,
+                      MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
+}
+
+// Plans and runs paths, reports on standard output and, unless quiet, in
+// the closing message.
+ExitCode RunPaths(const std::vector<std::string>& paths, bool subfolders, bool quiet)
+{
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    RunTotals totals = RunSourcePlan(PlanSources(paths, subfolders));
+    (void)SetCursor(previous);  // the cursor before the run is all that is given back
+    WriteOutput(ComposeReport(totals));
+    if (!quiet)
+        ShowTotals(totals);
+    return ExitCodeFor(totals);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandLine line = ParseCommandLine(arguments);
+    if (line.help || !line.usageError.empty()) {
+        ShowUsage(line);
+        return line.help ? kExitDone : kExitUsage;
+    }
+    return RunPaths(line.paths, line.subfolders, line.quiet);
+}
+
+void RunDroppedFiles(HDROP drop)
+{
+    std::vector<std::string> paths;
+    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::string path(length, '\0');
+        if (length > 0 && DragQueryFileA(drop, i, &path[0], length + 1) == length)
+            paths.push_back(path);
+    }
+    DragFinish(drop);
+    if (!paths.empty())
+        (void)RunPaths(paths, false, false);  // the message has told the user
+}
+
+void ShowTooManyFilesMessage()
+{
+    (void)MessageBoxA(nullptr, kTooManyFiles, kClosingCaption, MB_OK | MB_ICONWARNING);  // OK is the only answer
+}

@@ -1,0 +1,375 @@
+// Parsing the command line and planning the files it names.
+
+#include "command_line.h"
+
+#include "page_writer.h"
+#include "platform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+const char kUsageText[] =
+    "Brindlewright writes HTML reference pages from the documentation tags in C and C++ sources.\n"
+    "\n"
+    "Usage: Brindlewright.exe [/q] [/s] PATH...\n"
+    "\n"
+    "  PATH  a source file, a folder (its *.cpp, *.c and *.h files), or a pattern\n"
+    "        such as src\\*.cpp; the pages go to the subfolder Brindlewright of\n"
+    "        the folder that holds the sources\n"
+    "  /q    quiet: no message box at the end\n"
+    "  /s    folders include the folders below them\n"
+    "  /?    this text\n"
+    "  --    what follows are paths, even when they start with / or -\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  every page was written and every file read\n"
+    "  1  some page could not be written, or some file could not be read\n"
+    "  2  no @function line was found, and nothing failed\n"
+    "  3  the command line was wrong\n"
+    "\n"
+    "Without a PATH or a switch, Brindlewright opens its window.\n";
+
+namespace {
+
+const size_t kMaxPathLength = 259;             // what the system's ANSI file functions take
+const char kSourcePatterns[] = "*.cpp;*.c;*.h";  // as the open dialog's first filter
+
+char FoldCase(char c, bool ignoreCase)
+{
+    return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Folded(const std::string& text)
+{
+    std::string folded = text;
+    bool ignoreCase = PlatformFileNamesIgnoreCase();
+    for (char& c : folded)
+        c = FoldCase(c, ignoreCase);
+    return folded;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+// The position just past the path's last separator: where its last part starts.
+size_t LastPartStart(const std::string& path)
+{
+    size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
+
+// A folder that this program writes its pages into.
+bool IsOutputFolderName(const std::string& name) { return SameName(name, kOutputFolderName); }
+
+// Without its trailing separators, but a root keeps what makes it one: "/"
+// stays, and "C:\" becomes "C:", which the run makes "C:\" again.
+std::string WithoutTrailingSeparators(std::string path)
+{
+    while (path.size() > 1 && IsSeparator(path.back()))
+        path.pop_back();
+    return path;
+}
+
+bool MatchesOne(const char* name, const char* pattern, const char* patternEnd, bool ignoreCase)
+{
+    // The classic walk with one remembered star: linear enough for names.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != '\0') {
+        if (pattern < patternEnd && (*pattern == '?' || FoldCase(*pattern, ignoreCase) == FoldCase(*name, ignoreCase))) {
+            ++pattern;
+            ++name;
+        } else if (pattern < patternEnd && *pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (pattern < patternEnd && *pattern == '*')
+        ++pattern;
+    return pattern == patternEnd;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        c = FoldCase(c, true);
+    return text;
+}
+
+// Takes argument when it is one of the known switches, in either letter case.
+bool TakeSwitch(const std::string& argument, CommandLine* line)
+{
+    std::string folded = AsciiLower(argument);
+    if (folded == "/q" || folded == "-q")
+        line->quiet = true;
+    else if (folded == "/s" || folded == "-s")
+        line->subfolders = true;
+    else if (folded == "/?" || folded == "-?" || folded == "-h" || folded == "--help")
+        line->help = true;
+    else
+        return false;
+    return true;
+}
+
+// Whether argument names something on disk: a file, a folder, or a pattern
+// whose folder is there.
+bool NamesSomething(const std::string& argument)
+{
+    size_t lastPart = LastPartStart(argument);
+    if (!HasWildcard(argument.substr(lastPart)))
+        return PlatformPathKind(argument.c_str()) != kPathMissing;
+    std::string folder = lastPart > 0 ? argument.substr(0, lastPart) : ".";
+    return PlatformPathKind(folder.c_str()) == kPathFolder;
+}
+
+// The plan being made: groups by folder and the names already in each.
+struct Planner {
+    SourcePlan plan;
+    std::vector<std::unordered_set<std::string>> namesSeen;  // folded, per group
+    std::vector<std::string> groupKeys;                      // folded folders
+    // Per folded folder, its file names as the file system spells them.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> spellings;
+    bool subfolders;
+};
+
+void AddProblem(Planner* planner, const std::string& path, const char* reason)
+{
+    planner->plan.problems.push_back({path, reason});
+}
+
+size_t GroupFor(Planner* planner, const std::string& folder)
+{
+    std::string key = Folded(folder);
+    for (size_t i = 0; i < planner->groupKeys.size(); ++i) {
+        if (planner->groupKeys[i] == key)
+            return i;
+    }
+    planner->groupKeys.push_back(key);
+    planner->plan.groups.push_back({folder, {}});
+    planner->namesSeen.emplace_back();
+    return planner->groupKeys.size() - 1;
+}
+
+void AddFile(Planner* planner, const std::string& folder, const std::string& name)
+{
+    size_t group = GroupFor(planner, folder);
+    if (planner->namesSeen[group].insert(Folded(name)).second)
+        planner->plan.groups[group].names.push_back(name);
+}
+
+// Name order, letter case ignored, so that two runs over a folder agree.
+bool ComesBefore(const FolderEntry& a, const FolderEntry& b)
+{
+    std::string foldedA = AsciiLower(a.name), foldedB = AsciiLower(b.name);
+    return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
+}
+
+// A file of a listing that may be read: no folder, and nothing that opens a
+// device (a Unix device under Wine, or a name such as CON.c).
+bool IsSourceCandidate(const FolderEntry& entry)
+{
+    return !entry.isFolder && !entry.isSpecial && !IsReservedDeviceName(entry.name.c_str());
+}
+
+// The folder's entries in name order; false when it cannot be listed.
+bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
+{
+    if (!PlatformListFolder(folder.c_str(), entries))
+        return false;
+    std::sort(entries->begin(), entries->end(), ComesBefore);
+    return true;
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+}
+
+// name as the folder's listing spells it, as the open dialog would give it;
+// name itself when the folder cannot be listed.
+std::string SpelledName(Planner* planner, const std::string& folder, const std::string& name)
+{
+    auto known = planner->spellings.find(Folded(folder));
+    if (known == planner->spellings.end()) {
+        known = planner->spellings.emplace(Folded(folder), std::unordered_map<std::string, std::string>()).first;
+        std::vector<FolderEntry> entries;
+        if (PlatformListFolder(folder.c_str(), &entries)) {
+            for (const auto& entry : entries)
+                known->second.emplace(Folded(entry.name), entry.name);
+        }
+    }
+    auto spelled = known->second.find(Folded(name));
+    return spelled != known->second.end() ? spelled->second : name;
+}
+
+void AddFolder(Planner* planner, const std::string& folder, const std::string& shown)
+{
+    std::vector<FolderEntry> entries;
+    if (!ListSorted(folder, &entries)) {
+        AddProblem(planner, shown, "the folder cannot be listed");
+        return;
+    }
+    bool ignoreCase = PlatformFileNamesIgnoreCase();
+    for (const auto& entry : entries) {
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase))
+            AddFile(planner, folder, entry.name);
+    }
+    if (!planner->subfolders)
+        return;
+    for (const auto& entry : entries) {
+        // Links may lead back up the tree; the output folders hold pages.
+        if (entry.isFolder && !entry.isLink && !IsOutputFolderName(entry.name)) {
+            std::string below;
+            if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || below.size() > kMaxPathLength)
+                AddProblem(planner, Joined(folder, entry.name), "longer than 259 characters");
+            else
+                AddFolder(planner, below, below);
+        }
+    }
+}
+
+void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
+{
+    std::string folderAsGiven = lastPart > 0 ? path.substr(0, lastPart) : ".";
+    std::string folder;
+    if (!PlatformFullPath(folderAsGiven.c_str(), &folder) || PlatformPathKind(folder.c_str()) != kPathFolder) {
+        AddProblem(planner, path, "no such folder");
+        return;
+    }
+    folder = WithoutTrailingSeparators(folder);
+    if (IsOutputFolderName(folder.substr(LastPartStart(folder)))) {
+        AddProblem(planner, path, "inside an output folder of Brindlewright");
+        return;
+    }
+    std::vector<FolderEntry> entries;
+    if (!ListSorted(folder, &entries)) {
+        AddProblem(planner, path, "the folder cannot be listed");
+        return;
+    }
+    std::string pattern = path.substr(lastPart);
+    bool matched = false;
+    for (const auto& entry : entries) {
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), pattern.c_str(), PlatformFileNamesIgnoreCase())) {
+            AddFile(planner, folder, entry.name);
+            matched = true;
+        }
+    }
+    if (!matched)
+        AddProblem(planner, path, "no file matches");
+}
+
+void AddPath(Planner* planner, const std::string& path)
+{
+    if (path.empty()) {
+        AddProblem(planner, "\"\"", "an empty argument");
+        return;
+    }
+    if (path.size() > kMaxPathLength) {
+        AddProblem(planner, path, "longer than 259 characters");
+        return;
+    }
+    size_t lastPart = LastPartStart(path);
+    if (HasWildcard(path.substr(0, lastPart))) {
+        AddProblem(planner, path, "a pattern in a folder part is not supported");
+        return;
+    }
+    // CON, NUL, COM1 and the like open devices that may wait forever.
+    if (IsReservedDeviceName(path.c_str() + lastPart)) {
+        AddProblem(planner, path, "a device, not a file");
+        return;
+    }
+    if (HasWildcard(path.substr(lastPart))) {
+        AddPattern(planner, path, lastPart);
+        return;
+    }
+
+    std::string full;
+    if (!PlatformFullPath(path.c_str(), &full) || full.size() > kMaxPathLength) {
+        AddProblem(planner, path, "longer than 259 characters");
+        return;
+    }
+    full = WithoutTrailingSeparators(full);
+    std::string lastName = full.substr(LastPartStart(full));
+    switch (PlatformPathKind(full.c_str())) {
+    case kPathMissing:
+        AddProblem(planner, path, "no such file or folder");
+        break;
+    case kPathOther:
+        AddProblem(planner, path, "a device, not a file");
+        break;
+    case kPathFolder:
+        if (IsOutputFolderName(lastName))
+            AddProblem(planner, path, "an output folder of Brindlewright");
+        else
+            AddFolder(planner, full, path);
+        break;
+    case kPathFile: {
+        size_t nameStart = LastPartStart(full);
+        std::string folder = WithoutTrailingSeparators(full.substr(0, nameStart));
+        if (IsOutputFolderName(folder.substr(LastPartStart(folder))))
+            AddProblem(planner, path, "inside an output folder of Brindlewright");
+        else
+            AddFile(planner, folder, SpelledName(planner, folder, lastName));
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+bool MatchesPattern(const char* name, const char* patterns, bool ignoreCase)
+{
+    for (const char* start = patterns;; ++start) {
+        const char* end = strchr(start, ';');
+        if (end == nullptr)
+            end = start + strlen(start);
+        // "*.*" is every name, with an extension or without, as on Windows.
+        bool everything = end - start == 3 && strncmp(start, "*.*", 3) == 0;
+        if (everything || MatchesOne(name, start, end, ignoreCase))
+            return true;
+        if (*end == '\0')
+            return false;
+        start = end;
+    }
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    bool switchesEnded = false;
+    for (const auto& argument : arguments) {
+        if (!switchesEnded && argument == "--") {
+            switchesEnded = true;
+        } else if (!switchesEnded && TakeSwitch(argument, &line)) {
+            // taken
+        } else if (!switchesEnded && argument.size() > 1 && (argument[0] == '/' || argument[0] == '-') &&
+                   !NamesSomething(argument)) {
+            if (line.usageError.empty())
+                line.usageError = "unknown switch " + argument;
+        } else {
+            line.paths.push_back(argument);
+        }
+    }
+    if (line.usageError.empty() && line.paths.empty())
+        line.usageError = "no file or folder given";
+    return line;
+}
+
+SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders)
+{
+    Planner planner;
+    planner.subfolders = subfolders;
+    for (const auto& path : paths)
+        AddPath(&planner, path);
+    return std::move(planner.plan);
+}

@@ -1,0 +1,29 @@
+#ifndef CMDLINE_COMMAND_RUN_H
+#define CMDLINE_COMMAND_RUN_H
+
+// A planned command line, run: each folder group as one run of the selection,
+// in lists of the open dialog's form, and the report of what they did.
+
+#include "command_line.h"
+#include "run_state.h"
+
+#include <string>
+
+enum ExitCode {
+    kExitDone = 0,         // every page written, every file read
+    kExitFailures = 1,     // some page not written or some file not read
+    kExitNoTags = 2,       // no "@function" line met, nothing failed
+    kExitUsage = 3,        // the command line was wrong
+};
+
+// Runs every group of plan, one run per folder with one index, and gives
+// what they did added up; the plan's problems count as files not read.
+RunTotals RunSourcePlan(const SourcePlan& plan);
+
+// The lines for standard output, each ended by CR LF: one per file not read,
+// one per page not written, then the sums.
+std::string ComposeReport(const RunTotals& totals);
+
+ExitCode ExitCodeFor(const RunTotals& totals);
+
+#endif

@@ -1,0 +1,290 @@
+// The command line: what its arguments become, how paths turn into folder
+// groups on a real folder tree, and what a run over them reports.
+
+#include "test_support.h"
+
+#include "command_line.h"
+#include "command_run.h"
+#include "platform.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <direct.h>
+#define ChangeFolder _chdir
+#else
+#include <unistd.h>
+#define ChangeFolder chdir
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kOneFunction[] = "// @function F\n// @description d\n";
+
+std::string FullPath(const std::string& path)
+{
+    std::string full;
+    EXPECT_TRUE(PlatformFullPath(path.c_str(), &full)) << path;
+    return full;
+}
+
+TEST(ParseCommandLine, SwitchesAndPaths)
+{
+    static const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool quiet, subfolders, help;
+        const char* usageError;
+        std::vector<std::string> paths;
+    } kCases[] = {
+        {"a path alone", {"a.cpp"}, false, false, false, "", {"a.cpp"}},
+        {"quiet and subfolders", {"/q", "/s", "src"}, true, true, false, "", {"src"}},
+        {"either letter case, either mark", {"-Q", "/S", "src"}, true, true, false, "", {"src"}},
+        {"switches stand anywhere", {"a.c", "/q", "b.c", "-s"}, true, true, false, "", {"a.c", "b.c"}},
+        {"help", {"/?"}, false, false, true, "no file or folder given", {}},
+        {"help, the other ways", {"-h", "--help", "-?"}, false, false, true, "no file or folder given", {}},
+        {"an unknown switch", {"/x", "a.cpp"}, false, false, false, "unknown switch /x", {"a.cpp"}},
+        {"an unknown long switch", {"--quiet", "a.cpp"}, false, false, false, "unknown switch --quiet", {"a.cpp"}},
+        {"no path", {"/q", "/s"}, true, true, false, "no file or folder given", {}},
+        {"-- ends the switches", {"--", "/q", "-s"}, false, false, false, "", {"/q", "-s"}},
+        {"a lone dash is a path", {"-"}, false, false, false, "", {"-"}},
+        {"an empty argument is a path", {""}, false, false, false, "", {""}},
+        {"a path with spaces", {"my sources\\a b.cpp"}, false, false, false, "", {"my sources\\a b.cpp"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(c.quiet, line.quiet);
+        EXPECT_EQ(c.subfolders, line.subfolders);
+        EXPECT_EQ(c.help, line.help);
+        EXPECT_EQ(std::string(c.usageError), line.usageError);
+        EXPECT_EQ(c.paths, line.paths);
+    }
+}
+
+TEST(MatchesPattern, StarsAndQuestionMarks)
+{
+    static const struct {
+        const char* name;
+        const char* pattern;
+        bool ignoreCase;
+        bool matches;
+    } kCases[] = {
+        {"a.cpp", "*.cpp", false, true},
+        {"a.cpp", "*.c", false, false},
+        {"a.c", "*.cpp;*.c;*.h", false, true},
+        {"a.hpp", "*.cpp;*.c;*.h", false, false},
+        {"A.CPP", "*.cpp", true, true},
+        {"A.CPP", "*.cpp", false, false},
+        {"ab.c", "?b.c", false, true},
+        {"b.c", "?b.c", false, false},
+        {"list.cpp", "l*t*.c*", false, true},
+        {"noext", "*.*", false, true},
+        {"", "*", false, true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.name) + " against " + c.pattern);
+        EXPECT_EQ(c.matches, MatchesPattern(c.name, c.pattern, c.ignoreCase));
+    }
+}
+
+// A small tree of sources, with output folders where a run would make them.
+class CommandLineTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        for (const char* folder : {"sub", "sub/deeper", "sub/Brindlewright", "Brindlewright", "-src"})
+            fs::create_directories(PathOf(folder));
+        for (const char* file : {"a.cpp", "B.h", "c.c", "notes.txt", "sub/e.cpp", "sub/deeper/f.h",
+                                 "sub/Brindlewright/g.cpp", "Brindlewright/h.cpp", "-src/i.c"})
+            WriteSource(file, kOneFunction);
+    }
+
+    std::string Full(const std::string& name) const { return FullPath(PathOf(name)); }
+};
+
+TEST_F(CommandLineTest, PathsBecomeFolderGroups)
+{
+    const std::string top = FullPath(folder_), sub = Full("sub"), deeper = Full("sub/deeper");
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        bool subfolders;
+        std::vector<FolderGroup> groups;
+    } kCases[] = {
+        {"a folder gives its sources in name order", {folder_}, false, {{top, {"a.cpp", "B.h", "c.c"}}}},
+        {"with subfolders, every folder below but output folders",
+         {folder_},
+         true,
+         {{top, {"a.cpp", "B.h", "c.c"}}, {Full("-src"), {"i.c"}}, {sub, {"e.cpp"}}, {deeper, {"f.h"}}}},
+        {"a pattern in the last part", {PathOf("*.c*")}, false, {{top, {"a.cpp", "c.c"}}}},
+        {"a pattern picks any file", {PathOf("n?tes.*")}, false, {{top, {"notes.txt"}}}},
+        {"files in the order first named, each once",
+         {PathOf("c.c"), PathOf("a.cpp"), PathOf("c.c"), PathOf("sub/../a.cpp")},
+         false,
+         {{top, {"c.c", "a.cpp"}}}},
+        {"folders in the order they first appear",
+         {PathOf("sub/e.cpp"), PathOf("a.cpp"), PathOf("sub")},
+         false,
+         {{sub, {"e.cpp"}}, {top, {"a.cpp"}}}},
+        {"a folder given with a trailing separator", {folder_ + "/"}, false, {{top, {"a.cpp", "B.h", "c.c"}}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SourcePlan plan = PlanSources(c.paths, c.subfolders);
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
+        ASSERT_EQ(c.groups.size(), plan.groups.size());
+        for (size_t i = 0; i < c.groups.size(); ++i) {
+            EXPECT_EQ(c.groups[i].folder, plan.groups[i].folder);
+            EXPECT_EQ(c.groups[i].names, plan.groups[i].names);
+        }
+    }
+}
+
+TEST_F(CommandLineTest, NamesDifferingInCaseAreOneFileWhereTheSystemSaysSo)
+{
+    SourcePlan plan = PlanSources({PathOf("a.cpp"), PathOf("A.CPP")}, false);
+    if (PlatformFileNamesIgnoreCase()) {
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
+        EXPECT_TRUE(plan.problems.empty());
+    } else {
+        ASSERT_EQ(1u, plan.problems.size());
+        EXPECT_EQ("no such file or folder", plan.problems[0].reason);
+    }
+}
+
+TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
+{
+    const struct {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } kCases[] = {
+        {"a missing file", PathOf("missing.cpp"), "no such file or folder"},
+        {"an empty argument", "", "an empty argument"},
+        {"a pattern in a folder part", PathOf("s*/e.cpp"), "a pattern in a folder part is not supported"},
+        {"a pattern that matches nothing", PathOf("*.pas"), "no file matches"},
+        {"a pattern in a missing folder", PathOf("gone/*.cpp"), "no such folder"},
+        {"a device", "CON", "a device, not a file"},
+        {"a device with an extension", PathOf("nul.cpp"), "a device, not a file"},
+        {"a numbered device", "com1", "a device, not a file"},
+        {"a path over 259 characters", PathOf(std::string(260, 'x') + ".cpp"), "longer than 259 characters"},
+        {"an output folder", PathOf("Brindlewright"), "an output folder of Brindlewright"},
+        {"a page in an output folder", PathOf("Brindlewright/h.cpp"), "inside an output folder of Brindlewright"},
+        {"a pattern in an output folder", PathOf("sub/Brindlewright/*"), "inside an output folder of Brindlewright"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        SourcePlan plan = PlanSources({c.path, PathOf("a.cpp")}, false);
+        ASSERT_EQ(1u, plan.problems.size());
+        EXPECT_EQ(c.path.empty() ? "\"\"" : c.path, plan.problems[0].path);
+        EXPECT_EQ(std::string(c.reason), plan.problems[0].reason);
+        ASSERT_EQ(1u, plan.groups.size());  // the good path still runs
+        EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
+    }
+}
+
+// An argument that starts like a switch is a path when it names something:
+// Unix paths under Wine start with a slash.
+TEST_F(CommandLineTest, AnArgumentNamingSomethingIsAPathNotASwitch)
+{
+    std::string current = fs::current_path().string();
+    ASSERT_EQ(0, ChangeFolder(folder_.c_str()));
+    CommandLine line = ParseCommandLine({"-src", "/q", "-src/*.c", "-gone"});
+    SourcePlan plan = PlanSources(line.paths, false);
+    ASSERT_EQ(0, ChangeFolder(current.c_str()));
+
+    EXPECT_TRUE(line.quiet);
+    EXPECT_EQ("unknown switch -gone", line.usageError);
+    EXPECT_EQ((std::vector<std::string>{"-src", "-src/*.c"}), line.paths);
+    ASSERT_EQ(1u, plan.groups.size());
+    EXPECT_EQ(Full("-src"), plan.groups[0].folder);
+    EXPECT_EQ(std::vector<std::string>{"i.c"}, plan.groups[0].names);
+
+    std::string absolute = FullPath(folder_);
+    if (absolute[0] == '/') {  // a system whose absolute paths start with a slash
+        CommandLine unixLike = ParseCommandLine({"/q", absolute});
+        EXPECT_EQ("", unixLike.usageError);
+        EXPECT_EQ(std::vector<std::string>{absolute}, unixLike.paths);
+    }
+}
+
+TEST_F(CommandLineTest, ThirtyTwoKilobytesOfArgumentsAreTaken)
+{
+    fs::create_directories(PathOf("long"));
+    std::vector<std::string> arguments = {"/q"};
+    std::vector<std::string> names;
+    size_t bytes = 0;
+    for (int i = 0; bytes < 32 * 1024; ++i) {
+        names.push_back(std::string(48, 'n') + std::to_string(i) + ".c");
+        WriteSource("long/" + names.back(), "");
+        arguments.push_back(PathOf("long/" + names.back()));
+        bytes += arguments.back().size() + 1;
+    }
+    CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ("", line.usageError);
+    SourcePlan plan = PlanSources(line.paths, false);
+    ASSERT_EQ(1u, plan.groups.size());
+    EXPECT_EQ(names, plan.groups[0].names);
+    EXPECT_TRUE(plan.problems.empty());
+}
+
+// More files than one list of the open dialog holds: they run in several
+// lists, into one folder with one index that links them all.
+TEST_F(CommandLineTest, AFolderOfMoreFilesThanOneListRunsWhole)
+{
+    const int kFiles = 2100;  // past the 2,049 names of one list
+    fs::create_directories(PathOf("many"));
+    for (int i = 0; i < kFiles; ++i)
+        WriteSource("many/" + std::to_string(i) + ".c", "// @function P" + std::to_string(i) + "\n");
+    RunTotals totals = RunSourcePlan(PlanSources({PathOf("many")}, false));
+
+    EXPECT_EQ(kFiles, totals.pagesTried);
+    EXPECT_EQ(0, totals.pagesFailed + totals.filesNotScanned);
+    EXPECT_EQ(1, totals.outputFolders);
+    std::string index = ReadFileBytes(PathOf("many/Brindlewright/index.htm"));
+    for (int i : {0, 2048, 2049, kFiles - 1})
+        EXPECT_NE(std::string::npos, index.find("<a href=\"P" + std::to_string(i) + ".html\">")) << i;
+    EXPECT_EQ(static_cast<size_t>(kFiles + 1), ListFilesBelow(PathOf("many/Brindlewright")).size());
+}
+
+TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
+{
+    WriteSource("untagged.c", "// @param x\n");
+    fs::create_directories(PathOf("blocked"));
+    WriteSource("blocked/k.cpp", kOneFunction);
+    WriteSource("blocked/Brindlewright", "a file where the output folder goes");
+    const std::string blockedPage = FullPath(PathOf("blocked")) + "\\Brindlewright\\F.html";
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        ExitCode exitCode;
+        std::string report;
+    } kCases[] = {
+        {"every page written", {PathOf("a.cpp"), PathOf("sub/e.cpp")}, kExitDone,
+         "pages written: 2, output folders: 2, pages not written: 0, files not read: 0\r\n"},
+        {"no @function", {PathOf("untagged.c")}, kExitNoTags,
+         "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n"},
+        {"a missing file", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
+         "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
+         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"},
+        {"a blocked output folder", {PathOf("blocked/k.cpp")}, kExitFailures,
+         "not written: " + blockedPage + "\r\n"
+         "pages written: 0, output folders: 0, pages not written: 1, files not read: 0\r\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RunTotals totals = RunSourcePlan(PlanSources(c.paths, false));
+        EXPECT_EQ(c.report, ComposeReport(totals));
+        EXPECT_EQ(c.exitCode, ExitCodeFor(totals));
+    }
+}
+
+}  // namespace

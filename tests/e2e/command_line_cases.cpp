@@ -1,0 +1,286 @@
+// End-to-end cases of runs without the dialog: the program started with a
+// command line, its standard output read through a pipe, its exit code and
+// its closing message; and files dropped on its window.
+
+#include "e2e_support.h"
+
+#include <shlobj.h>  // DROPFILES
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace e2e {
+
+namespace {
+
+const char kSummaryAllFine[] = "pages written: %d, output folders: %d, pages not written: 0, files not read: 0\r\n";
+
+struct CommandRun {
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string output;          // what it wrote to standard output
+    bool otherWindow = false;    // a window other than the closing message came up
+    bool answered = false;       // its closing message was read and answered
+    ClosingMessage message = {};
+};
+
+struct PipeReader {
+    HANDLE pipe;
+    std::string bytes;
+};
+
+DWORD WINAPI ReadPipe(void* parameter)
+{
+    PipeReader* reader = static_cast<PipeReader*>(parameter);
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(reader->pipe, block, sizeof block, &got, nullptr) && got > 0)
+        reader->bytes.append(block, got);
+    return 0;
+}
+
+std::string Formatted(const char* format, int a, int b)
+{
+    char text[256];
+    snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// Starts the program with arguments, its standard output a pipe, in the work
+// folder; answers its closing message when one comes, notes any other
+// window, and waits for it to end.
+bool RunCommand(const std::string& arguments, CommandRun* run)
+{
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0) || !SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0))
+        return Fail("cannot make a pipe");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + g_program + "\" " + arguments;
+    BOOL started = CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  g_work.c_str(), &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return Fail("cannot start %s", commandLine.c_str());
+    }
+    PipeReader reader = {readEnd, {}};
+    HANDLE thread = CreateThread(nullptr, 0, ReadPipe, &reader, 0, nullptr);
+
+    bool ended = false;
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 3 * kWindowWait; Sleep(kPollStep)) {
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            ended = true;
+            break;
+        }
+        HWND window = FindWindowOf(process.dwProcessId, nullptr);
+        if (window == nullptr)
+            continue;
+        if (TextOf(window) == kClosingCaption && !run->answered) {
+            if (!ReadMessageOf(process.dwProcessId, &run->message))
+                break;
+            run->answered = true;
+        } else if (TextOf(window) != kClosingCaption) {
+            run->otherWindow = true;
+            (void)PostMessageA(window, WM_CLOSE, 0, 0);  // so that the run can end
+        }
+    }
+    if (!ended)
+        (void)TerminateProcess(process.hProcess, 1);
+    (void)WaitForSingleObject(process.hProcess, kWindowWait);
+    (void)GetExitCodeProcess(process.hProcess, &run->exitCode);  // unread, it stays 0xFFFFFFFF
+    if (thread != nullptr) {
+        (void)WaitForSingleObject(thread, kWindowWait);
+        CloseHandle(thread);
+    }
+    run->output = reader.bytes;
+    CloseHandle(readEnd);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return ended ? true : Fail("\"%s\" still runs after %lu ms", arguments.c_str(), 3 * kWindowWait);
+}
+
+// The run ended with exitCode and wrote exactly output; a message came only
+// when one was wanted, and no other window at all.
+bool ExpectRun(const CommandRun& run, DWORD exitCode, const std::string& output, bool message)
+{
+    if (run.exitCode != exitCode)
+        return Fail("exit code %lu, expected %lu; output \"%s\"", run.exitCode, exitCode, Shown(run.output).c_str());
+    if (run.output != output)
+        return Fail("output \"%s\", expected \"%s\"", Shown(run.output).c_str(), Shown(output).c_str());
+    if (run.otherWindow)
+        return Fail("a window other than the closing message came up");
+    if (run.answered != message)
+        return Fail(message ? "no closing message" : "a closing message in a quiet run");
+    return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+// A folder path without its trailing backslash, as a user types it.
+std::string Bare(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
+
+}  // namespace
+
+bool QuietRunReportsOnStandardOutput()
+{
+    std::string folder = MakeCaseFolder("cl quiet", {"list.cpp", "parser.h", "helpers.c", "untagged.cpp"});
+    CommandRun run;
+    return RunCommand("/q " + Quoted(Bare(folder)), &run) &&
+           ExpectRun(run, 0, Formatted(kSummaryAllFine, 4, 1), false) &&
+           ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "ParseLine.html", "Trim.html"});
+}
+
+bool UsageAndHelp()
+{
+    std::string folder = MakeCaseFolder("cl usage", {"list.cpp"});
+    const struct {
+        const char* arguments;
+        DWORD exitCode;
+        const char* start;
+    } kRuns[] = {
+        {"/?", 0, "Brindlewright writes HTML reference pages"},
+        {"-h", 0, "Brindlewright writes HTML reference pages"},
+        {"/bogus list.cpp", 3, "Brindlewright: unknown switch /bogus\r\n"},
+        {"/q", 3, "Brindlewright: no file or folder given\r\n"},
+    };
+    for (const auto& r : kRuns) {
+        CommandRun run;
+        std::string arguments = r.arguments;
+        if (arguments.find("list.cpp") != std::string::npos)
+            arguments = "/bogus " + Quoted(folder + "list.cpp");
+        if (!RunCommand(arguments, &run))
+            return false;
+        if (run.exitCode != r.exitCode || !StartsWith(run.output, r.start) ||
+            run.output.find("Exit codes:\r\n") == std::string::npos || run.answered || run.otherWindow)
+            return Fail("\"%s\" gave %lu and \"%s\"", arguments.c_str(), run.exitCode, Shown(run.output).c_str());
+    }
+    return FolderExists(folder + "Brindlewright") ? Fail("a wrong command line wrote pages") : true;
+}
+
+bool RunWithMessageShowsNoWindow()
+{
+    std::string folder = MakeCaseFolder("cl message", {"list.cpp"});
+    CommandRun run;
+    return RunCommand(Quoted(folder + "list.cpp"), &run) &&
+           ExpectRun(run, 0, Formatted(kSummaryAllFine, 2, 1), true) &&
+           ExpectMessage(run.message, kGenerated, false) &&
+           ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"});
+}
+
+bool FilesOfTwoFolders()
+{
+    std::string first = MakeCaseFolder("cl first", {"list.cpp"});
+    std::string second = MakeCaseFolder("cl second", {"parser.h", "helpers.c"});
+    CommandRun run;
+    return RunCommand(Quoted(second + "parser.h") + " " + Quoted(first + "list.cpp") + " " +
+                          Quoted(second + "helpers.c") + " " + Quoted(second + "PARSER.H"),
+                      &run) &&
+           ExpectRun(run, 0, Formatted(kSummaryAllFine, 4, 2), true) &&
+           ExpectMessage(run.message, kGenerated, false) &&
+           ExpectPages(first, {"CList__Add.html", "CList__Remove.html"}) &&
+           ExpectPages(second, {"ParseLine.html", "Trim.html"});
+}
+
+bool PatternFolderAndSubfolders()
+{
+    std::string tree = MakeCaseFolder("cl tree", {"list.cpp", "notes.txt"});
+    std::string sub = MakeCaseFolder("cl tree\\sub", {"helpers.c"});
+    // An output folder below holds a source, which a walk must not scan.
+    std::string output = MakeCaseFolder("cl tree\\sub\\Brindlewright", {"parser.h"});
+    CommandRun run;
+    if (!RunCommand("/q " + Quoted(tree + "*.t?t"), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 1, 1), false) ||
+        !ExpectPages(tree, {"Overview.html"}))
+        return false;
+    RemoveOutput(tree);
+    run = CommandRun();
+    if (!RunCommand("/q " + Quoted(Bare(tree)), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 2, 1), false) ||
+        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}) || FolderExists(sub + "Brindlewright\\Brindlewright"))
+        return false;
+    RemoveOutput(tree);
+    run = CommandRun();
+    if (!RunCommand("-s -q " + Quoted(Bare(tree)), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 2), false) ||
+        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}))
+        return false;
+    if (FolderExists(output + "Brindlewright"))
+        return Fail("a source in an output folder was scanned");
+    std::string page;
+    return ReadWholeFile(sub + "Brindlewright\\Trim.html", &page) ? true : Fail("no page in the subfolder");
+}
+
+bool MissingFileAndBlockedFolder()
+{
+    std::string first = MakeCaseFolder("cl blocked one", {"helpers.c"});
+    std::string second = MakeCaseFolder("cl blocked two", {"helpers.c", "list.cpp"});
+    for (const std::string& folder : {first, second}) {
+        if (!CopyFileA((g_data + "notes.txt").c_str(), (folder + "Brindlewright").c_str(), FALSE))
+            return Fail("cannot put a file named Brindlewright in the way");
+    }
+    std::string missing = first + "gone.cpp";
+    CommandRun run;
+    std::string output = "not read: " + missing + " (no such file or folder)\r\n"
+                         "not written: " + first + "Brindlewright\\Trim.html\r\n"
+                         "not written: " + second + "Brindlewright\\Trim.html\r\n"
+                         "not written: " + second + "Brindlewright\\CList__Add.html\r\n"
+                         "not written: " + second + "Brindlewright\\CList__Remove.html\r\n"
+                         "pages written: 0, output folders: 0, pages not written: 4, files not read: 1\r\n";
+    std::string message = "Could not write 4 of 4 html-files to 2 folders, the first of them\n" + first +
+                          "Brindlewright\\\n1 of the selected files could not be read.";
+    return RunCommand(Quoted(Bare(first)) + " " + Quoted(missing) + " " + Quoted(second + "*.c*"), &run) &&
+           ExpectRun(run, 1, output, true) && ExpectMessage(run.message, message, true);
+}
+
+// Under Wine people give Unix paths; a slash in front makes them look like
+// switches, and they must still be taken as paths.
+bool UnixPathsUnderWine()
+{
+    const char* unixWork = getenv("BRINDLEWRIGHT_E2E_UNIX_WORK");
+    if (unixWork == nullptr || unixWork[0] != '/')
+        return true;  // not under Wine, or not told where the work folder is
+    std::string folder = MakeCaseFolder("cl-unix", {"list.cpp", "helpers.c"});
+    std::string unixFolder = std::string(unixWork) + "/cl-unix";
+    CommandRun run;
+    if (!RunCommand("/q " + Quoted(unixFolder + "/*.cpp"), &run) ||
+        !ExpectRun(run, 0, Formatted(kSummaryAllFine, 2, 1), false) ||
+        !ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"}))
+        return false;
+    run = CommandRun();
+    return RunCommand("/q " + Quoted(unixFolder), &run) && ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 1), false) &&
+           ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "Trim.html"});
+}
+
+// A drop as the shell makes one: a DROPFILES block with the paths behind it,
+// here written into the program's own memory, where its handle must live.
+bool DropOnTheWindow()
+{
+    std::string folder = MakeCaseFolder("drop", {"list.cpp"});
+    std::string more = MakeCaseFolder("drop\\more", {"helpers.c", "parser.h"});
+    std::string block(sizeof(DROPFILES), '\0');
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    memcpy(&block[0], &header, sizeof header);
+    for (const std::string& path : {folder + "list.cpp", Bare(more)})
+        block += path + '\0';
+    block += '\0';
+    void* remote = VirtualAllocEx(g_run.hProcess, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (remote == nullptr || !WriteProcessMemory(g_run.hProcess, remote, block.data(), block.size(), nullptr))
+        return Fail("cannot hand the program a drop");
+    if (!PostMessageA(g_window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0))
+        return Fail("cannot drop on the window");
+    ClosingMessage message;
+    if (!ReadMessageOf(g_run.dwProcessId, &message) || !ExpectMessage(message, kGenerated, false))
+        return false;
+    if (!IsWindow(g_window) || !IsWindowVisible(g_window))
+        return Fail("the window closed after the drop");
+    return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"}) &&
+           ExpectPages(more, {"ParseLine.html", "Trim.html"});
+}
+
+}  // namespace e2e

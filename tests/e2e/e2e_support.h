@@ -1,0 +1,76 @@
+#ifndef TESTS_E2E_E2E_SUPPORT_H
+#define TESTS_E2E_E2E_SUPPORT_H
+
+// What the end-to-end cases share: the program under test, the folders, and
+// the ways to look at its windows and its output, each with a time limit.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+const DWORD kWindowWait = 10000;  // ms for a window to come up or go away
+const DWORD kPollStep = 20;       // ms between looks
+const char kDialogClass[] = "#32770";
+const char kMainCaption[] = "Brindlewright v1.0";
+const char kClosingCaption[] = "Info";
+const int kStartButton = 1000;
+const int kMessageText = 0xFFFF;  // a message box's text
+const char kGenerated[] = "Html-files generated.";
+const char kNoTags[] = "No tags found in the selected files.\n -> Could not generate html-files!";
+
+extern std::string g_program;      // Brindlewright.exe
+extern std::string g_data;         // the data folder, with a trailing backslash
+extern std::string g_work;         // the work folder, with a trailing backslash
+extern PROCESS_INFORMATION g_run;  // the program whose window the cases work
+extern HWND g_window;              // its main window
+
+struct ClosingMessage {
+    std::string text;
+    bool icon;           // the box shows an icon
+    bool windowEnabled;  // the main window takes input while the box is up
+};
+
+// Records why the case failed; false, so that checks read "return Fail(...)".
+bool Fail(const char* format, ...);
+std::string Shown(const std::string& text);  // line ends spelled out
+std::string TextOf(HWND window);
+
+HWND FindWindowOf(DWORD process, const char* title);     // a visible dialog window
+HWND WaitForWindowOf(DWORD process, const char* title);  // null after kWindowWait
+bool WaitUntilGone(HWND window);
+bool StaysAway(const char* title);  // no such window of g_run comes up
+bool StartProgram();                 // g_run with its window
+bool OpenChooser(HWND* chooser);
+bool EnterInChooser(HWND chooser, const std::string& text);
+bool CancelChooser(HWND chooser);
+
+// Waits for the process's closing message, reads it and presses OK.
+bool ReadMessageOf(DWORD process, ClosingMessage* message);
+bool ExpectMessage(const ClosingMessage& message, const std::string& text, bool icon);
+
+// A fresh folder below the work folder with copies of the named sources;
+// its path with a trailing backslash.
+std::string MakeCaseFolder(const char* name, const std::vector<std::string>& sources);
+bool ReadWholeFile(const std::string& path, std::string* bytes);
+// The folder's output folder holds exactly these pages, as expected, and an
+// index that links each.
+bool ExpectPages(const std::string& folder, std::vector<std::string> pages);
+bool FolderExists(const std::string& path);
+void RemoveOutput(const std::string& folder);  // its pages, index and output folder
+
+// The cases of runs without the dialog, in command_line_cases.cpp.
+bool QuietRunReportsOnStandardOutput();
+bool UsageAndHelp();
+bool RunWithMessageShowsNoWindow();
+bool FilesOfTwoFolders();
+bool PatternFolderAndSubfolders();
+bool MissingFileAndBlockedFolder();
+bool UnixPathsUnderWine();
+bool DropOnTheWindow();
+
+}  // namespace e2e
+
+#endif
