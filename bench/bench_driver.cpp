@@ -1,12 +1,16 @@
 // Runs what the program runs when the user has picked files: the selection
 // list of one folder and its file names, then the same three steps as the
 // start command. Prints the run's counts so that a run can be checked.
+// --writers sets the page writer threads (1: pages written on the scanner's
+// thread), so that the benchmark can measure what more of them gain.
 //
-//   bench_driver FOLDER NAME...
+//   bench_driver [--writers N] FOLDER NAME...
 
+#include "page_queue.h"
 #include "selection.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -31,8 +35,13 @@ bool FillSelection(char* list, int count, char** strings)
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && strcmp(argv[1], "--writers") == 0) {
+        g_pageWriters = atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: bench_driver FOLDER NAME...\n");
+        fprintf(stderr, "usage: bench_driver [--writers N] FOLDER NAME...\n");
         return 2;
     }
     if (!FillSelection(g_selection, argc - 1, argv + 1)) {

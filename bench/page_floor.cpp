@@ -1,27 +1,67 @@
 // The file system's own cost of a run's pages: the same files with the same
-// bytes, each made with one open, one write and one close. The pages are put
-// together first; only the writing is timed, and its seconds printed.
+// bytes, each made with one open, one write and one close (CreateFile,
+// WriteFile and CloseHandle on Windows), by one thread or by a few that take
+// the next page as they are free. The pages are put together first; only the
+// writing is timed, and its seconds printed.
 //
-//   bench_floor FOLDER FILES        the dense corpus's pages, from the same
-//                                   description the corpus was made from
-//   bench_floor --like PAGES FOLDER the files an earlier run wrote into PAGES
+//   bench_floor [--threads N] FOLDER FILES        the dense corpus's pages,
+//                                   from the description the corpus was made from
+//   bench_floor [--threads N] --like PAGES FOLDER the files an earlier run
+//                                   wrote into PAGES
 
 #include "corpus.h"
 
-#include <dirent.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+#ifdef _WIN32
+const char kSeparator[] = "\\";
+
+void MakeFolder(const std::string& folder) { (void)CreateDirectoryA(folder.c_str(), nullptr); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                 written == bytes.size();
+    return CloseHandle(file) && whole;
+}
+#else
+const char kSeparator[] = "/";
+
+void MakeFolder(const std::string& folder) { (void)mkdir(folder.c_str(), 0777); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0)
+        return false;
+    bool whole = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(fd) == 0 && whole;
+}
+#endif
 
 struct PageFile {
     std::string path;
@@ -65,7 +105,7 @@ void DescribeDensePages(const std::string& folder, int files, std::vector<PageFi
     for (int f = 0; f < files; ++f) {
         for (int block = 0; block < kDenseBlocksPerFile; ++block) {
             DenseBlock b = MakeDenseBlock(f, block);
-            pages->push_back({folder + "/" + PageFileName(b.name), PageBytes(DenseFileName(f), b)});
+            pages->push_back({folder + kSeparator + PageFileName(b.name), PageBytes(DenseFileName(f), b)});
         }
     }
 }
@@ -83,18 +123,47 @@ bool CopyPagesOf(const std::string& from, const std::string& folder, std::vector
         std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        std::ifstream in(from + "/" + name, std::ios::binary);
-        pages->push_back({folder + "/" + name,
+        std::ifstream in(from + kSeparator + name, std::ios::binary);
+        pages->push_back({folder + kSeparator + name,
                           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
     }
     closedir(dir);
     return true;
 }
 
+// Writes the pages with threads taking the next one as they are free; false
+// when any page could not be written.
+bool WritePages(const std::vector<PageFile>& pages, int threads)
+{
+    std::atomic<size_t> next(0);
+    std::atomic<bool> failed(false);
+    auto work = [&] {
+        for (size_t i; (i = next++) < pages.size();) {
+            if (!WriteWholeFile(pages[i].path, pages[i].bytes)) {
+                perror(pages[i].path.c_str());
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t)
+        others.emplace_back(work);
+    work();
+    for (std::thread& other : others)
+        other.join();
+    return !failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    int threads = 1;
+    if (argc >= 3 && std::string(argv[1]) == "--threads") {
+        threads = atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     std::vector<PageFile> pages;
     std::string folder;
     if (argc == 4 && std::string(argv[1]) == "--like") {
@@ -105,21 +174,16 @@ int main(int argc, char** argv)
         folder = argv[1];
         DescribeDensePages(folder, atoi(argv[2]), &pages);
     } else {
-        fprintf(stderr, "usage: bench_floor FOLDER FILES\n       bench_floor --like PAGES FOLDER\n");
+        fprintf(stderr, "usage: bench_floor [--threads N] FOLDER FILES\n"
+                        "       bench_floor [--threads N] --like PAGES FOLDER\n");
         return 2;
     }
 
     auto start = std::chrono::steady_clock::now();
-    (void)mkdir(folder.c_str(), 0777);  // an existing folder is fine
-    for (const PageFile& page : pages) {
-        int fd = open(page.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (fd < 0 || write(fd, page.bytes.data(), page.bytes.size()) != static_cast<ssize_t>(page.bytes.size()) ||
-            close(fd) != 0) {
-            perror(page.path.c_str());
-            return 1;
-        }
-    }
+    MakeFolder(folder);  // an existing folder is fine
+    if (!WritePages(pages, threads < 1 ? 1 : threads))
+        return 1;
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    printf("seconds %.6f pages %zu\n", seconds.count(), pages.size());
+    printf("seconds %.6f pages %zu threads %d\n", seconds.count(), pages.size(), threads);
     return 0;
 }

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 xvfb xauth
-          valgrind)  # instruction counts of scripts/bench.sh
+          valgrind   # instruction counts of scripts/bench.sh
+          doxygen)   # the peer that scripts/bench.sh times
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,10 +3,12 @@
 // compares the pages on disk with the expected ones byte for byte. Every wait
 // has a time limit, so a broken program fails a case instead of hanging.
 //
-//   brindlewright_e2e.exe [--pictures] <Brindlewright.exe> <data folder> <work folder>
+//   brindlewright_e2e.exe [--pictures | --time-dialog] <Brindlewright.exe> <data folder> <work folder>
 //
 // With --pictures it only holds the window and a closing message on the
-// screen for tools/take-window-screenshots.sh.
+// screen for tools/take-window-screenshots.sh. With --time-dialog it runs
+// over every source in the data folder once and prints the seconds from OK
+// to the closing message, for scripts/bench.sh.
 // The data folder holds the sources and, in expected\, the pages they give;
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
@@ -609,6 +611,45 @@ bool PoseForPictures()
     return WaitUntilGone(box) && EndsWithExitCodeZero(WM_CLOSE, 0);
 }
 
+// ---- For scripts/bench.sh: one run through the dialog over every source of
+// a folder, timed from OK in the open dialog to the closing message.
+
+bool TimeDialogRun(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "*.c*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(entry.cFileName);
+        while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    std::sort(names.begin(), names.end());
+    std::string choice;
+    for (const auto& name : names)
+        choice += "\"" + name + "\" ";
+    HWND chooser = nullptr;
+    if (names.empty() || !StartProgram() || !OpenChooser(&chooser) || !EnterInChooser(chooser, folder))
+        return Fail("no sources in %s, or no open dialog", folder.c_str());
+
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!EnterInChooser(chooser, choice))
+        return false;
+    HWND box = nullptr;
+    for (DWORD waited = GetTickCount(); box == nullptr && GetTickCount() - waited < 20 * kWindowWait; Sleep(1))
+        box = FindWindowOf(g_run.dwProcessId, kClosingCaption);
+    QueryPerformanceCounter(&now);
+    if (box == nullptr)
+        return Fail("no closing message");
+    double seconds = static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    printf("seconds %.6f files %zu\n", seconds, names.size());
+    (void)PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);  // the close below ends it anyway
+    return WaitUntilGone(box) && EndsWithExitCodeZero(WM_CLOSE, 0);
+}
+
 std::string WithBackslash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '\\')
@@ -623,13 +664,22 @@ using namespace e2e;
 int main(int argc, char** argv)
 {
     bool pictures = argc == 5 && strcmp(argv[1], "--pictures") == 0;
-    if (argc != 4 && !pictures) {
-        fprintf(stderr, "usage: %s [--pictures] <Brindlewright.exe> <data folder> <work folder>\n", argv[0]);
+    bool timed = argc == 5 && strcmp(argv[1], "--time-dialog") == 0;  // the data folder holds the sources
+    if (argc != 4 && !pictures && !timed) {
+        fprintf(stderr, "usage: %s [--pictures | --time-dialog] <Brindlewright.exe> <data folder> <work folder>\n",
+                argv[0]);
         return 100;
     }
     g_program = argv[argc - 3];
     g_data = WithBackslash(argv[argc - 2]);
     g_work = WithBackslash(argv[argc - 1]);
+    if (timed) {
+        bool ran = TimeDialogRun(g_data);
+        EndProgram();
+        if (!ran)
+            fprintf(stderr, "timed run: %s\n", g_failure.c_str());
+        return ran ? 0 : 1;
+    }
     if (pictures) {
         bool posed = PoseForPictures();
         EndProgram();

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# How many page writer threads pay: the benchmark driver over the dense
+# corpus with 1 to 8 writers, natively and built for Win32 under Wine, side
+# by side with the page floor at the same thread counts. Prints medians; the
+# program's limit on its writers (kPageWriterLimit) comes from this table.
+# Run scripts/bench.sh first: it builds the programs and the corpora.
+#
+#   scripts/bench-writers.sh [ROUNDS]     (default 5)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+rounds=${1:-5}
+bin="$root/build/bench/bench"
+wbin="$root/build/bench-win32"
+corpora="$root/build/bench/corpora"
+results="$root/build/bench/writer-results"
+counts=(1 2 3 4 6 8)
+[ -x "$bin/bench_driver" ] && [ -f "$wbin/bench/bench_driver.exe" ] && [ -d "$corpora/dense" ] ||
+  { echo "bench-writers: run scripts/bench.sh first" >&2; exit 1; }
+source "$root/scripts/bench-lib.sh"
+source "$root/scripts/wine-env.sh" "$wbin"
+wineserver -p >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+mapfile -t dense_names < <(sources "$corpora/dense")
+dense="$corpora/dense"
+rm -rf "$results"
+mkdir -p "$results"
+
+for ((round = 1; round <= rounds; ++round)); do
+  printf ' %d' "$round"
+  for n in "${counts[@]}"; do
+    rm -rf "$dense/Brindlewright"
+    (cd "$dense" && "$bin/bench_timed" "$results/native-$n" "$bin/bench_driver" --writers "$n" "$dense" \
+       "${dense_names[@]}" >/dev/null)
+    floor_like native-floor-$n "$dense" "$n"
+    rm -rf "$dense/Brindlewright"
+    "$bin/bench_timed" "$results/wine-$n" wine "$wbin/bench/bench_driver.exe" --writers "$n" \
+      "$(winfolder "$dense")" "${dense_names[@]}" >/dev/null
+    wine_floor wine-floor-$n "$n" "${#dense_names[@]}"
+  done
+done
+echo
+echo
+echo "Page writers over the dense corpus ($(ls "$dense"/*.cpp | wc -l) files), $(nproc) cores, $rounds rounds," \
+     "medians in seconds"
+echo
+echo "| writers | native | floor | Wine   | floor  |"
+echo "|---------|--------|-------|--------|--------|"
+for n in "${counts[@]}"; do
+  printf '| %7s | %6.3f | %5.3f | %6.3f | %6.3f |\n' "$n" "$(median native-$n 1)" "$(median native-floor-$n 1)" \
+         "$(median wine-$n 1)" "$(median wine-floor-$n 1)"
+done
