@@ -18,7 +18,7 @@ counts=(1 2 3 4 6 8)
   { echo "bench-writers: run scripts/bench.sh first" >&2; exit 1; }
 source "$root/scripts/bench-lib.sh"
 source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1 || true  # one may be up already
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 mapfile -t dense_names < <(sources "$corpora/dense")
 dense="$corpora/dense"

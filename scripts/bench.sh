@@ -18,7 +18,7 @@ wbuild="$root/build/bench-win32"
 rounds=${1:-7}
 peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
 cores=$(nproc)
-writers=$((cores < 4 ? cores : 4))  # what the program starts: one per core, up to its limit
+writers=$((cores < 6 ? cores : 6))  # what the program starts: one per core, up to kPageWriterLimit
 
 "$root/scripts/install-deps.sh"
 
@@ -63,7 +63,7 @@ mkdir -p "$results"
 # Wine's server stays up for the whole benchmark, so that no run pays for
 # starting it; the dialog run gets a virtual display of its own.
 source "$root/scripts/wine-env.sh" "$wbuild"
-wineserver -p >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1 || true  # one may be up already
 source "$root/tests/e2e/xvfb.sh"
 xvfb_pid=""
 cleanup() {
