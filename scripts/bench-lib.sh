@@ -106,7 +106,8 @@ wine_dialog() {
   rm -rf "$folder/Brindlewright"
   mkdir -p "$corpora/dialog-work"
   wine "$wbin/brindlewright_e2e.exe" --time-dialog "$(winfolder "$wbin/Brindlewright.exe")" \
-    "$(winfolder "$folder")\\" "$(winfolder "$corpora/dialog-work")\\" | awk '{print $2, 0}' >>"$results/$name"
+    "$(winfolder "$folder")\\" "$(winfolder "$corpora/dialog-work")\\" 2>>"$results/$name.log" |
+    awk '{print $2, 0}' >>"$results/$name"
 }
 
 # ---- The table

@@ -37,13 +37,14 @@ source "$root/scripts/bench-lib.sh"
 
 # The corpora depend only on the generator: made again when it changes.
 stamp="$corpora/made-by"
-if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$bin/bench_corpus"; then
+if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$bin/bench_corpus" || [ ! -f "$corpora/dense-20k.pages" ]; then
   echo "== Generating the corpora in $corpora"
   rm -rf "$corpora"
-  mkdir -p "$corpora"/{sparse-lf,sparse-crlf,dense,long}
+  mkdir -p "$corpora"/{sparse-lf,sparse-crlf,dense,dense-20k,long}
   "$bin/bench_corpus" sparse "$corpora/sparse-lf" 256 64 lf >"$corpora/sparse-lf.pages"
   "$bin/bench_corpus" sparse "$corpora/sparse-crlf" 256 64 crlf >"$corpora/sparse-crlf.pages"
   "$bin/bench_corpus" dense "$corpora/dense" 16 >"$corpora/dense.pages"
+  "$bin/bench_corpus" dense "$corpora/dense-20k" 64 >"$corpora/dense-20k.pages"
   "$bin/bench_corpus" long "$corpora/long" 64 16 >"$corpora/long.pages"
   cp "$bin/bench_corpus" "$stamp"
 fi
@@ -55,6 +56,7 @@ mkdir -p "$corpora/empty"
 # have the same shape.
 mapfile -t sparse_names < <(sources "$corpora/sparse-lf")
 mapfile -t dense_names < <(sources "$corpora/dense")
+mapfile -t dense20k_names < <(sources "$corpora/dense-20k")
 mapfile -t long_names < <(sources "$corpora/long")
 small_names=("${sparse_names[@]:0:4}")
 rm -rf "$results"
@@ -73,26 +75,29 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb "$results"
 
+# The native runs are short, and other work on the machine moves them: three
+# of each per round steady their medians.
 native_round() {
-  for kind in lf crlf; do
-    ours sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-    floor_like floor1-$kind "$corpora/sparse-$kind" 1
-    floor_like floor-$kind "$corpora/sparse-$kind" "$writers"
-    grep_over grep-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-    cat_over cat-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-  done
-  # The small run and the empty one are short: three of each per round
-  # steady their medians.
   for _ in 1 2 3; do
+    for kind in lf crlf; do
+      ours sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
+      floor_like floor1-$kind "$corpora/sparse-$kind" 1
+      floor_like floor-$kind "$corpora/sparse-$kind" "$writers"
+      grep_over grep-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
+      cat_over cat-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
+    done
     ours sparse-16 "$corpora/sparse-lf" "${small_names[@]}"
     ours empty "$corpora/empty" empty.c
+    ours dense "$corpora/dense" "${dense_names[@]}"
+    floor_like floor1-dense "$corpora/dense" 1  # its pages and its index
+    floor_like floor-dense "$corpora/dense" "$writers"
   done
   ours long "$corpora/long" "${long_names[@]}"
   floor_like floor-long "$corpora/long" "$writers"
   grep_over grep-long "$corpora/long" "${long_names[@]}"
-  ours dense "$corpora/dense" "${dense_names[@]}"
-  floor_like floor1-dense "$corpora/dense" 1  # its pages and its index
-  floor_like floor-dense "$corpora/dense" "$writers"
+  ours dense-20k "$corpora/dense-20k" "${dense20k_names[@]}"
+  floor_like floor1-dense-20k "$corpora/dense-20k" 1
+  floor_like floor-dense-20k "$corpora/dense-20k" "$writers"
 }
 
 wine_round() {
@@ -149,6 +154,8 @@ note_row "Wine: dialog, OK to message, dense" "$(median w-dialog-dense 1)" "$(me
          "$(ratio "$(median w-dialog-dense 1)" "$(median w-dense 1)")" "less cmd: $dialog_less"
 row "native: dense vs one-thread page floor" "$(median dense 1)" "$(median floor1-dense 1)" 0.75
 row "  vs page floor, $writers threads" "$(median dense 1)" "$(median floor-dense 1)" 1.15
+row "native: dense, $(pages dense-20k) pages, vs 1 thread" "$(median dense-20k 1)" "$(median floor1-dense-20k 1)" -
+row "  vs page floor, $writers threads" "$(median dense-20k 1)" "$(median floor-dense-20k 1)" -
 for kind in lf crlf; do
   label=$([ $kind = lf ] && echo "LF" || echo "CR LF")
   row "native: sparse $label vs cat + page floor" "$(median sparse-$kind 1)" \
@@ -173,7 +180,7 @@ rss_ratio=$(ratio "$rss_all" "$rss_small")
 rss_ok=$(awk -v r="$rss_ratio" -v a="$rss_all" -v b="$rss_small" \
          'BEGIN {print (r <= 1.10 && r >= 1 / 1.10 && a < 16384 && b < 16384 ? "met" : "MISSED")}')
 note_row "peak RSS KB, ${mb_all} MB vs ${mb_small} MB" "$rss_all" "$rss_small" "$rss_ratio" "+-10%,<16MB $rss_ok"
-for corpus in sparse-crlf long dense; do
+for corpus in sparse-crlf long dense dense-20k; do
   rss=$(median $corpus 2)
   note_row "peak RSS KB, $corpus" "$rss" 16384 "$(ratio "$rss" 16384)" "< 16 MB $(verdict "$rss" 16383)"
 done
