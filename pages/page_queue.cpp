@@ -69,7 +69,12 @@ bool g_writingStarted;               // the run has handed over a page: writers 
 int g_writerCount;                   // parts are shared out among this many writers; 1 for in line
 PartWriter g_ownWriter;              // the scanner's thread's page in hand when it writes them
 
-size_t BytesOf(const PagePart& part) { return part.bytes.size() + part.path.size(); }
+// The memory a part holds while it waits: its two blocks as allocated, and
+// about as much again as the blocks' headers and the part itself take.
+size_t BytesOf(const PagePart& part)
+{
+    return part.bytes.capacity() + part.path.capacity() + sizeof(PagePart) + 32;
+}
 
 const char* FileNameOf(const std::string& path) { return strrchr(path.c_str(), '\\') + 1; }
 
