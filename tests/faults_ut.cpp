@@ -170,6 +170,19 @@ protected:
     ClosingMessage message_;
 };
 
+// A build under a sanitizer, whose memory no bound of ours holds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+const bool kSanitized = true;
+#else
+const bool kSanitized = false;
+#endif
+#else
+const bool kSanitized = false;
+#endif
+
 // Bytes of every value, NULs, CRs and Ctrl-Z among them, that hold no tag.
 std::string Noise(size_t size)
 {
@@ -374,7 +387,9 @@ TEST_F(FaultTest, APageLongerThanTheQueueHoldsIsWrittenInBoundedMemory)
         long peak = PeakMemoryKiB();
 
         ExpectRun(1, 0, 0, {"Long.html"}, "Html-files generated.");
-        EXPECT_LT(peak - peakBefore, 16 * 1024) << "the page was held whole";
+        if (!kSanitized) {  // a sanitizer keeps freed memory a while, and shadows it
+            EXPECT_LT(peak - peakBefore, 16 * 1024) << "the page was held whole";
+        }
         std::string page = ReadFileBytes(OutputPath("Long.html"));
         size_t items = 0;
         for (size_t at = page.find(item); at != std::string::npos; at = page.find(item, at + item.size()))
