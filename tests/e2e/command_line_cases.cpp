@@ -237,6 +237,48 @@ bool MissingFileAndBlockedFolder()
            ExpectRun(run, 1, output, true) && ExpectMessage(run.message, message, true);
 }
 
+// Paths that give nothing to read: each named on its own line with why, the
+// count and exit code right, and no hang on a device. The gone files fill the
+// command line to its limit of 32,767 characters.
+bool BadPathsAreNamed()
+{
+    std::string folder = MakeCaseFolder("cl bad", {"list.cpp"});
+    if (!CreateDirectoryA((folder + "Brindlewright").c_str(), nullptr))
+        return Fail("cannot make an output folder");
+    const struct {
+        std::string argument;
+        std::string line;
+    } kBad[] = {
+        {"CON", "not read: CON (a device, not a file)"},
+        {"NUL", "not read: NUL (a device, not a file)"},
+        {"COM1", "not read: COM1 (a device, not a file)"},
+        {"\"\"", "not read: \"\" (an empty argument)"},
+        {Quoted(folder + "c*\\x.h"), "not read: " + folder + "c*\\x.h (a pattern in a folder part is not supported)"},
+        {Quoted(folder + std::string(260, 'x') + ".cpp"),
+         "not read: " + folder + std::string(260, 'x') + ".cpp (longer than 259 characters)"},
+        {Quoted(folder + "Brindlewright"), "not read: " + folder + "Brindlewright (an output folder of Brindlewright)"},
+    };
+    std::string arguments = "/q", expected;
+    int unread = 0;
+    for (const auto& bad : kBad) {
+        arguments += " " + bad.argument;
+        expected += bad.line + "\r\n";
+        ++unread;
+    }
+    for (int i = 0;; ++i) {
+        std::string gone = folder + "gone" + std::to_string(i) + ".c";
+        if (arguments.size() + gone.size() + 3 + g_program.size() + 3 > 32767)
+            break;
+        arguments += " " + Quoted(gone);
+        expected += "not read: " + gone + " (no such file or folder)\r\n";
+        ++unread;
+    }
+    expected += "pages written: 0, output folders: 0, pages not written: 0, files not read: " +
+                std::to_string(unread) + "\r\n";
+    CommandRun run;
+    return RunCommand(arguments, &run) && ExpectRun(run, 1, expected, false) && ExpectPages(folder, {});
+}
+
 // Under Wine people give Unix paths; a slash in front makes them look like
 // switches, and they must still be taken as paths.
 bool UnixPathsUnderWine()

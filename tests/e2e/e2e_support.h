@@ -68,6 +68,7 @@ bool RunWithMessageShowsNoWindow();
 bool FilesOfTwoFolders();
 bool PatternFolderAndSubfolders();
 bool MissingFileAndBlockedFolder();
+bool BadPathsAreNamed();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 
