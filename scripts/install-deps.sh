@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if any are missing.
+# Installs the Debian packages that building and testing need, if any are
+# missing, and those named on the command line.
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 xvfb xauth
-          valgrind)  # instruction counts of scripts/bench.sh
+          wine wine32:i386 fonts-wine xvfb xauth
+          valgrind  # instruction counts of scripts/bench.sh
+          "$@")
 
 missing=()
 for package in "${packages[@]}"; do

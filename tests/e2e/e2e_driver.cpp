@@ -3,10 +3,8 @@
 // compares the pages on disk with the expected ones byte for byte. Every wait
 // has a time limit, so a broken program fails a case instead of hanging.
 //
-//   brindlewright_e2e.exe [--pictures] <Brindlewright.exe> <data folder> <work folder>
+//   brindlewright_e2e.exe <Brindlewright.exe> <data folder> <work folder>
 //
-// With --pictures it only holds the window and a closing message on the
-// screen for tools/take-window-screenshots.sh.
 // The data folder holds the sources and, in expected\, the pages they give;
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
@@ -569,47 +567,6 @@ const struct {
     {"the close box ends with exit code 0", CloseBoxEnds},
 };
 
-// ---- Pictures for the README: the window and a closing message are held on
-// the screen while tools/take-window-screenshots.sh photographs them.
-
-// Writes <work>\<name>.ready with the window's place and size and waits for
-// the photographer's <work>\<name>.done.
-bool Pose(HWND window, const char* name)
-{
-    RECT place;
-    if (!GetWindowRect(window, &place))
-        return Fail("no window to show as %s", name);
-    std::string ready = g_work + name + ".ready", done = g_work + name + ".done";
-    FILE* file = fopen((ready + ".part").c_str(), "w");
-    if (file == nullptr)
-        return Fail("cannot write %s", ready.c_str());
-    fprintf(file, "%ldx%ld+%ld+%ld\n", place.right - place.left, place.bottom - place.top, place.left, place.top);
-    fclose(file);
-    if (!MoveFileA((ready + ".part").c_str(), ready.c_str()))
-        return Fail("cannot write %s", ready.c_str());
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 4 * kWindowWait; Sleep(kPollStep)) {
-        if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
-    }
-    return Fail("nobody took the picture %s", name);
-}
-
-bool PoseForPictures()
-{
-    std::string folder = MakeCaseFolder("pictures", {"list.cpp"});
-    HWND chooser = nullptr;
-    if (!StartProgram() || !Pose(g_window, "dialog") || !OpenChooser(&chooser) ||
-        !EnterInChooser(chooser, folder + "list.cpp") || !WaitUntilGone(chooser))
-        return false;
-    HWND box = WaitForWindow(kClosingCaption);
-    if (box == nullptr)
-        return Fail("no message \"%s\" within %lu ms", kClosingCaption, kWindowWait);
-    if (!Pose(box, "message"))
-        return false;
-    (void)PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);  // the close below ends it anyway
-    return WaitUntilGone(box) && EndsWithExitCodeZero(WM_CLOSE, 0);
-}
-
 std::string WithBackslash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '\\')
@@ -623,21 +580,13 @@ using namespace e2e;
 
 int main(int argc, char** argv)
 {
-    bool pictures = argc == 5 && strcmp(argv[1], "--pictures") == 0;
-    if (argc != 4 && !pictures) {
-        fprintf(stderr, "usage: %s [--pictures] <Brindlewright.exe> <data folder> <work folder>\n", argv[0]);
+    if (argc != 4) {
+        fprintf(stderr, "usage: %s <Brindlewright.exe> <data folder> <work folder>\n", argv[0]);
         return 100;
     }
-    g_program = argv[argc - 3];
-    g_data = WithBackslash(argv[argc - 2]);
-    g_work = WithBackslash(argv[argc - 1]);
-    if (pictures) {
-        bool posed = PoseForPictures();
-        EndProgram();
-        if (!posed)
-            fprintf(stderr, "pictures: %s\n", g_failure.c_str());
-        return posed ? 0 : 1;
-    }
+    g_program = argv[1];
+    g_data = WithBackslash(argv[2]);
+    g_work = WithBackslash(argv[3]);
 
     int failed = 0;
     for (const auto& c : kCases) {
