@@ -279,6 +279,55 @@ bool BadPathsAreNamed()
     return RunCommand(arguments, &run) && ExpectRun(run, 1, expected, false) && ExpectPages(folder, {});
 }
 
+// Started from a console without handles of its own, as from a command
+// prompt, the program writes to that console. The case gives itself a new
+// console, runs the program, and reads the console's screen back.
+bool WritesToTheConsoleItWasStartedFrom()
+{
+    std::string folder = MakeCaseFolder("cl console", {"list.cpp"});
+    (void)FreeConsole();  // the driver's own, if it has one
+    if (!AllocConsole())
+        return Fail("cannot make a console (error %lu)", GetLastError());
+    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + g_program + "\" /q " + Quoted(folder + "list.cpp");
+    bool ran = screen != INVALID_HANDLE_VALUE &&
+               CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, g_work.c_str(),
+                              &startup, &process) &&
+               WaitForSingleObject(process.hProcess, 3 * kWindowWait) == WAIT_OBJECT_0;
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string shown;
+    if (ran) {
+        (void)GetExitCodeProcess(process.hProcess, &exitCode);  // unread, it stays 0xFFFFFFFF
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(screen, &info)) {
+            std::string row(static_cast<size_t>(info.dwSize.X), ' ');
+            for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+                DWORD got = 0;
+                COORD at = {0, y};
+                if (ReadConsoleOutputCharacterA(screen, &row[0], static_cast<DWORD>(row.size()), at, &got))
+                    shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+            }
+        }
+    }
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    if (screen != INVALID_HANDLE_VALUE)
+        CloseHandle(screen);
+    (void)FreeConsole();
+    if (!ran)
+        return Fail("the program did not run to its end from a console");
+    if (exitCode != 0 || shown.find("pages written: 2, output folders: 1, pages not written: 0, files not read: 0") ==
+                             std::string::npos)
+        return Fail("exit code %lu, the console shows \"%s\"", exitCode, Shown(shown).c_str());
+    return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"});
+}
+
 // Under Wine people give Unix paths; a slash in front makes them look like
 // switches, and they must still be taken as paths.
 bool UnixPathsUnderWine()

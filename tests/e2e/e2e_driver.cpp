@@ -562,6 +562,7 @@ const struct {
     {"a pattern, a folder and its subfolders", PatternFolderAndSubfolders},
     {"a missing file and two blocked folders", MissingFileAndBlockedFolder},
     {"paths that give nothing to read", BadPathsAreNamed},
+    {"the console it was started from", WritesToTheConsoleItWasStartedFrom},
     {"Unix paths under Wine", UnixPathsUnderWine},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},

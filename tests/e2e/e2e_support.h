@@ -69,6 +69,7 @@ bool FilesOfTwoFolders();
 bool PatternFolderAndSubfolders();
 bool MissingFileAndBlockedFolder();
 bool BadPathsAreNamed();
+bool WritesToTheConsoleItWasStartedFrom();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 
