@@ -74,6 +74,13 @@ bool PlatformFileNamesIgnoreCase()
     return false;
 }
 
+bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+{
+    FUZZ_CHECK(memchr(folder, '\0', kSourcePathSize) != nullptr);
+    entries->clear();
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
