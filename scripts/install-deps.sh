@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 xvfb xauth
+          chromium   # following the example index's links in a real browser
           valgrind)  # instruction counts of scripts/bench.sh
 
 missing=()
