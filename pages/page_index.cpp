@@ -20,6 +20,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,6 +50,7 @@ PageRecord g_record;      // the current run's
 bool g_recordIncomplete;  // memory ran out: the record misses pages
 bool g_anyPageWritten;    // some page of the run reached the disk
 bool g_ignoreCase;        // file names differing only in case are one file
+bool g_listFolder;        // the output folder may tell what the record cannot
 
 // File names compared as the file system compares them.
 char FoldCase(char c)
@@ -57,7 +59,7 @@ char FoldCase(char c)
 }
 
 struct FileNameHash {
-    size_t operator()(const std::string& name) const
+    size_t operator()(std::string_view name) const
     {
         uint32_t hash = 2166136261u;  // FNV-1a
         for (char c : name)
@@ -67,17 +69,19 @@ struct FileNameHash {
 };
 
 struct SameFileName {
-    bool operator()(const std::string& a, const std::string& b) const
+    bool operator()(std::string_view a, std::string_view b) const
     {
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
     }
 };
 
-using FileNameSet = std::unordered_set<std::string, FileNameHash, SameFileName>;
-using FileNameMap = std::unordered_map<std::string, size_t, FileNameHash, SameFileName>;
+// Sets and maps of the names that the record and a folder listing hold,
+// which stay in place while the index is made.
+using FileNameSet = std::unordered_set<std::string_view, FileNameHash, SameFileName>;
+using FileNameMap = std::unordered_map<std::string_view, size_t, FileNameHash, SameFileName>;
 
-bool IsPageFileName(const std::string& name)
+bool IsPageFileName(std::string_view name)
 {
     size_t endLength = strlen(kPageFileEnd);
     return name.size() >= endLength && SameFileName()(name.substr(name.size() - endLength), kPageFileEnd);
@@ -91,8 +95,9 @@ void ReleaseRecord()
 }
 
 // Runs step, a step of the record or of the index, unless memory ran out in
-// an earlier one. When memory runs out in it, the record is incomplete and is
-// freed for the rest of the run: an index that missed pages would mislead.
+// an earlier one. When memory runs out in it, the record is incomplete, and
+// its memory goes back to the rest of the run: no index can be written, since
+// one that missed pages would mislead.
 template <typename Step>
 void UnlessMemoryRanOut(Step step)
 {
@@ -101,13 +106,13 @@ void UnlessMemoryRanOut(Step step)
     try {
         step();
     } catch (const std::bad_alloc&) {
-        ReleaseRecord();
+        g_record = PageRecord();
         g_recordIncomplete = true;
     }
 }
 
 // Text with the bytes that HTML gives a meaning to as entities.
-void AppendEscaped(std::string* out, const std::string& text)
+void AppendEscaped(std::string* out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
@@ -122,7 +127,7 @@ void AppendEscaped(std::string* out, const std::string& text)
 
 // A file name as a link target: every byte outside letters, digits and -._~
 // as %XX, so that any name stays one relative path segment.
-void AppendLinkTarget(std::string* out, const std::string& fileName)
+void AppendLinkTarget(std::string* out, std::string_view fileName)
 {
     static const char kHexDigits[] = "0123456789ABCDEF";
     for (char c : fileName) {
@@ -156,7 +161,7 @@ void AppendLine(std::string* out, const std::string& text, const char* after)
     *out += "</font><br>\n";
 }
 
-void AppendLink(std::string* out, const std::string& fileName, const std::string& text)
+void AppendLink(std::string* out, std::string_view fileName, std::string_view text)
 {
     *out += "<font style=\"margin-left: 30px\"><a href=\"";
     AppendLinkTarget(out, fileName);
@@ -206,7 +211,7 @@ std::string ComposeIndex(const char* folder)
     // pages in it this run did not write. Unlisted, names stay as recorded.
     std::vector<FolderEntry> entries;
     std::string outputFolder = std::string(g_folderPrefix) + kOutputFolderName;
-    if (!PlatformListFolder(outputFolder.c_str(), &entries))
+    if (!g_listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
         entries.clear();
     FileNameSet onDisk;
     std::vector<std::string> earlierPages;
@@ -260,6 +265,14 @@ void StartPageIndex()
 {
     ReleaseRecord();
     g_ignoreCase = PlatformFileNamesIgnoreCase();
+    // A folder that the run makes holds nothing but its pages, and where
+    // letter case counts they are spelt as recorded: listing it would only
+    // cost time, two looks at each page on POSIX.
+    g_listFolder = true;
+    UnlessMemoryRanOut([] {
+        bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
+        g_listFolder = g_ignoreCase || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
+    });
 }
 
 void RecordSourceFile(const char* name)

@@ -73,12 +73,15 @@ protected:
     {
         TempFolderTest::SetUp();
         // Every file readable, so that only the record and the index need
-        // memory during the run.
-        WriteSource("a.c", "@function A\n@function Shared\n");
-        WriteSource("b.c", "@function B with a name too long to fit in a short string\n@function Shared\n");
-        RunOver({"a.c", "b.c"});
+        // memory during the run. The last one gives no page: memory can run
+        // out after the last page is written.
+        const std::vector<std::string> names = {"a.c", "b.c", "a source without any page.c"};
+        WriteSource(names[0], "@function A\n@function Shared\n");
+        WriteSource(names[1], "@function B with a name too long to fit in a short string\n@function Shared\n");
+        WriteSource(names[2], "@param p\n");
+        RunOver(names);
         complete_ = ReadFileBytes(OutputPath("index.htm"));
-        FillSelection(g_selection, folder_, {"a.c", "b.c"});
+        FillSelection(g_selection, folder_, names);
     }
 
     // Makes the index stale and takes one page away, for the next run to
