@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 fonts-wine xvfb xauth
-          valgrind  # instruction counts of scripts/bench.sh
+          chromium   # following the example index's links in a real browser
+          valgrind   # instruction counts of scripts/bench.sh
           "$@")
 
 missing=()
