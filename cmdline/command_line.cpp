@@ -155,7 +155,7 @@ size_t GroupFor(Planner* planner, const std::string& folder)
             return i;
     }
     planner->groupKeys.push_back(key);
-    planner->plan.groups.push_back({folder, {}});
+    planner->plan.groups.push_back({folder, {}, {}});
     planner->namesSeen.emplace_back();
     return planner->groupKeys.size() - 1;
 }
@@ -300,9 +300,14 @@ void AddPath(Planner* planner, const std::string& path)
     }
     full = WithoutTrailingSeparators(full);
     std::string lastName = full.substr(LastPartStart(full));
+    std::string parent = WithoutTrailingSeparators(full.substr(0, LastPartStart(full)));
     switch (PlatformPathKind(full.c_str())) {
     case kPathMissing:
         AddProblem(planner, path, "no such file or folder");
+        // A name chosen in a folder that is there: that folder's index lists it.
+        if (!parent.empty() && PlatformPathKind(parent.c_str()) == kPathFolder &&
+            !IsOutputFolderName(parent.substr(LastPartStart(parent))))
+            planner->plan.groups[GroupFor(planner, parent)].gone.push_back(lastName);
         break;
     case kPathOther:
         AddProblem(planner, path, "a device, not a file");
@@ -313,15 +318,12 @@ void AddPath(Planner* planner, const std::string& path)
         else
             AddFolder(planner, full, path);
         break;
-    case kPathFile: {
-        size_t nameStart = LastPartStart(full);
-        std::string folder = WithoutTrailingSeparators(full.substr(0, nameStart));
-        if (IsOutputFolderName(folder.substr(LastPartStart(folder))))
+    case kPathFile:
+        if (IsOutputFolderName(parent.substr(LastPartStart(parent))))
             AddProblem(planner, path, "inside an output folder of Brindlewright");
         else
-            AddFile(planner, folder, SpelledName(planner, folder, lastName));
+            AddFile(planner, parent, SpelledName(planner, parent, lastName));
         break;
-    }
     }
 }
 

@@ -30,6 +30,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 struct FolderGroup {
     std::string folder;              // full path, no trailing separator
     std::vector<std::string> names;  // file names alone
+    std::vector<std::string> gone;   // names given in the folder that are not there
 };
 
 // A path that gives no file to read, and why.

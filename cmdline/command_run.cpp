@@ -2,6 +2,7 @@
 
 #include "command_run.h"
 
+#include "page_index.h"
 #include "selection.h"
 
 #include <cstring>
@@ -34,9 +35,13 @@ void FillList(const FolderGroup& group, size_t* next, std::vector<char>* list)
 
 void RunGroup(const FolderGroup& group, RunTotals* totals)
 {
+    if (group.names.empty())
+        return;  // only names that are not there: no run, no index
     std::vector<char> list(kSelectionSize);
     size_t next = 0;
     StartRun();
+    for (const auto& name : group.gone)
+        RecordFileNotRead(name.c_str());  // counted with the plan's problems
     FillList(group, &next, &list);
     g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
     ScanSelection(list.data());

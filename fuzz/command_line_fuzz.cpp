@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(TheTree().kinds.count(Folded(group.folder)) == 0 ||
                        TheTree().kinds.at(Folded(group.folder)) == kPathFolder);
             FUZZ_CHECK(Folded(group.folder).find("brindlewright") == std::string::npos);
-            FUZZ_CHECK(!group.names.empty());
+            FUZZ_CHECK(!group.names.empty() || !group.gone.empty());
             std::set<std::string> names;
             for (const auto& name : group.names) {
                 FUZZ_CHECK(names.insert(Folded(name)).second);

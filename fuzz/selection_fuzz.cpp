@@ -74,6 +74,19 @@ bool PlatformFileNamesIgnoreCase()
     return false;
 }
 
+PathKind PlatformPathKind(const char* path)
+{
+    FUZZ_CHECK(strlen(path) < static_cast<size_t>(kFolderPrefixSize) + strlen(kOutputFolderName) + 1);
+    return kPathMissing;
+}
+
+bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+{
+    FUZZ_CHECK(memchr(folder, '\0', kSourcePathSize) != nullptr);
+    entries->clear();
+    return false;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)

@@ -1,279 +1,262 @@
-// The run's record of pages and the index page. The record is a few growing
-// blocks: one of texts (names back to back), one of page entries, and a hash
-// table from file names to the entry that holds each file now.
+// The run's record of pages and the index page.
+//
+// While the run goes on, the record only collects: the source files, the
+// pages in the order the run met them, what became of each page (whenever
+// that is known), and the chosen files that could not be read. What the index
+// shows is worked out from it when the run ends, together with a listing of
+// the output folder: which page holds each file now, how the file system
+// spells each file, and which pages in the folder this run did not write.
 
 #include "page_index.h"
 
-#include "page_writer.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 const char kIndexFileName[] = "index.htm";
 
 namespace {
 
-const uint32_t kNoText = UINT32_MAX;                 // an offset that names no text
-const size_t kFirstTextsSize = 64 * 1024;            // bytes of names at first
-const size_t kFirstEntrySize = 1024;                 // entries at first
-const size_t kFirstSlotCount = 1024;                 // hash slots at first, a power of two
+const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
-const size_t kEscapeChunkSize = 256;                 // escaped bytes gathered per write
-
-enum PageState : unsigned char { kPageOpen, kPageWritten, kPageNotWritten, kPageReplaced };
 
 struct PageEntry {
-    uint32_t name;      // page name, an offset into the texts
-    uint32_t fileName;  // kNoText when the page was never opened
-    uint32_t source;    // name of the source file that gave it
-    PageState state;
+    std::string name;
+    std::string fileName;  // empty when no path could be made
+    size_t source;         // its source file, in PageRecord::sources
+    bool opened;           // its file was created or emptied
+    bool written;          // the page reached its file whole
 };
 
 struct PageRecord {
-    char* texts;           // NUL-terminated names, back to back
-    size_t textsUsed;
-    size_t textsSize;
-    PageEntry* entries;    // in the order the run met the pages
-    size_t entryCount;
-    size_t entrySize;
-    uint32_t* slots;       // entry index + 1 per file name, 0 for a free slot
-    size_t slotCount;
-    size_t slotsUsed;
-    uint32_t source;       // the source file being scanned
-    size_t pagesWritten;   // pages written and not replaced since
-    bool ignoreCase;       // file names differing in case are one file
-    bool incomplete;       // memory ran out: the record misses pages
+    std::vector<std::string> sources;      // in the order the run scanned them
+    std::vector<PageEntry> pages;          // in the order the run met them
+    std::vector<std::string> unreadFiles;  // chosen names, in run order
 };
 
-PageRecord g_record;  // the current run's pages
+PageRecord g_record;      // the current run's
+bool g_recordIncomplete;  // memory ran out: the record misses pages
+bool g_anyPageWritten;    // some page of the run reached the disk
+bool g_ignoreCase;        // file names differing only in case are one file
+bool g_listFolder;        // the output folder may tell what the record cannot
 
-// The number of items, at least needed, that a block of size items grows to
-// by doubling; 0 when its bytes would not be countable.
-size_t GrownSize(size_t size, size_t needed, size_t itemSize, size_t firstSize)
-{
-    size_t grown = size > 0 ? size : firstSize;
-    while (grown < needed) {
-        if (grown > SIZE_MAX / 2)
-            return 0;
-        grown *= 2;
-    }
-    return grown <= SIZE_MAX / itemSize ? grown : 0;
-}
-
-// Copies text into the texts block and gives its offset; kNoText when it
-// cannot be kept.
-uint32_t KeepText(const char* text)
-{
-    size_t length = strlen(text) + 1;
-    size_t needed = g_record.textsUsed + length;
-    if (needed >= kNoText) {
-        g_record.incomplete = true;
-        return kNoText;
-    }
-    if (needed > g_record.textsSize) {
-        size_t size = GrownSize(g_record.textsSize, needed, 1, kFirstTextsSize);
-        char* grown = size > 0 ? static_cast<char*>(realloc(g_record.texts, size)) : nullptr;
-        if (grown == nullptr) {
-            g_record.incomplete = true;
-            return kNoText;
-        }
-        g_record.texts = grown;
-        g_record.textsSize = size;
-    }
-    uint32_t offset = static_cast<uint32_t>(g_record.textsUsed);
-    memcpy(g_record.texts + offset, text, length);
-    g_record.textsUsed = needed;
-    return offset;
-}
-
-// Makes room for one more entry; false when memory runs out.
-bool MakeEntryRoom()
-{
-    if (g_record.entryCount < g_record.entrySize)
-        return true;
-    size_t size = GrownSize(g_record.entrySize, g_record.entryCount + 1, sizeof(PageEntry), kFirstEntrySize);
-    PageEntry* grown = size > 0 ? static_cast<PageEntry*>(realloc(g_record.entries, size * sizeof(PageEntry))) : nullptr;
-    if (grown == nullptr)
-        return false;
-    g_record.entries = grown;
-    g_record.entrySize = size;
-    return true;
-}
-
-const char* TextAt(uint32_t offset)
-{
-    return offset == kNoText || g_record.texts == nullptr ? "" : g_record.texts + offset;
-}
-
+// File names compared as the file system compares them.
 char FoldCase(char c)
 {
-    return g_record.ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return g_ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// FNV-1a over the file name as the file system compares it.
-uint32_t HashFileName(const char* name)
-{
-    uint32_t hash = 2166136261u;
-    for (; *name != '\0'; ++name) {
-        hash ^= static_cast<unsigned char>(FoldCase(*name));
-        hash *= 16777619u;
+struct FileNameHash {
+    size_t operator()(std::string_view name) const
+    {
+        uint32_t hash = 2166136261u;  // FNV-1a
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
+        return hash;
     }
-    return hash;
-}
+};
 
-bool SameFileName(const char* a, const char* b)
-{
-    for (; *a != '\0' && FoldCase(*a) == FoldCase(*b); ++a, ++b) {
+struct SameFileName {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
     }
-    return FoldCase(*a) == FoldCase(*b);
-}
+};
 
-// The slot that holds fileName, or the free slot where it would go.
-uint32_t* FindSlot(uint32_t* slots, size_t slotCount, const char* fileName)
-{
-    size_t mask = slotCount - 1;
-    for (size_t i = HashFileName(fileName) & mask;; i = (i + 1) & mask) {
-        if (slots[i] == 0 || SameFileName(TextAt(g_record.entries[slots[i] - 1].fileName), fileName))
-            return &slots[i];
-    }
-}
+// Sets and maps of the names that the record and a folder listing hold,
+// which stay in place while the index is made.
+using FileNameSet = std::unordered_set<std::string_view, FileNameHash, SameFileName>;
+using FileNameMap = std::unordered_map<std::string_view, size_t, FileNameHash, SameFileName>;
 
-// Keeps the table at most half full, so that probes stay short.
-bool MakeSlotRoom()
+bool IsPageFileName(std::string_view name)
 {
-    if ((g_record.slotsUsed + 1) * 2 <= g_record.slotCount)
-        return true;
-    size_t newCount = g_record.slotCount > 0 ? g_record.slotCount * 2 : kFirstSlotCount;
-    uint32_t* slots = static_cast<uint32_t*>(calloc(newCount, sizeof *slots));
-    if (slots == nullptr)
-        return false;
-    for (size_t i = 0; i < g_record.slotCount; ++i) {
-        uint32_t held = g_record.slots[i];
-        if (held != 0)
-            *FindSlot(slots, newCount, TextAt(g_record.entries[held - 1].fileName)) = held;
-    }
-    free(g_record.slots);
-    g_record.slots = slots;
-    g_record.slotCount = newCount;
-    return true;
-}
-
-// Entry index now holds its file: an earlier page of that file name is gone.
-void ClaimFileName(size_t index)
-{
-    if (!MakeSlotRoom()) {
-        g_record.incomplete = true;
-        return;
-    }
-    uint32_t* slot = FindSlot(g_record.slots, g_record.slotCount, TextAt(g_record.entries[index].fileName));
-    if (*slot == 0) {
-        ++g_record.slotsUsed;
-    } else {
-        PageEntry* earlier = &g_record.entries[*slot - 1];
-        if (earlier->state == kPageWritten)
-            --g_record.pagesWritten;
-        earlier->state = kPageReplaced;
-    }
-    *slot = static_cast<uint32_t>(index + 1);
+    size_t endLength = strlen(kPageFileEnd);
+    return name.size() >= endLength && SameFileName()(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
 void ReleaseRecord()
 {
-    free(g_record.texts);
-    free(g_record.entries);
-    free(g_record.slots);
-    memset(&g_record, 0, sizeof g_record);
-    g_record.source = kNoText;
+    g_record = PageRecord();
+    g_recordIncomplete = false;
+    g_anyPageWritten = false;
 }
 
-// Writes text with the bytes that HTML gives a meaning to as entities, or,
-// for a link target, every byte outside letters, digits and -._~ as %XX.
-void WriteEscaped(TextWriter* writer, const char* text, bool linkTarget)
+// Runs step, a step of the record or of the index, unless memory ran out in
+// an earlier one. When memory runs out in it, the record is incomplete, and
+// its memory goes back to the rest of the run: no index can be written, since
+// one that missed pages would mislead.
+template <typename Step>
+void UnlessMemoryRanOut(Step step)
+{
+    if (g_recordIncomplete)
+        return;
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        g_record = PageRecord();
+        g_recordIncomplete = true;
+    }
+}
+
+// Text with the bytes that HTML gives a meaning to as entities.
+void AppendEscaped(std::string* out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&': *out += "&amp;"; break;
+        case '<': *out += "&lt;"; break;
+        case '>': *out += "&gt;"; break;
+        case '"': *out += "&quot;"; break;
+        default: *out += c; break;
+        }
+    }
+}
+
+// A file name as a link target: every byte outside letters, digits and -._~
+// as %XX, so that any name stays one relative path segment.
+void AppendLinkTarget(std::string* out, std::string_view fileName)
 {
     static const char kHexDigits[] = "0123456789ABCDEF";
-    char chunk[kEscapeChunkSize];
-    size_t used = 0;
-    for (; *text != '\0'; ++text) {
-        if (used + 8 > sizeof chunk) {
-            chunk[used] = '\0';
-            WriteText(writer, chunk);
-            used = 0;
-        }
-        unsigned char c = static_cast<unsigned char>(*text);
-        const char* entity = nullptr;
-        if (linkTarget) {
-            bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                         strchr("-._~", c) != nullptr;
-            if (!plain) {
-                chunk[used++] = '%';
-                chunk[used++] = kHexDigits[c >> 4];
-                chunk[used++] = kHexDigits[c & 15];
-                continue;
-            }
-        } else if (c == '&') {
-            entity = "&amp;";
-        } else if (c == '<') {
-            entity = "&lt;";
-        } else if (c == '>') {
-            entity = "&gt;";
-        } else if (c == '"') {
-            entity = "&quot;";
-        }
-        if (entity != nullptr) {
-            size_t length = strlen(entity);
-            memcpy(chunk + used, entity, length);
-            used += length;
+    for (char c : fileName) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';
+        if (plain) {
+            *out += c;
         } else {
-            chunk[used++] = static_cast<char>(c);
+            *out += '%';
+            *out += kHexDigits[byte >> 4];
+            *out += kHexDigits[byte & 15];
         }
     }
-    chunk[used] = '\0';
-    WriteText(writer, chunk);
 }
 
-// The index in the pages' look: the title in large bold type, each source
-// file as a heading, its pages indented under it.
-void WriteIndexPage(TextWriter* writer, const char* folder)
+// The index is in the pages' look: the title in large bold type, each
+// heading in bold, the lines under it indented.
+void AppendHeading(std::string* out, const std::string& text)
 {
-    WriteText(writer, "<html>\n<head><title>Brindlewright - ");
-    WriteEscaped(writer, folder, false);
-    WriteText(writer, "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
-                      "<font style=\"font-size: 14pt\"><b>Brindlewright - ");
-    WriteEscaped(writer, folder, false);
-    WriteText(writer, "</b></font><br>\n");
+    *out += "<br><b>";
+    AppendEscaped(out, text);
+    *out += "</b><br>\n";
+}
 
-    uint32_t shownSource = kNoText;
-    bool anyShown = false;
-    for (size_t i = 0; i < g_record.entryCount; ++i) {
-        const PageEntry& entry = g_record.entries[i];
-        if (entry.state == kPageReplaced)
-            continue;
-        if (!anyShown || entry.source != shownSource) {
-            WriteText(writer, "<br><b>");
-            WriteEscaped(writer, TextAt(entry.source), false);
-            WriteText(writer, "</b><br>\n");
-            shownSource = entry.source;
-            anyShown = true;
+void AppendLine(std::string* out, const std::string& text, const char* after)
+{
+    *out += "<font style=\"margin-left: 30px\">";
+    AppendEscaped(out, text);
+    *out += after;
+    *out += "</font><br>\n";
+}
+
+void AppendLink(std::string* out, std::string_view fileName, std::string_view text)
+{
+    *out += "<font style=\"margin-left: 30px\"><a href=\"";
+    AppendLinkTarget(out, fileName);
+    *out += "\">";
+    AppendEscaped(out, text);
+    *out += "</a></font><br>\n";
+}
+
+// The run's pages under their source files. A page that a later page of the
+// run replaced on disk is left out; a written page is linked under the name
+// its file has on disk. Gives the number of pages linked.
+size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameSet& onDisk)
+{
+    size_t linked = 0;
+    size_t shownSource = SIZE_MAX;
+    for (size_t i = 0; i < g_record.pages.size(); ++i) {
+        const PageEntry& page = g_record.pages[i];
+        bool holdsFile = !page.fileName.empty() && page.opened;
+        if (holdsFile && holders.at(page.fileName) != i)
+            continue;  // replaced
+        if (page.source != shownSource) {
+            AppendHeading(out, g_record.sources[page.source]);
+            shownSource = page.source;
         }
-        WriteText(writer, "<font style=\"margin-left: 30px\">");
-        if (entry.state == kPageWritten) {
-            WriteText(writer, "<a href=\"");
-            WriteEscaped(writer, TextAt(entry.fileName), true);
-            WriteText(writer, "\">");
-            WriteEscaped(writer, TextAt(entry.name), false);
-            WriteText(writer, "</a>");
+        if (holdsFile && page.written) {
+            FileNameSet::const_iterator file = onDisk.find(page.fileName);
+            AppendLink(out, file != onDisk.end() ? *file : page.fileName, page.name);
+            ++linked;
         } else {
-            WriteEscaped(writer, TextAt(entry.name), false);
-            WriteText(writer, " (not written)");
+            AppendLine(out, page.name, " (not written)");
         }
-        WriteText(writer, "</font><br>\n");
     }
-    WriteText(writer, "<br></p>\n</body>\n</html>\n");
+    return linked;
+}
+
+// The whole index, or an empty text when it would link no page.
+std::string ComposeIndex(const char* folder)
+{
+    // The page that holds each file now is the last one opened for it.
+    FileNameMap holders;
+    for (size_t i = 0; i < g_record.pages.size(); ++i) {
+        if (g_record.pages[i].opened && !g_record.pages[i].fileName.empty())
+            holders[g_record.pages[i].fileName] = i;
+    }
+
+    // The folder as it is now: it tells how each file is spelt, and which
+    // pages in it this run did not write. Unlisted, names stay as recorded.
+    std::vector<FolderEntry> entries;
+    std::string outputFolder = std::string(g_folderPrefix) + kOutputFolderName;
+    if (!g_listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
+        entries.clear();
+    FileNameSet onDisk;
+    std::vector<std::string> earlierPages;
+    for (const FolderEntry& entry : entries) {
+        if (entry.isFolder)
+            continue;
+        onDisk.insert(entry.name);
+        if (IsPageFileName(entry.name) && holders.count(entry.name) == 0)
+            earlierPages.push_back(entry.name);
+    }
+    std::sort(earlierPages.begin(), earlierPages.end());
+
+    std::string index = "<html>\n<head><title>Brindlewright - ";
+    AppendEscaped(&index, folder);
+    index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
+             "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
+    AppendEscaped(&index, folder);
+    index += "</b></font><br>\n";
+    if (AppendPages(&index, holders, onDisk) == 0)
+        return std::string();
+
+    if (!g_record.unreadFiles.empty()) {
+        index += "<br><b><i>Files that could not be read</i></b><br>\n";
+        for (const std::string& name : g_record.unreadFiles)
+            AppendLine(&index, name, "");
+    }
+    if (!earlierPages.empty()) {
+        index += "<br><b><i>Pages from earlier runs</i></b><br>\n";
+        for (const std::string& name : earlierPages)
+            AppendLink(&index, name, name);
+    }
+    index += "<br></p>\n</body>\n</html>\n";
+    return index;
+}
+
+void WriteIndexFile(const char* path, const std::string& index)
+{
+    FILE* file = PlatformOpenFile(path, "wb");
+    if (file == nullptr)
+        return;
+    TextWriter writer;
+    StartTextWriter(&writer, file);
+    WriteText(&writer, index.c_str());
+    if (!FinishTextWriter(&writer))
+        (void)PlatformRemoveFile(path);  // a cut-short index is worse than none
 }
 
 }  // namespace
@@ -281,38 +264,48 @@ void WriteIndexPage(TextWriter* writer, const char* folder)
 void StartPageIndex()
 {
     ReleaseRecord();
-    g_record.ignoreCase = PlatformFileNamesIgnoreCase();
+    g_ignoreCase = PlatformFileNamesIgnoreCase();
+    // A folder that the run makes holds nothing but its pages, and where
+    // letter case counts they are spelt as recorded: listing it would only
+    // cost time, two looks at each page on POSIX.
+    g_listFolder = true;
+    UnlessMemoryRanOut([] {
+        bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
+        g_listFolder = g_ignoreCase || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
+    });
 }
 
 void RecordSourceFile(const char* name)
 {
-    g_record.source = KeepText(name);
+    UnlessMemoryRanOut([&] { g_record.sources.emplace_back(name); });
+}
+
+void RecordFileNotRead(const char* name)
+{
+    UnlessMemoryRanOut([&] { g_record.unreadFiles.emplace_back(name); });
 }
 
 int RecordPage(const char* name, const char* fileName)
 {
-    if (!MakeEntryRoom() || g_record.entryCount >= INT32_MAX) {
-        g_record.incomplete = true;
-        return -1;
-    }
-    PageEntry* entry = &g_record.entries[g_record.entryCount];
-    entry->source = g_record.source;
-    entry->name = KeepText(name);
-    entry->fileName = fileName != nullptr ? KeepText(fileName) : kNoText;
-    entry->state = kPageOpen;
-    return static_cast<int>(g_record.entryCount++);
+    int number = -1;
+    UnlessMemoryRanOut([&] {
+        if (g_record.pages.size() >= static_cast<size_t>(INT_MAX))
+            throw std::bad_alloc();  // no page number left: the record is as full as memory
+        if (g_record.sources.empty())
+            g_record.sources.emplace_back();  // a page ahead of any source file
+        g_record.pages.push_back({name, fileName != nullptr ? fileName : "", g_record.sources.size() - 1, false, false});
+        number = static_cast<int>(g_record.pages.size() - 1);
+    });
+    return number;
 }
 
 void RecordPageOutcome(int page, bool opened, bool written)
 {
-    if (page < 0 || static_cast<size_t>(page) >= g_record.entryCount)
+    g_anyPageWritten = g_anyPageWritten || (opened && written);
+    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
         return;  // a page the record could not keep
-    PageEntry* entry = &g_record.entries[page];
-    if (opened && entry->fileName != kNoText)
-        ClaimFileName(static_cast<size_t>(page));
-    entry->state = opened && written ? kPageWritten : kPageNotWritten;
-    if (entry->state == kPageWritten)
-        ++g_record.pagesWritten;
+    g_record.pages[static_cast<size_t>(page)].opened = opened;
+    g_record.pages[static_cast<size_t>(page)].written = opened && written;
 }
 
 void FinishPageIndex(const char* folder)
@@ -323,16 +316,13 @@ void FinishPageIndex(const char* folder)
     bool fits = length > 0 && static_cast<size_t>(length) < sizeof path && g_folderPrefix != nullptr &&
                 g_folderPrefix[0] != '\0';
 
-    if (fits && g_record.pagesWritten > 0) {
-        if (g_record.incomplete) {
+    if (fits && g_anyPageWritten) {
+        std::string index;
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder); });
+        if (g_recordIncomplete)
             (void)PlatformRemoveFile(path);  // an index that misses pages would mislead
-        } else if (FILE* file = PlatformOpenFile(path, "wb")) {
-            TextWriter writer;
-            StartTextWriter(&writer, file);
-            WriteIndexPage(&writer, folder);
-            if (!FinishTextWriter(&writer))
-                (void)PlatformRemoveFile(path);  // a cut-short index is worse than none
-        }
+        else if (!index.empty())
+            WriteIndexFile(path, index);
     }
     ReleaseRecord();
 }

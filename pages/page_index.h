@@ -3,7 +3,9 @@
 
 // The run's record of its pages, and the index page written from it: for
 // each source file the pages it gave, under which file name, and whether
-// they reached the disk. The index lets the user into a folder of pages.
+// they reached the disk; then the chosen files that could not be read, and
+// the pages in the folder that earlier runs left. The index lets the user
+// into a folder of pages.
 
 extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
@@ -12,6 +14,10 @@ void StartPageIndex();
 
 // The source file, by its name in the list, whose pages are recorded next.
 void RecordSourceFile(const char* name);
+
+// A chosen file of the run's folder that could not be read, by its name in
+// the list.
+void RecordFileNotRead(const char* name);
 
 // A page of the current source file, to go to the file fileName in the
 // output folder (null when no path could be made for it). Gives the page's
@@ -22,7 +28,8 @@ int RecordPage(const char* name, const char* fileName);
 // emptied when it was there), and whether the page reached it whole. An
 // opened page takes the place of any earlier page of the run that had the
 // same file name, since it has just replaced that file. Outcomes are given
-// in the order of the pages.
+// in the order of the pages, at any time before FinishPageIndex; a page
+// without one counts as not written.
 void RecordPageOutcome(int page, bool opened, bool written);
 
 // When the run wrote at least one page, writes the index into the output

@@ -1,6 +1,7 @@
 // The writer threads and the queue between them and the scanner. The queue
 // is all they share, under its one lock; each writer owns the page in hand
-// and what it knows of the output folder, the scanner owns the threads.
+// and what it knows of the output folder, the scanner owns the threads. A
+// writer asks for no memory: the scanner makes room for all it hands over.
 
 #include "page_queue.h"
 
@@ -13,8 +14,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
-#include <system_error>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,11 +26,11 @@ int g_pageWriters;
 namespace {
 
 struct PagePart {
-    int number;         // the page's place in the run
-    int entry;          // its number in the run's record
-    bool first;         // opens the file
-    bool last;          // closes it
-    std::string path;
+    int number = 0;     // the page's place in the run
+    int entry = -1;     // its number in the run's record
+    bool first = true;  // opens the file
+    bool last = true;   // closes it
+    std::string path;   // on the first part only
     std::string bytes;
 };
 
@@ -40,34 +42,41 @@ struct Outcome {
     std::string path;  // kept only for a page not written
 };
 
-// A thread's page in hand: its file, and whether every part reached it.
+// A writer's page in hand: its file, and whether every part reached it.
 struct PartWriter {
-    PlatformFile file;
-    bool opened;
-    bool whole;
-    bool* folderMade;  // whether this thread's last open worked
+    PlatformFile file = kNoPlatformFile;
+    bool opened = false;
+    bool whole = true;
+    int number = 0;
+    int entry = -1;
+    std::string path;
+    bool between = false;     // a long page is in hand between its parts
+    bool folderMade = false;  // whether this writer's last open worked
 };
 
 struct PageQueue {
     std::mutex lock;
     std::condition_variable work[kMostPageWriters];  // parts for that writer, or the end
-    std::condition_variable room;                     // the scanner may hand over more
+    std::condition_variable room;                     // the scanner may go on
     std::condition_variable turn;                     // a writer may write again alone
     std::deque<PagePart> parts[kMostPageWriters];     // each writer's parts, oldest first
-    size_t waitingBytes = 0;   // of the parts in the queue
+    size_t waitingBytes = 0;   // held by the parts in the queue
     int writing = 0;           // writers at work on a part
+    int holding = 0;           // writers with a long page open between its parts
     int retriesWaiting = 0;    // writers waiting to write a cut page again alone
     bool retrying = false;     // one of them is at it
     bool scannerWaiting = false;
+    bool abandon = false;      // memory ran out: a long page open is cut
     bool ending = false;       // no more parts: writers end when theirs are done
-    std::vector<Outcome> outcomes;  // of the pages written so far, in no order
+    int outcomesDue = 0;       // of pages handed over, still to come
+    std::vector<Outcome> outcomes;  // in no order; room for those due is made ahead
 };
 
 PageQueue g_queue;                   // shared by the scanner and the writers
-std::vector<std::thread> g_writers;  // this run's writer threads; none while pages are written in line
-bool g_writingStarted;               // the run has handed over a page: writers chosen
-int g_writerCount;                   // parts are shared out among this many writers; 1 for in line
-PartWriter g_ownWriter;              // the scanner's thread's page in hand when it writes them
+std::vector<std::thread> g_writers;  // this run's writer threads
+bool g_writingStarted;               // the run has begun a page: writers chosen
+bool g_inLine;                       // the run's pages are written on the scanner's thread
+int g_writerCount = 1;               // parts are shared out among this many writers
 
 // The memory a part holds while it waits: its two blocks as allocated, and
 // about as much again as the blocks' headers and the part itself take.
@@ -76,36 +85,57 @@ size_t BytesOf(const PagePart& part)
     return part.bytes.capacity() + part.path.capacity() + sizeof(PagePart) + 32;
 }
 
-const char* FileNameOf(const std::string& path) { return strrchr(path.c_str(), '\\') + 1; }
+void WakeAllWriters()
+{
+    for (auto& work : g_queue.work)
+        work.notify_one();
+}
+
+// Everything handed over is written, or cut; called with the lock held.
+bool WritersIdle()
+{
+    for (int i = 0; i < g_writerCount; ++i) {
+        if (!g_queue.parts[i].empty())
+            return false;
+    }
+    return g_queue.writing == 0 && g_queue.holding == 0 && g_queue.retriesWaiting == 0;
+}
+
+// A writer's part is done: the scanner may be waiting for room or for the
+// writers to be idle. Called with the lock held.
+void TellScanner()
+{
+    if (g_queue.scannerWaiting)
+        g_queue.room.notify_one();
+}
+
+void PushOutcome(PartWriter* writer, bool written)
+{
+    g_queue.outcomes.push_back({writer->number, writer->entry, writer->opened, written,
+                                written ? std::string() : std::move(writer->path)});  // room made ahead
+    --g_queue.outcomesDue;
+}
 
 // Writes one part of a page: the first opens its file, the last closes it.
-void WritePart(PartWriter* writer, const PagePart& part)
+void WritePart(PartWriter* writer, PagePart* part)
 {
-    if (part.first) {
-        writer->file = OpenPageFile(part.path.c_str(), writer->folderMade);
+    if (part->first) {
+        writer->path = std::move(part->path);
+        writer->number = part->number;
+        writer->entry = part->entry;
+        writer->file = OpenPageFile(writer->path.c_str(), &writer->folderMade);
         writer->opened = writer->file != kNoPlatformFile;
         writer->whole = true;
     }
     if (!writer->opened)
         return;
-    if (writer->whole && !PlatformWriteFile(writer->file, part.bytes.data(), part.bytes.size()))
+    if (writer->whole && !PlatformWriteFile(writer->file, part->bytes.data(), part->bytes.size()))
         writer->whole = false;
-    if (part.last) {
+    if (part->last) {
         if (!PlatformCloseFile(writer->file))
             writer->whole = false;
         writer->file = kNoPlatformFile;
     }
-}
-
-Outcome OutcomeOf(const PagePart& part, bool opened, bool written)
-{
-    return {part.number, part.entry, opened, written, written ? std::string() : part.path};
-}
-
-void WakeAllWriters()
-{
-    for (auto& work : g_queue.work)
-        work.notify_one();
 }
 
 // A whole page cut short may only have found the disk filled by the pages
@@ -113,11 +143,12 @@ void WakeAllWriters()
 // (and still there, as the file it replaced), it is written once more when
 // no other writer is at work; true when it is whole then. Called with the
 // lock not held, as a writer at work.
-bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, const PagePart& part, bool* folderMade)
+bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, const std::string& bytes)
 {
-    PlatformFile emptied = PlatformCreateFile(part.path.c_str());
+    const char* path = writer->path.c_str();
+    PlatformFile emptied = PlatformCreateFile(path);
     if (emptied == kNoPlatformFile || !PlatformCloseFile(emptied)) {
-        (void)PlatformRemoveFile(part.path.c_str());  // a page cut short is worse than none
+        (void)PlatformRemoveFile(path);  // a page cut short is worse than none
         return false;
     }
     hold->lock();
@@ -129,7 +160,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, const PagePart& part, b
     hold->unlock();
 
     bool opened = false;
-    bool written = WritePageFile(part.path.c_str(), part.bytes, folderMade, &opened);
+    bool written = WritePageFile(path, bytes, &writer->folderMade, &opened);
 
     hold->lock();
     g_queue.retrying = false;
@@ -143,39 +174,60 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, const PagePart& part, b
 
 void RunPageWriter(int index)
 {
-    bool folderMade = false;  // so the first page makes the folder
-    PartWriter writer = {kNoPlatformFile, false, true, &folderMade};
+    PartWriter writer;  // its folder not yet made: its first page makes it
     std::deque<PagePart>& mine = g_queue.parts[index];
     std::unique_lock<std::mutex> hold(g_queue.lock);
     for (;;) {
         g_queue.work[index].wait(hold, [&] {
-            return (!mine.empty() && g_queue.retriesWaiting == 0) || (mine.empty() && g_queue.ending);
+            return (!mine.empty() && g_queue.retriesWaiting == 0) ||
+                   (mine.empty() && (g_queue.ending || (g_queue.abandon && writer.between)));
         });
+        if (mine.empty() && g_queue.abandon && writer.between) {
+            // The rest of the long page in hand will not come: it is cut.
+            if (writer.file != kNoPlatformFile) {
+                (void)PlatformCloseFile(writer.file);
+                writer.file = kNoPlatformFile;
+                (void)PlatformRemoveFile(writer.path.c_str());
+            }
+            writer.between = false;
+            --g_queue.holding;
+            PushOutcome(&writer, false);
+            TellScanner();
+            continue;
+        }
         if (mine.empty())
             return;
         PagePart part = std::move(mine.front());
         mine.pop_front();
         g_queue.waitingBytes -= BytesOf(part);
         ++g_queue.writing;
-        if (g_queue.scannerWaiting)
-            g_queue.room.notify_one();
+        if (!part.first) {
+            --g_queue.holding;
+            writer.between = false;
+        }
+        TellScanner();
         hold.unlock();
 
-        WritePart(&writer, part);
+        WritePart(&writer, &part);
         bool written = writer.opened && writer.whole;
         if (part.last && writer.opened && !written) {
             if (part.first)
-                written = WriteAgainAlone(&hold, part, &folderMade);
+                written = WriteAgainAlone(&hold, &writer, part.bytes);
             else
-                (void)PlatformRemoveFile(part.path.c_str());  // a page cut short is worse than none
+                (void)PlatformRemoveFile(writer.path.c_str());  // a page cut short is worse than none
         }
 
         hold.lock();
         --g_queue.writing;
-        if (part.last)
-            g_queue.outcomes.push_back(OutcomeOf(part, writer.opened, written));
+        if (part.last) {
+            PushOutcome(&writer, written);
+        } else {
+            ++g_queue.holding;
+            writer.between = true;
+        }
         if (g_queue.writing == 0 && g_queue.retriesWaiting > 0)
             g_queue.turn.notify_all();
+        TellScanner();
     }
 }
 
@@ -189,44 +241,95 @@ void StartWriting()
     if (wanted <= 0)
         wanted = std::min(static_cast<int>(std::thread::hardware_concurrency()), kPageWriterLimit);
     wanted = std::min(std::max(wanted, 1), kMostPageWriters);
-    g_ownWriter = {kNoPlatformFile, false, true, &g_outputFolderMade};
     if (wanted > 1) {
         try {
+            g_writers.reserve(static_cast<size_t>(wanted));
             while (static_cast<int>(g_writers.size()) < wanted)
                 g_writers.emplace_back(RunPageWriter, static_cast<int>(g_writers.size()));
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             // the threads there are will do
         }
     }
     g_writerCount = std::max(static_cast<int>(g_writers.size()), 1);
+    g_inLine = g_writers.empty();
 }
 
-void WriteInLine(const PagePart& part)
+// The outcomes so far, in page order, to the run; on the scanner's thread.
+void HandOverOutcomes()
 {
-    WritePart(&g_ownWriter, part);
-    if (!part.last)
-        return;
-    bool written = g_ownWriter.opened && g_ownWriter.whole;
-    if (g_ownWriter.opened && !written)
-        (void)PlatformRemoveFile(part.path.c_str());  // a page cut short is worse than none
-    std::lock_guard<std::mutex> hold(g_queue.lock);
-    g_queue.outcomes.push_back(OutcomeOf(part, g_ownWriter.opened, written));
-}
-
-void HandToWriter(PagePart part)
-{
-    int index = PageWriterFor(FileNameOf(part.path), g_writerCount);
-    size_t bytes = BytesOf(part);
-    std::unique_lock<std::mutex> hold(g_queue.lock);
-    while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
-        g_queue.scannerWaiting = true;
-        g_queue.room.wait(hold);
+    std::vector<Outcome> outcomes;
+    {
+        std::lock_guard<std::mutex> hold(g_queue.lock);
+        outcomes.swap(g_queue.outcomes);
     }
-    g_queue.scannerWaiting = false;
-    g_queue.waitingBytes += bytes;
-    g_queue.parts[index].push_back(std::move(part));
-    hold.unlock();
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const Outcome& a, const Outcome& b) { return a.number < b.number; });
+    for (const Outcome& outcome : outcomes) {
+        if (!outcome.written)
+            NotePageNotWritten(outcome.path);
+        RecordPageOutcome(outcome.entry, outcome.opened, outcome.written);
+    }
+}
+
+// What became of a page written on the scanner's thread; given at once, since
+// every earlier page's outcome has reached the run.
+void GiveOutcome(const Page& page, bool opened, bool written)
+{
+    if (!written)
+        NotePageNotWritten(g_pagePath);
+    RecordPageOutcome(page.entry, opened, written);
+}
+
+// Makes room for the outcome of one more page; called with the lock held.
+void MakeOutcomeRoom()
+{
+    size_t needed = g_queue.outcomes.size() + static_cast<size_t>(g_queue.outcomesDue) + 1;
+    if (g_queue.outcomes.capacity() < needed)
+        g_queue.outcomes.reserve(std::max(needed, 2 * g_queue.outcomes.capacity()));
+}
+
+// Hands page's bytes to its writer; false when memory ran out, and the page
+// is now written on this thread.
+bool HandToWriter(Page* page, bool last)
+{
+    int index = PageWriterFor(strrchr(g_pagePath, '\\') + 1, g_writerCount);
+    bool first = !page->partsSent;
+    PagePart part;
+    part.number = page->number;
+    part.entry = page->entry;
+    part.first = first;
+    part.last = last;
+    bool moved = false;
+    try {
+        if (first)
+            part.path = g_pagePath;
+        std::unique_lock<std::mutex> hold(g_queue.lock);
+        size_t bytes = page->bytes.capacity() + part.path.capacity() + sizeof(PagePart) + 32;
+        while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
+            g_queue.scannerWaiting = true;
+            g_queue.room.wait(hold);
+        }
+        g_queue.scannerWaiting = false;
+        if (first)
+            MakeOutcomeRoom();
+        part.bytes = std::move(page->bytes);
+        moved = true;
+        g_queue.parts[index].push_back(std::move(part));  // leaves part as it was when it throws
+        g_queue.waitingBytes += bytes;
+        if (first)
+            ++g_queue.outcomesDue;
+    } catch (const std::bad_alloc&) {
+        if (moved)
+            page->bytes = std::move(part.bytes);
+        WritePagesHere(page);
+        return false;
+    }
+    page->bytes.clear();  // what a move leaves is unspecified
+    page->partsSent = true;
+    if (last)
+        page->open = false;
     g_queue.work[index].notify_one();
+    return true;
 }
 
 }  // namespace
@@ -248,27 +351,65 @@ int PageWriterFor(const char* fileName, int writers)
     return static_cast<int>(hash % static_cast<uint32_t>(writers));
 }
 
+void BeginPage(Page* page, int number, int entry)
+{
+    page->number = number;
+    page->entry = entry;
+    if (!g_writingStarted)
+        StartWriting();
+    if (!g_inLine)
+        StartPageInMemory(page);
+    else if (!OpenPageAtPath(page))
+        GiveOutcome(*page, false, false);
+}
+
 void QueuePagePart(Page* page, bool last)
 {
     if (!page->open)
         return;
-    if (!g_writingStarted)
-        StartWriting();
-    PagePart part = {page->number, page->entry, !page->partsSent, last, page->path, std::move(page->bytes)};
-    page->bytes.clear();  // what a move leaves is unspecified
-    page->partsSent = true;
-    if (last)
-        page->open = false;
-    if (g_writers.empty())
-        WriteInLine(part);
-    else
-        HandToWriter(std::move(part));
+    if (page->inMemory && HandToWriter(page, last))
+        return;
+    if (page->open && last)
+        GiveOutcome(*page, true, ClosePageFile(page));
+}
+
+void WritePagesHere(Page* page)
+{
+    bool cut = page != nullptr && page->open && page->inMemory && page->partsSent;
+    {
+        std::unique_lock<std::mutex> hold(g_queue.lock);
+        g_queue.abandon = cut;  // its writer holds the file, and cuts it
+        WakeAllWriters();
+        g_queue.scannerWaiting = true;
+        g_queue.room.wait(hold, [] { return WritersIdle(); });
+        g_queue.scannerWaiting = false;
+        g_queue.abandon = false;
+    }
+    HandOverOutcomes();
+    g_inLine = true;
+    if (page == nullptr || !page->open || !page->inMemory)
+        return;
+    if (cut)
+        page->open = false;  // its outcome came from its writer
+    else if (!MovePageToItsFile(page))
+        GiveOutcome(*page, false, false);
 }
 
 void QueueUnwrittenPage(int number, int entry, const std::string& path)
 {
-    std::lock_guard<std::mutex> hold(g_queue.lock);
-    g_queue.outcomes.push_back({number, entry, false, false, path});
+    if (!g_writingStarted)
+        StartWriting();  // so that this outcome and the next ones keep their order
+    if (!g_inLine) {
+        try {
+            std::lock_guard<std::mutex> hold(g_queue.lock);
+            g_queue.outcomes.push_back({number, entry, false, false, path});
+            return;
+        } catch (const std::bad_alloc&) {
+            WritePagesHere(nullptr);
+        }
+    }
+    NotePageNotWritten(path);
+    RecordPageOutcome(entry, false, false);
 }
 
 void FinishPageWriting()
@@ -282,19 +423,10 @@ void FinishPageWriting()
         for (std::thread& writer : g_writers)
             writer.join();
         g_writers.clear();
+        g_queue.ending = false;  // no writer left to see it
     }
-    std::vector<Outcome> outcomes;
-    {
-        std::lock_guard<std::mutex> hold(g_queue.lock);
-        g_queue.ending = false;
-        outcomes.swap(g_queue.outcomes);
-    }
-    std::sort(outcomes.begin(), outcomes.end(),
-              [](const Outcome& a, const Outcome& b) { return a.number < b.number; });
-    for (const Outcome& outcome : outcomes) {
-        if (!outcome.written)
-            NotePageNotWritten(outcome.path);
-        RecordPageOutcome(outcome.entry, outcome.opened, outcome.written);
-    }
+    HandOverOutcomes();
     g_writingStarted = false;
+    g_inLine = false;
+    g_writerCount = 1;
 }

@@ -23,9 +23,22 @@ const size_t kWaitingBytesLimit = 8 << 20;  // the scanner waits while this much
 
 extern int g_pageWriters;  // writers of the next run: 0 for one per processor up to kPageWriterLimit; 1 for none
 
+// Starts the page whose path g_pagePath holds, number among the run's pages
+// and entry in its record. On the run's first page the writers are chosen.
+// With writers the page is put together in memory; without, its file is
+// opened now, and one that cannot be opened is reported at once.
+void BeginPage(Page* page, int number, int entry);
+
 // Hands over what page holds, the rest of the page when last, else a part of
 // a long page. Waits while kWaitingBytesLimit bytes of pages wait already.
+// A page written to its file as it goes is closed when last.
 void QueuePagePart(Page* page, bool last);
+
+// Memory ran out while page (or null) was put together or handed over: the
+// writers finish what they have, the outcomes so far reach the run, and this
+// page and the rest of the run are written on the scanner's thread as they
+// are put together, which needs no memory of its own.
+void WritePagesHere(Page* page);
 
 // A page that reaches no writer, as one without a path: not opened, not
 // written, reported in its place among the others.

@@ -39,12 +39,17 @@ char AsciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Creates the folder that path names a file in.
+// Creates the folder that path names a file in. No memory is asked for: a
+// writer thread calls it, and the run goes on when memory runs out.
 void CreateOutputFolder(const char* path)
 {
-    const char* fileName = strrchr(path, '\\') + 1;
-    std::string folder(path, static_cast<size_t>(fileName - path));
-    (void)PlatformCreateFolder(folder.c_str());  // existing is the usual case
+    char folder[kPagePathSize];
+    size_t length = static_cast<size_t>(strrchr(path, '\\') + 1 - path);
+    if (length >= sizeof folder)
+        return;
+    memcpy(folder, path, length);
+    folder[length] = '\0';
+    (void)PlatformCreateFolder(folder);  // existing is the usual case
 }
 
 void WritePiece(Page* page, const char* format, const char* text)
@@ -134,13 +139,37 @@ std::string DescribePagePath(const char* name)
 bool OpenPage(Page* page, const char* name)
 {
     page->open = false;
+    return BuildPagePath(name) && OpenPageAtPath(page);
+}
+
+bool OpenPageAtPath(Page* page)
+{
+    page->inMemory = false;
     page->partsSent = false;
-    if (!BuildPagePath(name))
-        return false;
-    page->path = g_pagePath;
+    PlatformFile file = OpenPageFile(g_pagePath, &g_outputFolderMade);
+    page->open = file != kNoPlatformFile;
+    if (page->open)
+        StartTextToFile(&page->writer, file);
+    return page->open;
+}
+
+void StartPageInMemory(Page* page)
+{
+    page->inMemory = true;
+    page->partsSent = false;
     page->bytes.clear();
     StartTextInMemory(&page->writer, &page->bytes);
     page->open = true;
+}
+
+bool MovePageToItsFile(Page* page)
+{
+    if (!OpenPageAtPath(page))
+        return false;
+    // The bytes are a file's already, their line ends translated.
+    if (!PlatformWriteFile(page->writer.platformFile, page->bytes.data(), page->bytes.size()))
+        page->writer.failed = true;
+    page->bytes.clear();
     return true;
 }
 
@@ -193,12 +222,23 @@ void WriteRemarkLine(Page* page, const char* text) { WritePiece(page, kRemarkTem
 
 void WritePageFooter(Page* page) { WritePiece(page, kFooter, nullptr); }
 
+bool ClosePageFile(Page* page)
+{
+    page->open = false;
+    if (FinishTextWriter(&page->writer))
+        return true;
+    (void)PlatformRemoveFile(g_pagePath);  // a page cut short is worse than none
+    return false;
+}
+
 bool FinishPage(Page* page)
 {
     if (!page->open)
         return false;
     WritePageFooter(page);
+    if (!page->inMemory)
+        return ClosePageFile(page);
     page->open = false;
     bool opened = false;
-    return WritePageFile(page->path.c_str(), page->bytes, &g_outputFolderMade, &opened);
+    return WritePageFile(g_pagePath, page->bytes, &g_outputFolderMade, &opened);
 }

@@ -2,9 +2,10 @@
 #define PAGES_PAGE_WRITER_H
 
 // The documentation pages: where they go, how their files are named, the
-// exact text of every piece of a page, and the writing of a page's file.
-// A page is put together in memory and written to its file in one go (or in
-// a few parts when it grows long), by whichever thread writes it.
+// exact text of every piece of a page, and the writing of a page's file. A
+// page is written to its file as it is put together, on the scanner's thread,
+// or put together in memory for a writer thread to write in one go (in a few
+// parts when it grows long).
 
 #include "platform.h"
 #include "run_state.h"
@@ -14,17 +15,17 @@
 
 const int kPagePathSize = 512;           // a page path and its NUL
 
-extern char g_pagePath[kPagePathSize];   // path of the page being started
+extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
 
 struct Page {
-    bool open;          // being put together: a path could be made for it
+    bool open;          // being put together: a path could be made, and a file in hand
+    bool inMemory;      // put together in bytes for a writer thread
+    bool partsSent;     // in memory: its first part has gone to be written
     int number;         // its place among the run's pages, from 1
     int entry;          // its number in the run's record, -1 when not kept
-    bool partsSent;     // its first part has gone to be written
-    std::string path;   // its file
-    std::string bytes;  // put together and not yet handed on, each LF as CR LF
-    TextWriter writer;  // gathers into bytes
+    std::string bytes;  // in memory: not yet handed on, each LF as CR LF
+    TextWriter writer;  // into its file, or into bytes
 };
 
 // Replaces the characters that file names cannot hold with underscores, in
@@ -42,9 +43,21 @@ bool BuildPagePath(const char* name);
 // would give were the path not too long.
 std::string DescribePagePath(const char* name);
 
-// Starts the page for name in memory, its path in g_pagePath too; false,
-// with page->open clear, when no path can be made for it.
+// Opens the page file for name at g_pagePath, creating the output folder on
+// the run's first page, after a page failed to open, and when it is gone;
+// false, with page->open clear, when the page cannot be written.
 bool OpenPage(Page* page, const char* name);
+
+// Opens the page file at g_pagePath as OpenPage does.
+bool OpenPageAtPath(Page* page);
+
+// Starts the page whose path g_pagePath holds in memory.
+void StartPageInMemory(Page* page);
+
+// For a page in memory: opens its file as OpenPageAtPath does, writes what it
+// holds, and goes on into the file; false, with page->open clear, when the
+// file cannot be opened.
+bool MovePageToItsFile(Page* page);
 
 void WritePageHeader(Page* page, const char* name);
 void WriteAuthorLine(Page* page, const char* text);
@@ -67,8 +80,12 @@ PlatformFile OpenPageFile(const char* path, bool* folderMade);
 // *opened telling whether its file could be opened at all.
 bool WritePageFile(const char* path, const std::string& bytes, bool* folderMade, bool* opened);
 
-// Writes the footer and the page, now and on this thread, as a one-thread
-// run does; false when the page did not reach the disk whole.
+// Closes a page written to its file as it was put together. A page that did
+// not reach the disk whole is removed; false then.
+bool ClosePageFile(Page* page);
+
+// Writes the footer and closes the page, now and on this thread; false when
+// the page did not reach the disk whole.
 bool FinishPage(Page* page);
 
 #endif

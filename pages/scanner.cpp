@@ -56,13 +56,29 @@ Tag FindTag(char* line, char** text)
     return static_cast<Tag>(found);
 }
 
+// Writes a piece of the page with write. When memory runs out as a page in
+// memory takes it, the piece is taken back, the rest of the run's pages are
+// written on this thread, and the piece is written again there.
+template <typename Write>
+void ComposeSafely(Page* page, Write write)
+{
+    size_t before = page->bytes.size();
+    write();
+    if (!page->open || !page->inMemory || !page->writer.failed)
+        return;
+    page->bytes.resize(before);  // shorter: needs no memory
+    page->writer.failed = false;
+    WritePagesHere(page);
+    write();
+}
+
 // The page is whole: it goes to be written, and its outcome reaches the
-// run's record once the run waits for its pages.
+// run's record.
 void CloseOpenPage(Page* page)
 {
     if (!page->open)
         return;
-    WritePageFooter(page);
+    ComposeSafely(page, [page] { WritePageFooter(page); });
     QueuePagePart(page, true);
 }
 
@@ -73,14 +89,16 @@ void StartPage(Page* page, char* text)
     if (length > 0 && text[length - 1] == '\n')
         text[length - 1] = '\0';
 
-    ++g_pagesTried;
-    bool named = OpenPage(page, text);
-    page->number = g_pagesTried;
-    page->entry = RecordPage(text, named ? strrchr(g_pagePath, '\\') + 1 : nullptr);
-    if (!named)
-        QueueUnwrittenPage(page->number, page->entry, DescribePagePath(text));
+    int number = ++g_pagesTried;
+    bool named = BuildPagePath(text);
+    int entry = RecordPage(text, named ? strrchr(g_pagePath, '\\') + 1 : nullptr);
+    page->open = false;
+    if (named)
+        BeginPage(page, number, entry);
+    else
+        QueueUnwrittenPage(number, entry, DescribePagePath(text));
     g_tagsFound = true;
-    WritePageHeader(page, text);
+    ComposeSafely(page, [page, text] { WritePageHeader(page, text); });
 }
 
 // Writes an item under its heading, putting the heading first when the page
@@ -134,6 +152,7 @@ void ProcessSourceFile(const char* path)
 
     Page page;
     page.open = false;
+    page.inMemory = false;
     PendingHeadings pending;
     SetAllPending(&pending);
 
@@ -146,8 +165,12 @@ void ProcessSourceFile(const char* path)
             SetAllPending(&pending);
             StartPage(&page, text);
         } else if (tag != kNoTag) {
-            AddToPage(&page, &pending, tag, text);
-            if (page.bytes.size() >= kPagePartSize)
+            PendingHeadings before = pending;
+            ComposeSafely(&page, [&] {
+                pending = before;
+                AddToPage(&page, &pending, tag, text);
+            });
+            if (page.inMemory && page.bytes.size() >= kPagePartSize)
                 QueuePagePart(&page, false);  // a long page goes in parts, in bounded memory
         }
     }

@@ -1,12 +1,17 @@
 #include "text_writer.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
 void Flush(TextWriter* writer)
 {
-    if (writer->used > 0 && fwrite(writer->block, 1, writer->used, writer->file) != writer->used)
+    if (writer->used == 0)
+        return;
+    bool whole = writer->file != nullptr ? fwrite(writer->block, 1, writer->used, writer->file) == writer->used
+                                         : PlatformWriteFile(writer->platformFile, writer->block, writer->used);
+    if (!whole)
         writer->failed = true;
     writer->used = 0;
 }
@@ -14,7 +19,13 @@ void Flush(TextWriter* writer)
 void Put(TextWriter* writer, const char* bytes, size_t count)
 {
     if (writer->memory != nullptr) {
-        writer->memory->append(bytes, count);
+        if (writer->failed)
+            return;
+        try {
+            writer->memory->append(bytes, count);
+        } catch (const std::bad_alloc&) {
+            writer->failed = true;  // the caller writes the page another way
+        }
         return;
     }
     while (count > 0) {
@@ -50,6 +61,7 @@ void PutText(TextWriter* writer, const char* text, size_t count)
 void StartTextWriter(TextWriter* writer, FILE* file)
 {
     writer->file = file;
+    writer->platformFile = kNoPlatformFile;
     writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
@@ -57,9 +69,19 @@ void StartTextWriter(TextWriter* writer, FILE* file)
     setvbuf(file, nullptr, _IONBF, 0);
 }
 
+void StartTextToFile(TextWriter* writer, PlatformFile file)
+{
+    writer->file = nullptr;
+    writer->platformFile = file;
+    writer->memory = nullptr;
+    writer->used = 0;
+    writer->failed = false;
+}
+
 void StartTextInMemory(TextWriter* writer, std::string* memory)
 {
     writer->file = nullptr;
+    writer->platformFile = kNoPlatformFile;
     writer->memory = memory;
     writer->used = 0;
     writer->failed = false;
@@ -89,8 +111,10 @@ void WriteTemplate(TextWriter* writer, const char* format, const char* const* te
 bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
-    if (fclose(writer->file) != 0)
+    bool closed = writer->file != nullptr ? fclose(writer->file) == 0 : PlatformCloseFile(writer->platformFile);
+    if (!closed)
         writer->failed = true;
     writer->file = nullptr;
+    writer->platformFile = kNoPlatformFile;
     return !writer->failed;
 }

@@ -5,6 +5,8 @@
 // file as CR LF. Text is gathered in a block and written in one go, or
 // gathered in memory to be written later.
 
+#include "platform.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -12,16 +14,20 @@
 const size_t kWriteBlockSize = 16384;
 
 struct TextWriter {
-    FILE* file;                    // null when gathering in memory
-    std::string* memory;           // where the bytes go instead of a file
+    FILE* file;                    // where the bytes go: a stream,
+    PlatformFile platformFile;     // a file of the system's own,
+    std::string* memory;           // or the end of a block of memory
     size_t used;                   // bytes waiting in block
-    bool failed;                   // a write went wrong; the file is not whole
+    bool failed;                   // a write went wrong, or memory ran out: not whole
     char block[kWriteBlockSize];
 };
 
 void StartTextWriter(TextWriter* writer, FILE* file);
 
-// Gathers the bytes a file would get at the end of memory.
+void StartTextToFile(TextWriter* writer, PlatformFile file);
+
+// Gathers the bytes a file would get at the end of memory. When memory runs
+// out, failed is set and nothing more is gathered.
 void StartTextInMemory(TextWriter* writer, std::string* memory);
 
 void WriteText(TextWriter* writer, const char* text);
@@ -30,8 +36,8 @@ void WriteText(TextWriter* writer, const char* text);
 // written as "(null)", as the runtime's formatting does.
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts);
 
-// Writes what is waiting and closes the file; false when any write failed.
-// Not for a writer that gathers in memory.
+// Writes what is waiting and closes the stream or the file; false when any
+// write failed. Not for a writer that gathers in memory.
 bool FinishTextWriter(TextWriter* writer);
 
 #endif

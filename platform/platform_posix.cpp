@@ -117,16 +117,27 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     DIR* listing = opendir(native);
     if (listing == nullptr)
         return false;
-    while (const dirent* entry = readdir(listing)) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        std::string path = std::string(native) + "/" + entry->d_name;
-        struct stat info;
-        bool isLink = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-        bool there = stat(path.c_str(), &info) == 0;
-        bool isFolder = there && S_ISDIR(info.st_mode);
-        bool isSpecial = there && !isFolder && !S_ISREG(info.st_mode);
-        entries->push_back({entry->d_name, isFolder, isLink, isSpecial});
+    try {
+        while (const dirent* entry = readdir(listing)) {
+            if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
+                continue;
+            FolderEntry listed = {entry->d_name, entry->d_type == DT_DIR, entry->d_type == DT_LNK,
+                                  entry->d_type != DT_REG && entry->d_type != DT_DIR};
+            // The listing tells the kind of most entries; links, and file
+            // systems that do not say, need a look at what they are.
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                std::string path = std::string(native) + "/" + entry->d_name;
+                struct stat info;
+                bool there = stat(path.c_str(), &info) == 0;
+                listed.isFolder = there && S_ISDIR(info.st_mode);
+                listed.isSpecial = there && !listed.isFolder && !S_ISREG(info.st_mode);
+                listed.isLink = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            }
+            entries->push_back(listed);
+        }
+    } catch (...) {
+        closedir(listing);
+        throw;
     }
     closedir(listing);
     return true;

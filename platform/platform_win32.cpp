@@ -63,13 +63,18 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root has not even "."
-    do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
-            continue;
-        entries->push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-                            (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0});
-    } while (FindNextFileA(search, &found));
+    try {
+        do {
+            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+                continue;
+            entries->push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                                (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                                (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0});
+        } while (FindNextFileA(search, &found));
+    } catch (...) {
+        FindClose(search);
+        throw;
+    }
     bool complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
     return complete;

@@ -2,6 +2,8 @@
 
 #include "run_state.h"
 
+#include <new>
+
 const char kOutputFolderName[] = "Brindlewright";
 
 char* g_folderPrefix;
@@ -24,16 +26,27 @@ void ClearRunState()
     g_unwrittenPages.clear();
 }
 
+// Keeps a failure's path for the report. Out of memory, the count alone
+// must do: the run goes on.
+void KeepPath(std::vector<std::string>* paths, const std::string& path)
+{
+    try {
+        paths->push_back(path);
+    } catch (const std::bad_alloc&) {
+        // the report misses a line; its sums stay right
+    }
+}
+
 void NoteFileNotRead(const std::string& path)
 {
     ++g_filesNotScanned;
-    g_unreadFiles.push_back(path);
+    KeepPath(&g_unreadFiles, path);
 }
 
 void NotePageNotWritten(const std::string& path)
 {
     ++g_pagesFailed;
-    g_unwrittenPages.push_back(path);
+    KeepPath(&g_unwrittenPages, path);
 }
 
 void AddRunToTotals(RunTotals* totals)

@@ -20,7 +20,7 @@ peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
 cores=$(nproc)
 writers=$((cores < 6 ? cores : 6))  # what the program starts: one per core, up to kPageWriterLimit
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" doxygen  # the peer it times
 
 echo "== Release builds of the benchmark programs, native and Win32"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null

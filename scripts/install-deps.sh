@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, if any are missing.
+# Installs the Debian packages that building and testing need, if any are
+# missing, and those named on the command line.
 set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-          wine wine32:i386 xvfb xauth
+          wine wine32:i386 fonts-wine xvfb xauth
+          chromium   # following the example index's links in a real browser
           valgrind   # instruction counts of scripts/bench.sh
-          doxygen)   # the peer that scripts/bench.sh times
+          "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brindlewright.exe for Win32 (installing what is missing) and starts it
-# under Wine on the current display.
+# under Wine on the current display, in a Wine prefix of its own whose windows
+# the desktop's window manager frames.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/win32"
@@ -21,6 +22,6 @@ TEXT
   exit 1
 fi
 
-source "$root/scripts/wine-env.sh" "$build"
+source "$root/scripts/wine-env.sh" "$build" desktop
 echo "== Starting Brindlewright.exe on display $DISPLAY"
 exec wine "$build/Brindlewright.exe"

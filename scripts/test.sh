@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native unit tests, then the same
-# tests built for Win32 and run under Wine, then the end-to-end cases.
+# Builds everything and runs every test: the native unit tests, the example's
+# index in a browser, then the same tests built for Win32 and run under Wine,
+# then the end-to-end cases.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
@@ -12,6 +13,9 @@ echo "== Native build and unit tests"
 cmake -S "$root" -B "$build/native" -DBRINDLEWRIGHT_STRICT=ON >/dev/null
 cmake --build "$build/native" -j "$jobs"
 ctest --test-dir "$build/native" -j "$jobs" --output-on-failure
+
+echo "== The example's index in headless Chromium: every link opens its page"
+"$root/tests/browser/follow-example-links.sh"
 
 echo "== Native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$build/sanitize" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_SANITIZE=ON >/dev/null

@@ -33,8 +33,10 @@ int ListStringLength(const char* list, int offset)
 // Every name from offset on, as a path behind the folder, counts as not read.
 void NoteNamesNotRead(const char* list, int folderLength, int offset)
 {
-    for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
+    for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1) {
         NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
+        RecordFileNotRead(list + offset);
+    }
 }
 
 }  // namespace
@@ -107,6 +109,7 @@ void ScanSelection(const char* list)
             break;
         if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
             NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
+            RecordFileNotRead(list + offset);
         } else {
             char path[kSourcePathSize] = {0};
             memcpy(path, list, static_cast<size_t>(folderLength));
@@ -114,7 +117,10 @@ void ScanSelection(const char* list)
             memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
             g_titlePrefix = list + offset;
             RecordSourceFile(list + offset);
+            int notScanned = g_filesNotScanned;
             ProcessSourceFile(path);
+            if (g_filesNotScanned != notScanned)
+                RecordFileNotRead(list + offset);
         }
         offset += nameLength + 1;
     }

@@ -112,11 +112,15 @@ protected:
 TEST_F(CommandLineTest, PathsBecomeFolderGroups)
 {
     const std::string top = FullPath(folder_), sub = Full("sub"), deeper = Full("sub/deeper");
+    struct Group {
+        std::string folder;
+        std::vector<std::string> names;
+    };
     const struct {
         const char* name;
         std::vector<std::string> paths;
         bool subfolders;
-        std::vector<FolderGroup> groups;
+        std::vector<Group> groups;
     } kCases[] = {
         {"a folder gives its sources in name order", {folder_}, false, {{top, {"a.cpp", "B.h", "c.c"}}}},
         {"with subfolders, every folder below but output folders",
@@ -285,6 +289,18 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
         EXPECT_EQ(c.report, ComposeReport(totals));
         EXPECT_EQ(c.exitCode, ExitCodeFor(totals));
     }
+}
+
+// A file named on the command line in a folder that is there, but itself
+// gone, is a chosen file of that folder: its index lists it as not read.
+TEST_F(CommandLineTest, AGoneFileIsListedInItsFoldersIndex)
+{
+    RunTotals totals = RunSourcePlan(PlanSources({PathOf("gone.c"), PathOf("a.cpp")}, false));
+    EXPECT_EQ(1, totals.filesNotScanned);
+    std::string index = ReadFileBytes(OutputPath("index.htm"));
+    size_t unread = index.find("could not be read");
+    ASSERT_NE(std::string::npos, unread);
+    EXPECT_NE(std::string::npos, index.find("gone.c", unread));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include "page_index.h"
 #include "platform.h"
 #include "selection.h"
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,11 +36,52 @@ std::string NotWritten(const std::string& text)
 {
     return "<font style=\"margin-left: 30px\">" + text + " (not written)</font><br>\n";
 }
+std::string Line(const std::string& text) { return "<font style=\"margin-left: 30px\">" + text + "</font><br>\n"; }
+const std::string kNotReadHeading = "<br><b><i>Files that could not be read</i></b><br>\n";
+const std::string kEarlierHeading = "<br><b><i>Pages from earlier runs</i></b><br>\n";
 const std::string kIndexFoot = "<br></p>\n</body>\n</html>\n";
 
 std::string IndexFile(const std::string& folder, const std::string& body)
 {
     return WithCrLf(IndexHead(folder) + body + kIndexFoot);
+}
+
+// The files that the links of index name, their targets percent-decoded.
+std::vector<std::string> LinkedFiles(const std::string& index)
+{
+    std::vector<std::string> files;
+    const std::string start = "href=\"";
+    for (size_t at = index.find(start); at != std::string::npos; at = index.find(start, at)) {
+        at += start.size();
+        size_t end = index.find('"', at);
+        std::string file;
+        for (size_t i = at; i < end; ++i) {
+            if (index[i] == '%' && i + 2 < end) {
+                file += static_cast<char>(std::stoi(index.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                file += index[i];
+            }
+        }
+        files.push_back(file);
+    }
+    return files;
+}
+
+// The names of the files directly in folder, as the file system spells them.
+std::set<std::string> FileNamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // Runs the program's three steps over names in folder.
@@ -75,7 +118,7 @@ TEST_F(PageIndexTest, ListsThePagesOfEachSourceFileInListOrder)
 
     EXPECT_EQ(IndexFile(folder_, Source("b.c") + Link("CList__Add.html", "CList::Add") +
                                      Link("CList__Remove.html", "CList::Remove") + Source("c.c") +
-                                     Link("Free.html", "Free")),
+                                     Link("Free.html", "Free") + kNotReadHeading + Line("missing.c")),
               Index());
     EXPECT_EQ((std::vector<std::string>{"CList__Add.html", "CList__Remove.html", "Free.html", "index.htm"}),
               ListFilesBelow(PathOf("Brindlewright")));
@@ -149,10 +192,13 @@ TEST_F(PageIndexTest, NamesThatDifferInLetterCaseFollowTheFileSystem)
 {
     RunSources({{"a.c", "@function Name\n@function Other\n@function NAME\n"}});
 
+    // Where case is ignored, NAME replaced Name in the file that kept its
+    // first spelling.
     std::string body = Source("a.c");
-    if (!PlatformFileNamesIgnoreCase())
-        body += Link("Name.html", "Name");
-    body += Link("Other.html", "Other") + Link("NAME.html", "NAME");
+    if (PlatformFileNamesIgnoreCase())
+        body += Link("Other.html", "Other") + Link("Name.html", "NAME");
+    else
+        body += Link("Name.html", "Name") + Link("Other.html", "Other") + Link("NAME.html", "NAME");
     EXPECT_EQ(IndexFile(folder_, body), Index());
     // The files on disk tell whether the platform fact holds.
     EXPECT_EQ(PlatformFileNamesIgnoreCase() ? 3u : 4u, ListFilesBelow(PathOf("Brindlewright")).size());
@@ -181,12 +227,14 @@ TEST_F(PageIndexTest, AnEarlierIndexStaysUntilARunWritesAPage)
     EXPECT_EQ(first, Index());
 
     RunSources({{"d.c", "@function Second\n"}});
-    EXPECT_EQ(IndexFile(folder_, Source("d.c") + Link("Second.html", "Second")), Index());
+    EXPECT_EQ(IndexFile(folder_, Source("d.c") + Link("Second.html", "Second") + kEarlierHeading +
+                                     Link("First.html", "First.html")),
+              Index());
 }
 
 TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
 {
-    // Enough names, and long enough, that every block of the record grows.
+    // Enough names, and long enough, that the record grows many times over.
     const int kDistinct = 600;
     std::string source;
     std::string body = Source("many.c");
@@ -201,6 +249,139 @@ TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
 
     EXPECT_EQ(2 * kDistinct, g_pagesTried);
     EXPECT_EQ(IndexFile(folder_, body), Index());
+}
+
+TEST_F(PageIndexTest, EveryLinkNamesAFileOfTheFolderAsItIsSpelt)
+{
+    // Where names ignore case, a page written over a file of the same name in
+    // another case leaves the file its first spelling: the link must carry
+    // that one, or it breaks on a web server.
+    static const struct {
+        const char* name;
+        std::vector<std::string> before;  // in the output folder ahead of the run
+        std::string a;
+        std::string b;
+    } kCases[] = {
+        {"one name in three spellings", {}, "@function Twice\n@function twice\n@function TWICE\n", ""},
+        {"across source files", {}, "@function Mixed\n@function Other\n", "@function mixed\n@function MIXED\n"},
+        {"a file from before the run", {"Kept.html"}, "@function kept\n", "@function KEPT\n"},
+        {"names that need escaping", {"old page #1.html", "Old Page #1.txt"}, "@function A b%c\n",
+         "@function a B%C\n@function old PAGE #1\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(OutputPath(""));
+        for (const auto& file : c.before)
+            WriteFileBytes(OutputPath(file), "<html>from an earlier run</html>");
+        RunSources({{"a.c", c.a}, {"b.c", c.b}});
+
+        const std::set<std::string> onDisk = FileNamesIn(PathOf("Brindlewright"));
+        const std::vector<std::string> linked = LinkedFiles(Index());
+        for (const auto& file : linked)
+            EXPECT_EQ(1u, onDisk.count(file)) << file << " is linked but not in the folder";
+        EXPECT_EQ(linked.size(), std::set<std::string>(linked.begin(), linked.end()).size()) << "a file linked twice";
+        for (const auto& file : onDisk) {
+            bool isLinked = std::find(linked.begin(), linked.end(), file) != linked.end();
+            EXPECT_TRUE(isLinked || !EndsWith(file, ".html")) << file << " is not linked";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PageIndexTest, ListsTheChosenFilesThatCouldNotBeReadAfterThePages)
+{
+    // One run over two lists of the folder: a missing file, a folder, a name
+    // too long for a path, and names past the last position that is run.
+    const std::string longName = std::string(2100, 'L') + ".c";
+    WriteSource("a.c", "@function A\n");
+    WriteSource("b.c", "@function B\n");
+    fs::create_directories(PathOf("sub.c"));
+    std::vector<std::string> second = {"b.c"};
+    std::string unread = Line("missing &amp; gone.c") + Line("sub.c") + Line(longName);
+    for (int i = 0; i < kMaxListPosition + 2; ++i) {
+        second.push_back("n" + std::to_string(i) + ".c");
+        unread += Line(second.back());
+    }
+
+    FillSelection(g_selection, folder_, {"a.c", "missing & gone.c", "sub.c", longName});
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    StartRun();
+    ScanSelection(g_selection);
+    FillSelection(g_selection, folder_, second);
+    ScanSelection(g_selection);
+    FinishRun(folder_.c_str());
+
+    EXPECT_EQ(3 + kMaxListPosition + 2, g_filesNotScanned);
+    EXPECT_EQ(IndexFile(folder_, Source("a.c") + Link("A.html", "A") + Source("b.c") + Link("B.html", "B") +
+                                     kNotReadHeading + unread),
+              Index());
+}
+
+TEST_F(PageIndexTest, ShowsThePagesThatEarlierRunsLeftAndKeepsThem)
+{
+    RunSources({{"a.c", "@function A\n@function B\n@function Odd name\n"}});
+    WriteFileBytes(OutputPath("Earlier.html"), "<html></html>");
+    WriteFileBytes(OutputPath("notes.txt"), "not a page");
+    fs::create_directories(OutputPath("Folder.html"));
+
+    RunSources({{"a.c", "@function A\n"}});
+    EXPECT_EQ(IndexFile(folder_, Source("a.c") + Link("A.html", "A") + kEarlierHeading + Link("B.html", "B.html") +
+                                     Link("Earlier.html", "Earlier.html") +
+                                     Link("Odd%20name.html", "Odd name.html")),
+              Index());
+    EXPECT_EQ((std::vector<std::string>{"A.html", "B.html", "Earlier.html", "Odd name.html", "index.htm",
+                                        "notes.txt"}),
+              ListFilesBelow(PathOf("Brindlewright")));
+}
+
+TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
+{
+    // Pages as the scanner records them; writer threads may give every
+    // outcome only once the last page is recorded.
+    static const struct {
+        const char* source;
+        const char* name;
+        const char* fileName;
+        bool opened;
+        bool written;
+    } kPages[] = {
+        {"a.c", "One", "One.html", true, true},
+        {"a.c", "Two", nullptr, false, false},          // no path could be made
+        {"a.c", "Busy", "Busy.html", false, false},     // could not be opened
+        {"a.c", "One", "One.html", true, true},         // replaces the first One
+        {"a.c", "Three", "Three.html", true, false},    // opened, then removed
+        {"b.c", "Lost", "Lost.html", true, true},
+        {"b.c", "Four", "Four.html", true, true},
+        {"b.c", "Lost", "Lost.html", true, false},      // replaced the first Lost, then removed
+    };
+    const std::string expected =
+        IndexFile(folder_, Source("a.c") + NotWritten("Two") + NotWritten("Busy") + Link("One.html", "One") +
+                               NotWritten("Three") + Source("b.c") + Link("Four.html", "Four") + NotWritten("Lost"));
+    fs::create_directories(OutputPath(""));
+    WriteFileBytes(OutputPath("One.html"), "one");
+    WriteFileBytes(OutputPath("Four.html"), "four");
+    FillSelection(g_selection, folder_, {"a.c"});
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+
+    for (bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "outcomes at the end" : "each outcome after its page");
+        fs::remove(OutputPath("index.htm"));
+        StartPageIndex();
+        std::vector<int> numbers;
+        const char* source = "";
+        for (const auto& page : kPages) {
+            if (strcmp(source, page.source) != 0)
+                RecordSourceFile(source = page.source);
+            numbers.push_back(RecordPage(page.name, page.fileName));
+            if (!atTheEnd)
+                RecordPageOutcome(numbers.back(), page.opened, page.written);
+        }
+        for (size_t i = 0; atTheEnd && i < numbers.size(); ++i)
+            RecordPageOutcome(numbers[i], kPages[i].opened, kPages[i].written);
+        FinishPageIndex(folder_.c_str());
+        EXPECT_EQ(expected, Index());
+    }
 }
 
 // The committed example: its pages and index are what the program writes now.

@@ -1,23 +1,45 @@
 #!/usr/bin/env bash
-# Renders the example index and one example page with headless Chromium into
-# docs/, for the README. Needs Debian's chromium; no test depends on it.
+# Renders the example index, one example page and the index of a small demo
+# run with headless Chromium into docs/, for the README. Needs Debian's
+# chromium, and builds the native run driver for the demo.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-profile=$(mktemp -d)
-trap 'rm -rf "$profile"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # Chromium will not start as root with its sandbox on; users run it as themselves.
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 
-shoot() {  # shoot <page in examples/Brindlewright> <png in docs> <width,height>
+shoot() {  # shoot <page file> <png in docs> <width,height>
   echo "Rendering $1 into docs/$2"
   chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
-           --disable-component-update --disable-sync --user-data-dir="$profile" \
+           --disable-component-update --disable-sync --user-data-dir="$work/profile" \
            --hide-scrollbars --window-size="$3" --screenshot="$root/docs/$2" \
-           "file://$root/examples/Brindlewright/$1" 2>/dev/null
+           "file://$1" 2>/dev/null
 }
 
 mkdir -p "$root/docs"
-shoot index.htm example-index.png 640,150
-shoot Ring__Push.html example-page.png 640,290
+shoot "$root/examples/Brindlewright/index.htm" example-index.png 640,150
+shoot "$root/examples/Brindlewright/Ring__Push.html" example-page.png 640,290
+
+# The demo: an earlier run over the ring and a queue, then the queue's source
+# is gone. The second run's index has all three parts: its pages, the chosen
+# file it could not read, and the queue's pages that the first run left.
+echo "== Native build of the run driver"
+cmake -S "$root" -B "$root/build/native" >/dev/null
+cmake --build "$root/build/native" -j "$(nproc)" --target bench_driver >/dev/null
+driver="$root/build/native/bench/bench_driver"
+mkdir -p "$work/project"
+cp "$root/examples/ring_buffer.cpp" "$work/project/"
+cat >"$work/project/queue.cpp" <<'SOURCE'
+// @function Queue::Put
+// @description Appends an item at the back of the queue.
+// @function Queue::Take
+// @description Takes the item at the front of the queue.
+SOURCE
+# A relative folder keeps this machine's folders out of the index title.
+(cd "$work" && "$driver" project ring_buffer.cpp queue.cpp >/dev/null)
+rm "$work/project/queue.cpp"
+(cd "$work" && "$driver" project ring_buffer.cpp queue.cpp >/dev/null)
+shoot "$work/project/Brindlewright/index.htm" index-sections.png 640,290

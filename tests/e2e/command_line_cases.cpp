@@ -237,6 +237,97 @@ bool MissingFileAndBlockedFolder()
            ExpectRun(run, 1, output, true) && ExpectMessage(run.message, message, true);
 }
 
+// Paths that give nothing to read: each named on its own line with why, the
+// count and exit code right, and no hang on a device. The gone files fill the
+// command line to its limit of 32,767 characters.
+bool BadPathsAreNamed()
+{
+    std::string folder = MakeCaseFolder("cl bad", {"list.cpp"});
+    if (!CreateDirectoryA((folder + "Brindlewright").c_str(), nullptr))
+        return Fail("cannot make an output folder");
+    const struct {
+        std::string argument;
+        std::string line;
+    } kBad[] = {
+        {"CON", "not read: CON (a device, not a file)"},
+        {"NUL", "not read: NUL (a device, not a file)"},
+        {"COM1", "not read: COM1 (a device, not a file)"},
+        {"\"\"", "not read: \"\" (an empty argument)"},
+        {Quoted(folder + "c*\\x.h"), "not read: " + folder + "c*\\x.h (a pattern in a folder part is not supported)"},
+        {Quoted(folder + std::string(260, 'x') + ".cpp"),
+         "not read: " + folder + std::string(260, 'x') + ".cpp (longer than 259 characters)"},
+        {Quoted(folder + "Brindlewright"), "not read: " + folder + "Brindlewright (an output folder of Brindlewright)"},
+    };
+    std::string arguments = "/q", expected;
+    int unread = 0;
+    for (const auto& bad : kBad) {
+        arguments += " " + bad.argument;
+        expected += bad.line + "\r\n";
+        ++unread;
+    }
+    for (int i = 0;; ++i) {
+        std::string gone = folder + "gone" + std::to_string(i) + ".c";
+        if (arguments.size() + gone.size() + 3 + g_program.size() + 3 > 32767)
+            break;
+        arguments += " " + Quoted(gone);
+        expected += "not read: " + gone + " (no such file or folder)\r\n";
+        ++unread;
+    }
+    expected += "pages written: 0, output folders: 0, pages not written: 0, files not read: " +
+                std::to_string(unread) + "\r\n";
+    CommandRun run;
+    return RunCommand(arguments, &run) && ExpectRun(run, 1, expected, false) && ExpectPages(folder, {});
+}
+
+// Started from a console without handles of its own, as from a command
+// prompt, the program writes to that console. The case gives itself a new
+// console, runs the program, and reads the console's screen back.
+bool WritesToTheConsoleItWasStartedFrom()
+{
+    std::string folder = MakeCaseFolder("cl console", {"list.cpp"});
+    (void)FreeConsole();  // the driver's own, if it has one
+    if (!AllocConsole())
+        return Fail("cannot make a console (error %lu)", GetLastError());
+    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string commandLine = "\"" + g_program + "\" /q " + Quoted(folder + "list.cpp");
+    bool ran = screen != INVALID_HANDLE_VALUE &&
+               CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, g_work.c_str(),
+                              &startup, &process) &&
+               WaitForSingleObject(process.hProcess, 3 * kWindowWait) == WAIT_OBJECT_0;
+    DWORD exitCode = 0xFFFFFFFF;
+    std::string shown;
+    if (ran) {
+        (void)GetExitCodeProcess(process.hProcess, &exitCode);  // unread, it stays 0xFFFFFFFF
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (GetConsoleScreenBufferInfo(screen, &info)) {
+            std::string row(static_cast<size_t>(info.dwSize.X), ' ');
+            for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+                DWORD got = 0;
+                COORD at = {0, y};
+                if (ReadConsoleOutputCharacterA(screen, &row[0], static_cast<DWORD>(row.size()), at, &got))
+                    shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+            }
+        }
+    }
+    if (process.hProcess != nullptr) {
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    if (screen != INVALID_HANDLE_VALUE)
+        CloseHandle(screen);
+    (void)FreeConsole();
+    if (!ran)
+        return Fail("the program did not run to its end from a console");
+    if (exitCode != 0 || shown.find("pages written: 2, output folders: 1, pages not written: 0, files not read: 0") ==
+                             std::string::npos)
+        return Fail("exit code %lu, the console shows \"%s\"", exitCode, Shown(shown).c_str());
+    return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"});
+}
+
 // Under Wine people give Unix paths; a slash in front makes them look like
 // switches, and they must still be taken as paths.
 bool UnixPathsUnderWine()

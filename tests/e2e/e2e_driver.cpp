@@ -3,12 +3,10 @@
 // compares the pages on disk with the expected ones byte for byte. Every wait
 // has a time limit, so a broken program fails a case instead of hanging.
 //
-//   brindlewright_e2e.exe [--pictures | --time-dialog] <Brindlewright.exe> <data folder> <work folder>
+//   brindlewright_e2e.exe [--time-dialog] <Brindlewright.exe> <data folder> <work folder>
 //
-// With --pictures it only holds the window and a closing message on the
-// screen for tools/take-window-screenshots.sh. With --time-dialog it runs
-// over every source in the data folder once and prints the seconds from OK
-// to the closing message, for scripts/bench.sh.
+// With --time-dialog it runs over every source in the data folder once and
+// prints the seconds from OK to the closing message, for scripts/bench.sh.
 // The data folder holds the sources and, in expected\, the pages they give;
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
@@ -565,51 +563,12 @@ const struct {
     {"files of two folders", FilesOfTwoFolders},
     {"a pattern, a folder and its subfolders", PatternFolderAndSubfolders},
     {"a missing file and two blocked folders", MissingFileAndBlockedFolder},
+    {"paths that give nothing to read", BadPathsAreNamed},
+    {"the console it was started from", WritesToTheConsoleItWasStartedFrom},
     {"Unix paths under Wine", UnixPathsUnderWine},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},
 };
-
-// ---- Pictures for the README: the window and a closing message are held on
-// the screen while tools/take-window-screenshots.sh photographs them.
-
-// Writes <work>\<name>.ready with the window's place and size and waits for
-// the photographer's <work>\<name>.done.
-bool Pose(HWND window, const char* name)
-{
-    RECT place;
-    if (!GetWindowRect(window, &place))
-        return Fail("no window to show as %s", name);
-    std::string ready = g_work + name + ".ready", done = g_work + name + ".done";
-    FILE* file = fopen((ready + ".part").c_str(), "w");
-    if (file == nullptr)
-        return Fail("cannot write %s", ready.c_str());
-    fprintf(file, "%ldx%ld+%ld+%ld\n", place.right - place.left, place.bottom - place.top, place.left, place.top);
-    fclose(file);
-    if (!MoveFileA((ready + ".part").c_str(), ready.c_str()))
-        return Fail("cannot write %s", ready.c_str());
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 4 * kWindowWait; Sleep(kPollStep)) {
-        if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
-    }
-    return Fail("nobody took the picture %s", name);
-}
-
-bool PoseForPictures()
-{
-    std::string folder = MakeCaseFolder("pictures", {"list.cpp"});
-    HWND chooser = nullptr;
-    if (!StartProgram() || !Pose(g_window, "dialog") || !OpenChooser(&chooser) ||
-        !EnterInChooser(chooser, folder + "list.cpp") || !WaitUntilGone(chooser))
-        return false;
-    HWND box = WaitForWindow(kClosingCaption);
-    if (box == nullptr)
-        return Fail("no message \"%s\" within %lu ms", kClosingCaption, kWindowWait);
-    if (!Pose(box, "message"))
-        return false;
-    (void)PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);  // the close below ends it anyway
-    return WaitUntilGone(box) && EndsWithExitCodeZero(WM_CLOSE, 0);
-}
 
 // ---- For scripts/bench.sh: one run through the dialog over every source of
 // a folder, timed from OK in the open dialog to the closing message.
@@ -663,11 +622,9 @@ using namespace e2e;
 
 int main(int argc, char** argv)
 {
-    bool pictures = argc == 5 && strcmp(argv[1], "--pictures") == 0;
     bool timed = argc == 5 && strcmp(argv[1], "--time-dialog") == 0;  // the data folder holds the sources
-    if (argc != 4 && !pictures && !timed) {
-        fprintf(stderr, "usage: %s [--pictures | --time-dialog] <Brindlewright.exe> <data folder> <work folder>\n",
-                argv[0]);
+    if (argc != 4 && !timed) {
+        fprintf(stderr, "usage: %s [--time-dialog] <Brindlewright.exe> <data folder> <work folder>\n", argv[0]);
         return 100;
     }
     g_program = argv[argc - 3];
@@ -679,13 +636,6 @@ int main(int argc, char** argv)
         if (!ran)
             fprintf(stderr, "timed run: %s\n", g_failure.c_str());
         return ran ? 0 : 1;
-    }
-    if (pictures) {
-        bool posed = PoseForPictures();
-        EndProgram();
-        if (!posed)
-            fprintf(stderr, "pictures: %s\n", g_failure.c_str());
-        return posed ? 0 : 1;
     }
 
     int failed = 0;

@@ -68,6 +68,8 @@ bool RunWithMessageShowsNoWindow();
 bool FilesOfTwoFolders();
 bool PatternFolderAndSubfolders();
 bool MissingFileAndBlockedFolder();
+bool BadPathsAreNamed();
+bool WritesToTheConsoleItWasStartedFrom();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Opens the committed example's index (examples/Brindlewright/index.htm) in
+# headless Chromium from a file URL and follows every link in it: each must
+# open a page whose title ends with the name the link shows, and there must be
+# one link for each page in the folder.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+folder="$root/examples/Brindlewright"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+
+# Chromium will not start as root with its sandbox on.
+sandbox=()
+[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+
+# The file URL of a path: every byte but letters, digits, -._~ and / as %XX.
+file_url() {
+  local LC_ALL=C path=$1 url="" c i
+  for ((i = 0; i < ${#path}; i++)); do
+    c=${path:i:1}
+    case $c in
+      [A-Za-z0-9/._~-]) url+=$c ;;
+      *) printf -v c '%%%02X' "'$c"; url+=$c ;;
+    esac
+  done
+  printf 'file://%s\n' "$url"
+}
+
+# The DOM of a URL as Chromium has built it, each run on a fresh profile.
+dump_dom() {
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  if ! timeout 60 chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run \
+         --disable-background-networking --disable-component-update --disable-sync \
+         --user-data-dir="$profile" --dump-dom "$1" 2>>"$work/chromium.log"; then
+    echo "Chromium did not load $1 within 60 s; its messages:" >&2
+    cat "$work/chromium.log" >&2
+    return 1
+  fi
+}
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+base=$(file_url "$folder")
+index_dom=$(dump_dom "$base/index.htm")
+# One link a line: its target, a tab, and the text it shows, both as Chromium
+# serialises them.
+links=$(grep -o '<a href="[^"]*">[^<]*</a>' <<<"$index_dom" | sed 's|^<a href="\([^"]*\)">\([^<]*\)</a>$|\1\t\2|' || true)
+link_count=$(grep -c . <<<"$links" || true)
+page_count=$(find "$folder" -maxdepth 1 -type f -name '*.html' | wc -l)
+[ "$link_count" -eq "$page_count" ] || fail "the index has $link_count links for $page_count pages"
+[ "$(cut -f1 <<<"$links" | sort -u | grep -c . || true)" -eq "$link_count" ] || fail "a page is linked twice"
+
+while IFS=$'\t' read -r target text; do
+  [ -n "$target" ] || continue
+  # A relative link to a file of the same folder: it joins onto the folder.
+  if ! [[ $target =~ ^[A-Za-z0-9%._~-]+$ ]]; then
+    fail "link \"$target\" does not stay in the folder"
+    continue
+  fi
+  title=$(dump_dom "$base/$target" | grep -o '<title>[^<]*</title>' | sed 's|</\?title>||g' || true)
+  if [[ $title == *"$text" && -n $text ]]; then
+    echo "ok: $target -> \"$title\""
+  else
+    fail "link \"$target\" ($text) opens a page titled \"$title\""
+  fi
+done <<<"$links"
+
+echo "Followed $link_count links of $page_count pages in $((SECONDS - start)) s"
+[ "$failures" -eq 0 ]

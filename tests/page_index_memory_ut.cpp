@@ -1,0 +1,139 @@
+// The index when memory runs out: the run goes on and writes its pages, but
+// leaves no index, not even an earlier run's, since whatever index it could
+// write would miss pages.
+//
+// This file replaces the test program's operator new, so that a test can let
+// memory run out at a chosen allocation. Unarmed, it only passes blocks on
+// from malloc.
+
+#include "test_support.h"
+
+#include "selection.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+
+namespace {
+
+long g_allocationsLeft = -1;  // before memory runs out for good; -1: it never does
+bool g_memoryRanOut;
+
+// From now on, allowed more allocations succeed and every later one fails.
+void RunOutOfMemoryAfter(long allowed)
+{
+    g_memoryRanOut = false;
+    g_allocationsLeft = allowed;
+}
+
+// Gives memory back; true when an allocation failed since it ran out.
+bool RestoreMemory()
+{
+    g_allocationsLeft = -1;
+    return g_memoryRanOut;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (g_allocationsLeft == 0) {
+        g_memoryRanOut = true;
+        throw std::bad_alloc();
+    }
+    if (g_allocationsLeft > 0)
+        --g_allocationsLeft;
+    void* block = std::malloc(size > 0 ? size : 1);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IndexMemoryTest : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        // Every file readable, so that only the record and the index need
+        // memory during the run. The last one gives no page: memory can run
+        // out after the last page is written.
+        const std::vector<std::string> names = {"a.c", "b.c", "a source without any page.c"};
+        WriteSource(names[0], "@function A\n@function Shared\n");
+        WriteSource(names[1], "@function B with a name too long to fit in a short string\n@function Shared\n");
+        WriteSource(names[2], "@param p\n");
+        RunOver(names);
+        complete_ = ReadFileBytes(OutputPath("index.htm"));
+        FillSelection(g_selection, folder_, names);
+    }
+
+    // Makes the index stale and takes one page away, for the next run to
+    // write anew.
+    void PrepareRun() const
+    {
+        WriteFileBytes(OutputPath("index.htm"), "stale");
+        fs::remove(OutputPath("A.html"));
+    }
+
+    std::string complete_;  // the index of a run with memory to spare
+};
+
+TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
+{
+    ASSERT_NE(std::string::npos, complete_.find("Shared.html"));
+    for (long allowed = 0;; ++allowed) {
+        SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
+        PrepareRun();
+        RunOutOfMemoryAfter(allowed);
+        StartRun();
+        ScanSelection(g_selection);
+        bool ranOut = RestoreMemory();
+        FinishRun(folder_.c_str());
+
+        EXPECT_EQ(0, g_pagesFailed);
+        EXPECT_TRUE(FileExists(OutputPath("A.html")));
+        if (!ranOut) {
+            EXPECT_EQ(complete_, ReadFileBytes(OutputPath("index.htm")));
+            break;
+        }
+        EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+    }
+}
+
+TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
+{
+    PrepareRun();
+    StartRun();
+    ScanSelection(g_selection);
+    RunOutOfMemoryAfter(0);
+    FinishRun(folder_.c_str());
+    EXPECT_TRUE(RestoreMemory());
+
+    EXPECT_TRUE(FileExists(OutputPath("A.html")));
+    EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+
+    // The next run has memory again and writes the whole index.
+    StartRun();
+    ScanSelection(g_selection);
+    FinishRun(folder_.c_str());
+    EXPECT_EQ(complete_, ReadFileBytes(OutputPath("index.htm")));
+}
+
+}  // namespace
