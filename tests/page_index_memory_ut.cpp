@@ -8,9 +8,11 @@
 
 #include "test_support.h"
 
+#include "page_queue.h"
 #include "selection.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -134,6 +136,51 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
     ScanSelection(g_selection);
     FinishRun(folder_.c_str());
     EXPECT_EQ(complete_, ReadFileBytes(OutputPath("index.htm")));
+}
+
+// Writer threads put pages together in memory. When it runs out, at any
+// step, the run goes on writing its pages on its own thread: every page is
+// whole, or, when it was a long page already partly with its writer, gone
+// and counted as not written.
+class PageWritersMemoryTest : public TempFolderTest {};
+
+TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
+{
+    const std::string folder = folder_;
+    std::string source = "@function Before\n@param p\n@function Long\n";
+    while (source.size() < 2 * kPagePartSize + 1000)
+        source += "@remark one of the many remarks of a page longer than two parts\n";
+    source += "@function After\n@return r\n";
+    WriteFileBytes(folder + "/a.c", source);
+    const char kEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
+    g_pageWriters = 4;
+    for (long allowed = 0;; allowed += 1 + allowed / 8) {
+        SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
+        fs::remove_all(folder + "/Brindlewright");
+        FillSelection(g_selection, folder, {"a.c"});
+        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+        StartRun();
+        RunOutOfMemoryAfter(allowed);
+        ScanSelection(g_selection);
+        bool ranOut = RestoreMemory();
+        FinishRun(folder.c_str());
+
+        EXPECT_EQ(3, g_pagesTried);
+        int missing = 0;
+        for (const char* page : {"Before.html", "Long.html", "After.html"}) {
+            std::string bytes = ReadFileBytes(folder + "/Brindlewright/" + page);
+            if (bytes.empty()) {
+                ++missing;
+                EXPECT_STREQ("Long.html", page) << "only a page in parts can be cut";
+            } else {
+                EXPECT_EQ(bytes.size() - strlen(kEnd), bytes.rfind(kEnd)) << page << " is whole";
+            }
+        }
+        EXPECT_EQ(missing, g_pagesFailed);
+        if (!ranOut)
+            break;
+    }
+    g_pageWriters = 0;
 }
 
 }  // namespace
