@@ -4,12 +4,12 @@
 #include "source_reader.h"
 
 #include "platform.h"
+#include "tag_search.h"
 
 #include <cstring>
 
 namespace {
 
-const char kCtrlZ = 26;
 const size_t kBackwardLook = 256;  // bytes searched backwards for a line end
 
 // One scan at a time, so one block serves every reader. The extra room holds
@@ -22,7 +22,8 @@ char* At(const SourceReader* reader, unsigned long long offset)
 }
 
 // Moves the bytes from keepFrom on to the front of the block and reads more
-// behind them. Input ends at the first Ctrl-Z, a short read or an error.
+// behind them. Input ends at a short read or an error, and at the first
+// Ctrl-Z, which the search for '@' meets first.
 void ReadMore(SourceReader* reader, unsigned long long keepFrom)
 {
     size_t kept = static_cast<size_t>(reader->held - keepFrom);
@@ -33,13 +34,14 @@ void ReadMore(SourceReader* reader, unsigned long long keepFrom)
     size_t got = fread(g_readBlock + kept, 1, wanted, reader->file);
     if (got < wanted)
         reader->noMoreInput = true;
-
-    const char* ctrlZ = static_cast<const char*>(memchr(g_readBlock + kept, kCtrlZ, got));
-    if (ctrlZ != nullptr) {
-        got = static_cast<size_t>(ctrlZ - (g_readBlock + kept));
-        reader->noMoreInput = true;
-    }
     reader->held = keepFrom + kept + got;
+}
+
+// The input ends at offset, where a Ctrl-Z is.
+void EndInputAt(SourceReader* reader, unsigned long long offset)
+{
+    reader->held = offset;
+    reader->noMoreInput = true;
 }
 
 // Moves lineStart past the last LF in [from, to). Lines are short as a rule,
@@ -88,9 +90,12 @@ void CloseSourceReader(SourceReader* reader)
 int ReadTaggedPiece(SourceReader* reader, char* line)
 {
     for (;;) {
-        size_t unsearched = static_cast<size_t>(reader->held - reader->scanned);
-        const char* found = static_cast<const char*>(memchr(At(reader, reader->scanned), '@', unsearched));
-        if (found == nullptr) {
+        // Below scanned, and up to the '@' found, no byte is a Ctrl-Z.
+        const char* end = At(reader, reader->held);
+        const char* found = FindAtOrCtrlZ(At(reader, reader->scanned), end);
+        if (found != end && *found == kCtrlZ)
+            EndInputAt(reader, reader->blockStart + static_cast<unsigned long long>(found - g_readBlock));
+        if (found == end || *found == kCtrlZ) {
             NoteLineStart(reader, reader->scanned, reader->held);
             reader->scanned = reader->held;
             if (reader->noMoreInput)
@@ -123,6 +128,14 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
 
         const char* first = At(reader, start);
         const char* lf = static_cast<const char*>(memchr(found, '\n', static_cast<size_t>(reach - at)));
+        // A Ctrl-Z in the piece ends it, and the input.
+        const char* pieceEnd = lf != nullptr ? lf + 1 : At(reader, reach);
+        const char* ctrlZ = static_cast<const char*>(memchr(found, kCtrlZ, static_cast<size_t>(pieceEnd - found)));
+        if (ctrlZ != nullptr) {
+            EndInputAt(reader, reader->blockStart + static_cast<unsigned long long>(ctrlZ - g_readBlock));
+            reach = reader->held;
+            lf = nullptr;  // it came after the Ctrl-Z
+        }
         size_t length;
         if (lf != nullptr && lf[-1] == '\r') {
             length = static_cast<size_t>(lf - first);  // the CR becomes the LF

@@ -8,7 +8,7 @@
 //
 // The file is read in large blocks and only the pieces that hold an '@' are
 // handed out (every tag begins with one), so that untagged text costs one
-// pass of memchr.
+// search for '@' and Ctrl-Z (tag_search.h).
 
 #include <cstddef>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include "source_reader.h"
+#include "tag_search.h"
 
 #include <random>
 #include <string>
@@ -108,6 +109,8 @@ TEST_F(SourceReaderTest, MatchesTheModelAcrossReadBlocks)
         }
         if (round == 11)
             raw[raw.size() - 100] = 26;
+        else if (round >= 6)
+            raw[random() % raw.size()] = 26;  // before, in or after a tagged piece
         std::vector<std::string> expected = ModelTaggedPieces(raw);
         std::vector<std::string> actual = ReadPieces(raw);
         ASSERT_EQ(expected.size(), actual.size());
@@ -133,6 +136,53 @@ TEST_F(SourceReaderTest, CtrlZEndsTheInputWhereverItFalls)
         std::vector<std::string> actual = ReadPieces(raw);
         ASSERT_EQ(expected.size(), actual.size());
         EXPECT_TRUE(expected == actual);
+    }
+}
+
+TEST_F(SourceReaderTest, CtrlZInATaggedLineCutsItsPiece)
+{
+    const std::string cases[] = {
+        "a@b\x1a" "c\n@d\n",       // in the middle
+        "a@b\r\x1a\n@d\n",          // between CR and LF
+        "a@b\n\x1a@d\n",             // at the start of the next line
+        "@\x1a",                       // right behind the '@'
+        std::string(3000, 'x') + "@" + std::string(100, 'y') + "\x1a\n@z\n",  // in a line's second piece
+    };
+    for (const std::string& raw : cases) {
+        SCOPED_TRACE(raw.substr(0, 40));
+        EXPECT_EQ(ModelTaggedPieces(raw), ReadPieces(raw));
+    }
+}
+
+// Every search finds what a byte-by-byte look finds, wherever in the 64-byte
+// steps of the fast one the byte falls, and in bytes above 127.
+TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
+{
+    using Search = const char* (*)(const char*, const char*);
+    std::vector<std::pair<const char*, Search>> searches = {{"chosen", FindAtOrCtrlZ},
+                                                            {"memchr", FindAtOrCtrlZWithMemchr}};
+#ifdef TAG_SEARCH_HAS_SSE2
+    searches.push_back({"SSE2", FindAtOrCtrlZWithSse2});
+#endif
+    std::mt19937 random(7);
+    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 130, 1000}) {
+        std::string bytes(length, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(0x80 | random() % 0x80);  // never '@' or Ctrl-Z
+        for (size_t offset = 0; offset <= length; ++offset) {
+            for (char wanted : {'@', '\x1a'}) {
+                std::string text = bytes;
+                if (offset < length)
+                    text[offset] = wanted;
+                if (offset + 1 < length)
+                    text[offset + 1] = wanted == '@' ? '\x1a' : '@';  // the later one is not it
+                const char* from = text.data();
+                for (const auto& search : searches) {
+                    ASSERT_EQ(offset, static_cast<size_t>(search.second(from, from + length) - from))
+                        << search.first << ", length " << length << ", offset " << offset;
+                }
+            }
+        }
     }
 }
 
