@@ -224,7 +224,14 @@ std::string ComposeIndex(const char* folder)
     }
     std::sort(earlierPages.begin(), earlierPages.end());
 
-    std::string index = "<html>\n<head><title>Brindlewright - ";
+    // Room for about the whole text at once: grown by doubling, the index
+    // would need half as much again while it is copied.
+    size_t about = 512 + 2 * strlen(folder);
+    for (const PageEntry& page : g_record.pages)
+        about += 72 + page.name.size() + page.fileName.size();
+    std::string index;
+    index.reserve(about);
+    index += "<html>\n<head><title>Brindlewright - ";
     AppendEscaped(&index, folder);
     index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
              "<font style=\"font-size: 14pt\"><b>Brindlewright - ";

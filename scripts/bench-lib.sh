@@ -8,6 +8,10 @@ sources() { (cd "$1" && find . -maxdepth 1 \( -name '*.c' -o -name '*.cpp' \) -p
 megabytes() { du -b --apparent-size -c "$@" | tail -1 | awk '{printf "%.1f", $1 / 1048576}'; }
 tags=(-e @function -e '@author&date' -e @description -e @param -e @return -e @remark)
 
+# Every timed run starts once the disk has taken what earlier runs wrote, so
+# that no run pays for another's pages being written back or removed.
+settle() { sync; }
+
 # ---- Native runs
 
 # The program's three steps over names in folder, from no output folder.
@@ -15,6 +19,7 @@ ours() {
   local name=$1 folder=$2
   shift 2
   rm -rf "$folder/Brindlewright"
+  settle
   (cd "$folder" && "$bin/bench_timed" "$results/$name" "$bin/bench_driver" "$folder" "$@" >"$results/$name.counts")
 }
 # grep is told the output is a file: given /dev/null it would stop at the
@@ -22,11 +27,13 @@ ours() {
 grep_over() {
   local name=$1 folder=$2
   shift 2
+  settle
   (cd "$folder" && LC_ALL=C "$bin/bench_timed" "$results/$name" grep -F -c "${tags[@]}" "$@" >"$results/$name.out" || true)
 }
 cat_over() {
   local name=$1 folder=$2
   shift 2
+  settle
   (cd "$folder" && "$bin/bench_timed" "$results/$name" cat "$@" >/dev/null)
 }
 # The floor writes the files that the run over folder has just written, at
@@ -35,6 +42,7 @@ floor_like() {
   local name=$1 folder=$2 threads=$3
   rm -rf "$corpora/floor"
   mkdir -p "$corpora/floor"
+  settle
   "$bin/bench_floor" --threads "$threads" --like "$folder/Brindlewright" "$corpora/floor/Brindlewright" |
     awk '{print $2, 0}' >>"$results/$name"
 }
@@ -54,6 +62,7 @@ doxygen_over() {  # the peer over names in folder, HTML only
     echo "WARNINGS = NO"
     echo "WARN_IF_UNDOCUMENTED = NO"
   } >"$out/Doxyfile"
+  settle
   (cd "$folder" && "$bin/bench_timed" "$results/$name" doxygen "$out/Doxyfile" >/dev/null 2>&1)
 }
 
@@ -68,6 +77,7 @@ wine_command_line() {
   win=$(winfolder "$folder")
   for file in "$@"; do paths+=("$win\\$file"); done
   rm -rf "$folder/Brindlewright"
+  settle
   "$bin/bench_timed" "$results/$name" wine "$wbin/Brindlewright.exe" /q "${paths[@]}" >"$results/$name.out" || true
 }
 # The benchmark driver built for Win32, as the dialog runs a choice.
@@ -75,6 +85,7 @@ wine_driver() {
   local name=$1 folder=$2
   shift 2
   rm -rf "$folder/Brindlewright"
+  settle
   "$bin/bench_timed" "$results/$name" wine "$wbin/bench/bench_driver.exe" "$(winfolder "$folder")" "$@" \
     >"$results/$name.counts"
 }
@@ -84,6 +95,7 @@ wine_read_floor() {
   local win paths=()
   win=$(winfolder "$folder")
   for file in "$@"; do paths+=("$win\\$file"); done
+  settle
   "$bin/bench_timed" "$results/$name" wine "$wbin/bench/bench_read_floor.exe" "${paths[@]}" >/dev/null
 }
 # The Win32 page floor: the files of the run over folder, or with a number
@@ -94,6 +106,7 @@ wine_floor() {
   mkdir -p "$corpora/floor"
   local to
   to="$(winfolder "$corpora/floor")\\Brindlewright"
+  settle
   if [ -d "$from" ]; then
     wine "$wbin/bench/bench_floor.exe" --threads "$threads" --like "$(winfolder "$from/Brindlewright")" "$to"
   else
@@ -105,6 +118,7 @@ wine_dialog() {
   local name=$1 folder=$2
   rm -rf "$folder/Brindlewright"
   mkdir -p "$corpora/dialog-work"
+  settle
   wine "$wbin/brindlewright_e2e.exe" --time-dialog "$(winfolder "$wbin/Brindlewright.exe")" \
     "$(winfolder "$folder")\\" "$(winfolder "$corpora/dialog-work")\\" 2>>"$results/$name.log" |
     awk '{print $2, 0}' >>"$results/$name"

@@ -29,10 +29,12 @@ for ((round = 1; round <= rounds; ++round)); do
   printf ' %d' "$round"
   for n in "${counts[@]}"; do
     rm -rf "$dense/Brindlewright"
+    settle
     (cd "$dense" && "$bin/bench_timed" "$results/native-$n" "$bin/bench_driver" --writers "$n" "$dense" \
        "${dense_names[@]}" >/dev/null)
     floor_like native-floor-$n "$dense" "$n"
     rm -rf "$dense/Brindlewright"
+    settle
     "$bin/bench_timed" "$results/wine-$n" wine "$wbin/bench/bench_driver.exe" --writers "$n" \
       "$(winfolder "$dense")" "${dense_names[@]}" >/dev/null
     wine_floor wine-floor-$n "$n" "${#dense_names[@]}"

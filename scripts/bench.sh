@@ -48,9 +48,12 @@ if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$bin/bench_corpus" || [ ! -f "$corpor
   "$bin/bench_corpus" long "$corpora/long" 64 16 >"$corpora/long.pages"
   cp "$bin/bench_corpus" "$stamp"
 fi
-# An empty source: a run over it costs what starting and ending one does.
-mkdir -p "$corpora/empty"
+# An empty source: a run over it costs what starting and ending one does. A
+# source with one page: what a run that writes pages pays once, whatever its
+# size (the output folder, the writer threads, the index).
+mkdir -p "$corpora/empty" "$corpora/one-page"
 : >"$corpora/empty/empty.c"
+printf '// @function Once\n' >"$corpora/one-page/one.c"
 
 # The 16 MB corpus is the first four 4 MB files of the 256 MB one, so both
 # have the same shape.
@@ -88,6 +91,7 @@ native_round() {
     done
     ours sparse-16 "$corpora/sparse-lf" "${small_names[@]}"
     ours empty "$corpora/empty" empty.c
+    ours one-page "$corpora/one-page" one.c
     ours dense "$corpora/dense" "${dense_names[@]}"
     floor_like floor1-dense "$corpora/dense" 1  # its pages and its index
     floor_like floor-dense "$corpora/dense" "$writers"
@@ -129,9 +133,9 @@ echo
 pages() { awk '{print $2}' "$corpora/$1.pages"; }
 mb_all=$(cd "$corpora/sparse-lf" && megabytes "${sparse_names[@]}")
 mb_small=$(cd "$corpora/sparse-lf" && megabytes "${small_names[@]}")
-empty=$(median empty 1)
-net_all=$(minus "$(median sparse-lf 1)" "$empty")
-net_small=$(minus "$(median sparse-16 1)" "$empty")
+fixed=$(median one-page 1)
+net_all=$(minus "$(median sparse-lf 1)" "$fixed")
+net_small=$(minus "$(median sparse-16 1)" "$fixed")
 four_cores=$([ "$cores" -ge 4 ] && echo 0.45 || echo -)
 
 echo
@@ -172,7 +176,7 @@ row "s/MB, ${mb_all} MB vs ${mb_small} MB" "$(per_mb "$(median sparse-lf 1)" "$m
     "$(per_mb "$(median sparse-16 1)" "$mb_small")" -
 growth=$(ratio "$(per_mb "$net_all" "$mb_all")" "$(per_mb "$net_small" "$mb_small")")
 growth_ok=$(awk -v g="$growth" 'BEGIN {print (g <= 1.15 && g >= 1 / 1.15 ? "met" : "MISSED")}')
-note_row "  less an empty run ($empty s)" "$(per_mb "$net_all" "$mb_all")" "$(per_mb "$net_small" "$mb_small")" \
+note_row "  less a one-page run ($fixed s)" "$(per_mb "$net_all" "$mb_all")" "$(per_mb "$net_small" "$mb_small")" \
          "$growth" "+-15% $growth_ok"
 rss_all=$(median sparse-lf 2)
 rss_small=$(median sparse-16 2)
