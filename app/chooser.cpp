@@ -1,6 +1,7 @@
 #include "chooser.h"
 
 #include "chooser_result.h"
+#include "shell_dlls.h"
 #include "selection.h"
 
 #include <cstddef>
@@ -38,7 +39,7 @@ bool ChooseSourceFiles(HWND owner)
     g_openFileName.lpstrTitle = kChooserTitle;
     g_openFileName.Flags = kChooserFlags;
 
-    if (!GetOpenFileNameA(&g_openFileName))
+    if (!ShowOpenDialog(&g_openFileName))
         return false;  // cancelled, or the choice did not fit
     return EndOneFileResult(g_selection, sizeof g_selection, g_openFileName.nFileOffset);
 }

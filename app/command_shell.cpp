@@ -6,8 +6,7 @@
 #include "closing_message.h"
 #include "command_line.h"
 #include "command_run.h"
-
-#include <shellapi.h>
+#include "shell_dlls.h"
 
 #include <string>
 #include <vector>
@@ -116,14 +115,14 @@ int RunCommandLine(int argc, char** argv)
 void RunDroppedFiles(HDROP drop)
 {
     std::vector<std::string> paths;
-    UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT count = QueryDroppedFile(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        UINT length = QueryDroppedFile(drop, i, nullptr, 0);
         std::string path(length, '\0');
-        if (length > 0 && DragQueryFileA(drop, i, &path[0], length + 1) == length)
+        if (length > 0 && QueryDroppedFile(drop, i, &path[0], length + 1) == length)
             paths.push_back(path);
     }
-    DragFinish(drop);
+    FinishDrop(drop);
     if (!paths.empty())
         (void)RunPaths(paths, false, false);  // the message has told the user
 }

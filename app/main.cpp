@@ -3,7 +3,6 @@
 // message.
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 
@@ -13,6 +12,7 @@
 #include "command_shell.h"
 #include "resource.h"
 #include "selection.h"
+#include "shell_dlls.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const char kClosingCaption[] = "Info";
 INT_PTR OnInitDialog(HWND dialog)
 {
     (void)SetWindowTextA(dialog, kWindowCaption);  // the template's caption is a fine fallback
-    DragAcceptFiles(dialog, TRUE);
+    AcceptDroppedFiles(dialog);
     return TRUE;  // the dialog manager puts the focus on the button
 }
 
@@ -54,7 +54,7 @@ void ShowClosingMessage()
 void OnStartWizard(HWND dialog)
 {
     bool confirmed = ChooseSourceFiles(dialog);
-    switch (DecideChooserEnd(confirmed, confirmed ? 0 : CommDlgExtendedError())) {
+    switch (DecideChooserEnd(confirmed, confirmed ? 0 : OpenDialogError())) {
     case kChoiceConfirmed:
         RunOverSelection();
         ShowClosingMessage();

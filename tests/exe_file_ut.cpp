@@ -335,8 +335,11 @@ TEST_F(ProgramFile, ImportsOnlySystemLibraries)
                        [](unsigned char c) { return static_cast<char>(tolower(c)); });
         imported.insert(library);
     }
-    EXPECT_TRUE(imported.count("comdlg32.dll"));
     EXPECT_TRUE(imported.count("user32.dll"));
+    // The open dialog's and the drop's DLLs are loaded on first use, which a
+    // run from the command line never comes to.
+    EXPECT_FALSE(imported.count("comdlg32.dll"));
+    EXPECT_FALSE(imported.count("shell32.dll"));
     for (const auto& library : imported) {
         SCOPED_TRACE(library);
         EXPECT_TRUE(kSystemLibraries.count(library) || library.rfind("api-ms-win-crt-", 0) == 0);
