@@ -1,7 +1,7 @@
 #include "chooser.h"
 
 #include "chooser_result.h"
-#include "shell_dlls.h"
+#include "window_dlls.h"
 #include "selection.h"
 
 #include <cstddef>

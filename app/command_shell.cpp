@@ -6,7 +6,7 @@
 #include "closing_message.h"
 #include "command_line.h"
 #include "command_run.h"
-#include "shell_dlls.h"
+#include "window_dlls.h"
 
 #include <string>
 #include <vector>
@@ -74,25 +74,25 @@ void ShowUsage(const CommandLine& line)
     if (StandardOutput() != nullptr)
         WriteOutput(WithCrLf(text.c_str()));
     else if (!line.quiet)
-        (void)MessageBoxA(nullptr, text.c_str(), kClosingCaption,
-                          MB_OK | (wrong ? MB_ICONWARNING : 0u));  // OK is the only answer
+        (void)ShowMessageBox(text.c_str(), kClosingCaption,
+                             MB_OK | (wrong ? MB_ICONWARNING : 0u));  // OK is the only answer
 }
 
 void ShowTotals(const RunTotals& totals)
 {
     ClosingMessage message;
     ComposeTotalsMessage(totals, &message);
-    (void)MessageBoxA(nullptr, message.text, kClosingCaption,
-                      MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
+    (void)ShowMessageBox(message.text, kClosingCaption,
+                         MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
 }
 
 // Plans and runs paths, reports on standard output and, unless quiet, in
 // the closing message.
 ExitCode RunPaths(const std::vector<std::string>& paths, bool subfolders, bool quiet)
 {
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
     RunTotals totals = RunSourcePlan(PlanSources(paths, subfolders));
-    (void)SetCursor(previous);  // the cursor before the run is all that is given back
+    (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WriteOutput(ComposeReport(totals));
     if (!quiet)
         ShowTotals(totals);
@@ -129,5 +129,5 @@ void RunDroppedFiles(HDROP drop)
 
 void ShowTooManyFilesMessage()
 {
-    (void)MessageBoxA(nullptr, kTooManyFiles, kClosingCaption, MB_OK | MB_ICONWARNING);  // OK is the only answer
+    (void)ShowMessageBox(kTooManyFiles, kClosingCaption, MB_OK | MB_ICONWARNING);  // OK is the only answer
 }

@@ -12,7 +12,7 @@
 #include "command_shell.h"
 #include "resource.h"
 #include "selection.h"
-#include "shell_dlls.h"
+#include "window_dlls.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const char kClosingCaption[] = "Info";
 // dropped on it from then on.
 INT_PTR OnInitDialog(HWND dialog)
 {
-    (void)SetWindowTextA(dialog, kWindowCaption);  // the template's caption is a fine fallback
+    SetCaption(dialog, kWindowCaption);  // the template's caption is a fine fallback
     AcceptDroppedFiles(dialog);
     return TRUE;  // the dialog manager puts the focus on the button
 }
@@ -32,11 +32,11 @@ INT_PTR OnInitDialog(HWND dialog)
 // wait cursor shows the user that the window is busy until the message.
 void RunOverSelection()
 {
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
     NormalizeSelection(g_selection);
     g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
-    (void)SetCursor(previous);  // the cursor before the run is all that is given back
+    (void)PutCursor(previous);  // the cursor before the run is all that is given back
 }
 
 // Tells the user what the run wrote and what went wrong. The box has no
@@ -46,7 +46,7 @@ void ShowClosingMessage()
     ClosingMessage message;
     ComposeClosingMessage(&message);
     UINT style = MB_OK | (message.warning ? MB_ICONWARNING : 0u);
-    (void)MessageBoxA(nullptr, message.text, kClosingCaption, style);  // OK is the only answer
+    (void)ShowMessageBox(message.text, kClosingCaption, style);  // OK is the only answer
 }
 
 // The start command: choose, run, report. A cancelled choice ends it quietly;
@@ -88,7 +88,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 // The close box, the system menu's Close and Alt+F4 end the program.
 INT_PTR OnClose(HWND dialog)
 {
-    (void)EndDialog(dialog, 0);  // the dialog is ours and modal: this cannot fail
+    EndDialogBox(dialog, 0);  // the dialog is ours and modal: this cannot fail
     return TRUE;
 }
 
@@ -117,6 +117,6 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
     if (__argc > 1)
         return RunCommandLine(__argc, __argv);
     // The dialog's own result carries nothing: the program always ends with 0.
-    (void)DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
+    (void)RunDialogBox(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc, 0);
     return 0;
 }

@@ -335,11 +335,10 @@ TEST_F(ProgramFile, ImportsOnlySystemLibraries)
                        [](unsigned char c) { return static_cast<char>(tolower(c)); });
         imported.insert(library);
     }
-    EXPECT_TRUE(imported.count("user32.dll"));
-    // The open dialog's and the drop's DLLs are loaded on first use, which a
-    // run from the command line never comes to.
-    EXPECT_FALSE(imported.count("comdlg32.dll"));
-    EXPECT_FALSE(imported.count("shell32.dll"));
+    // The window's DLLs are loaded on first use, which a quiet run from the
+    // command line never comes to.
+    for (const char* library : {"user32.dll", "comdlg32.dll", "shell32.dll"})
+        EXPECT_FALSE(imported.count(library)) << library;
     for (const auto& library : imported) {
         SCOPED_TRACE(library);
         EXPECT_TRUE(kSystemLibraries.count(library) || library.rfind("api-ms-win-crt-", 0) == 0);

@@ -1,4 +1,4 @@
-#include "shell_dlls.h"
+#include "window_dlls.h"
 
 #include <cstdio>
 
@@ -22,8 +22,15 @@ FARPROC SystemFunction(HMODULE* module, const char* dll, const char* name)
     return GetProcAddress(*module, name);
 }
 
+HMODULE g_user32;
 HMODULE g_comdlg32;
 HMODULE g_shell32;
+
+template <typename Function>
+Function WindowFunction(const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemFunction(&g_user32, "user32.dll", name)));
+}
 
 template <typename Function>
 Function DialogFunction(const char* name)
@@ -38,6 +45,44 @@ Function ShellFunction(const char* name)
 }
 
 }  // namespace
+
+INT_PTR RunDialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM parameter)
+{
+    auto function = WindowFunction<INT_PTR(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM)>("DialogBoxParamA");
+    return function != nullptr ? function(instance, name, owner, procedure, parameter) : -1;
+}
+
+void EndDialogBox(HWND dialog, INT_PTR result)
+{
+    auto function = WindowFunction<BOOL(WINAPI*)(HWND, INT_PTR)>("EndDialog");
+    if (function != nullptr)
+        (void)function(dialog, result);
+}
+
+void SetCaption(HWND window, const char* text)
+{
+    auto function = WindowFunction<BOOL(WINAPI*)(HWND, LPCSTR)>("SetWindowTextA");
+    if (function != nullptr)
+        (void)function(window, text);
+}
+
+HCURSOR LoadSystemCursor(LPCSTR id)
+{
+    auto function = WindowFunction<HCURSOR(WINAPI*)(HINSTANCE, LPCSTR)>("LoadCursorA");
+    return function != nullptr ? function(nullptr, id) : nullptr;
+}
+
+HCURSOR PutCursor(HCURSOR cursor)
+{
+    auto function = WindowFunction<HCURSOR(WINAPI*)(HCURSOR)>("SetCursor");
+    return function != nullptr ? function(cursor) : nullptr;
+}
+
+int ShowMessageBox(const char* text, const char* caption, UINT style)
+{
+    auto function = WindowFunction<int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>("MessageBoxA");
+    return function != nullptr ? function(nullptr, text, caption, style) : 0;
+}
 
 BOOL ShowOpenDialog(OPENFILENAMEA* dialog)
 {
