@@ -12,6 +12,18 @@ tags=(-e @function -e '@author&date' -e @description -e @param -e @return -e @re
 # that no run pays for another's pages being written back or removed.
 settle() { sync; }
 
+# Runs each command (a string, evaluated here) once, starting with the one at
+# offset turn: what runs just before a run moves it, under Wine by as much as
+# a factor of two, so each program takes each place in turn.
+in_turn() {
+  local turn=$1
+  shift
+  local commands=("$@") i
+  for ((i = 0; i < ${#commands[@]}; ++i)); do
+    eval "${commands[(i + turn) % ${#commands[@]}]}"
+  done
+}
+
 # ---- Native runs
 
 # The program's three steps over names in folder, from no output folder.

@@ -79,43 +79,56 @@ trap cleanup EXIT
 start_xvfb "$results"
 
 # The native runs are short, and other work on the machine moves them: three
-# of each per round steady their medians.
+# of each per round steady their medians. The runs compared take turns at
+# going first; in the first turn the program goes first, so that the floors
+# find the pages they copy.
 native_round() {
-  for _ in 1 2 3; do
+  local rep turn
+  for rep in 0 1 2; do
+    turn=$(((round - 1) * 3 + rep))
     for kind in lf crlf; do
-      ours sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-      floor_like floor1-$kind "$corpora/sparse-$kind" 1
-      floor_like floor-$kind "$corpora/sparse-$kind" "$writers"
-      grep_over grep-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-      cat_over cat-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
+      in_turn "$turn" \
+        'ours sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"' \
+        'floor_like floor1-$kind "$corpora/sparse-$kind" 1' \
+        'floor_like floor-$kind "$corpora/sparse-$kind" "$writers"' \
+        'grep_over grep-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"' \
+        'cat_over cat-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"'
     done
-    ours sparse-16 "$corpora/sparse-lf" "${small_names[@]}"
-    ours empty "$corpora/empty" empty.c
-    ours one-page "$corpora/one-page" one.c
-    ours dense "$corpora/dense" "${dense_names[@]}"
-    floor_like floor1-dense "$corpora/dense" 1  # its pages and its index
-    floor_like floor-dense "$corpora/dense" "$writers"
+    in_turn "$turn" \
+      'ours sparse-16 "$corpora/sparse-lf" "${small_names[@]}"' \
+      'ours empty "$corpora/empty" empty.c' \
+      'ours one-page "$corpora/one-page" one.c'
+    in_turn "$turn" \
+      'ours dense "$corpora/dense" "${dense_names[@]}"' \
+      'floor_like floor1-dense "$corpora/dense" 1' \
+      'floor_like floor-dense "$corpora/dense" "$writers"'
   done
-  ours long "$corpora/long" "${long_names[@]}"
-  floor_like floor-long "$corpora/long" "$writers"
-  grep_over grep-long "$corpora/long" "${long_names[@]}"
-  ours dense-20k "$corpora/dense-20k" "${dense20k_names[@]}"
-  floor_like floor1-dense-20k "$corpora/dense-20k" 1
-  floor_like floor-dense-20k "$corpora/dense-20k" "$writers"
+  turn=$((round - 1))
+  in_turn "$turn" \
+    'ours long "$corpora/long" "${long_names[@]}"' \
+    'floor_like floor-long "$corpora/long" "$writers"' \
+    'grep_over grep-long "$corpora/long" "${long_names[@]}"'
+  in_turn "$turn" \
+    'ours dense-20k "$corpora/dense-20k" "${dense20k_names[@]}"' \
+    'floor_like floor1-dense-20k "$corpora/dense-20k" 1' \
+    'floor_like floor-dense-20k "$corpora/dense-20k" "$writers"'
 }
 
 wine_round() {
+  local turn=$((round - 1))
   for kind in lf crlf; do
-    wine_command_line w-sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
-    wine_floor w-floor-$kind "$writers" "$corpora/sparse-$kind"
-    wine_read_floor w-read-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"
+    in_turn "$turn" \
+      'wine_command_line w-sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"' \
+      'wine_floor w-floor-$kind "$writers" "$corpora/sparse-$kind"' \
+      'wine_read_floor w-read-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"'
   done
   wine_command_line w-empty "$corpora/empty" empty.c
-  wine_command_line w-dense "$corpora/dense" "${dense_names[@]}"
-  wine_floor w-floor1-dense 1 "${#dense_names[@]}"
-  wine_floor w-floor-dense "$writers" "${#dense_names[@]}"
-  wine_driver w-driver-dense "$corpora/dense" "${dense_names[@]}"
-  wine_dialog w-dialog-dense "$corpora/dense"
+  in_turn "$turn" \
+    'wine_command_line w-dense "$corpora/dense" "${dense_names[@]}"' \
+    'wine_floor w-floor1-dense 1 "${#dense_names[@]}"' \
+    'wine_floor w-floor-dense "$writers" "${#dense_names[@]}"' \
+    'wine_driver w-driver-dense "$corpora/dense" "${dense_names[@]}"' \
+    'wine_dialog w-dialog-dense "$corpora/dense"'
 }
 
 echo "== $rounds rounds, side by side, natively and under Wine"
