@@ -4,114 +4,102 @@
 
 namespace {
 
+struct SystemDll {
+    const char* name;
+    HMODULE module;  // once loaded, for the rest of the process
+};
+
+SystemDll g_user32 = {"user32.dll", nullptr};
+SystemDll g_comdlg32 = {"comdlg32.dll", nullptr};
+SystemDll g_shell32 = {"shell32.dll", nullptr};
+
 // The DLL's function, or null. The DLL is named by its full path in the
 // system folder, so that no file of that name beside the sources or the
-// program is ever loaded instead; it stays loaded for the process.
-FARPROC SystemFunction(HMODULE* module, const char* dll, const char* name)
+// program is ever loaded instead.
+template <typename Function>
+Function Find(SystemDll* dll, const char* name)
 {
-    if (*module == nullptr) {
+    if (dll->module == nullptr) {
         char path[MAX_PATH];
         UINT length = GetSystemDirectoryA(path, MAX_PATH);
         if (length == 0 || length >= MAX_PATH ||
-            snprintf(path + length, MAX_PATH - length, "\\%s", dll) >= static_cast<int>(MAX_PATH - length))
+            snprintf(path + length, MAX_PATH - length, "\\%s", dll->name) >= static_cast<int>(MAX_PATH - length))
             return nullptr;
-        *module = LoadLibraryA(path);
-        if (*module == nullptr)
+        dll->module = LoadLibraryA(path);
+        if (dll->module == nullptr)
             return nullptr;
     }
-    return GetProcAddress(*module, name);
-}
-
-HMODULE g_user32;
-HMODULE g_comdlg32;
-HMODULE g_shell32;
-
-template <typename Function>
-Function WindowFunction(const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemFunction(&g_user32, "user32.dll", name)));
-}
-
-template <typename Function>
-Function DialogFunction(const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemFunction(&g_comdlg32, "comdlg32.dll", name)));
-}
-
-template <typename Function>
-Function ShellFunction(const char* name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(SystemFunction(&g_shell32, "shell32.dll", name)));
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll->module, name)));
 }
 
 }  // namespace
 
 INT_PTR RunDialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM parameter)
 {
-    auto function = WindowFunction<INT_PTR(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM)>("DialogBoxParamA");
+    auto function = Find<INT_PTR(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM)>(&g_user32, "DialogBoxParamA");
     return function != nullptr ? function(instance, name, owner, procedure, parameter) : -1;
 }
 
 void EndDialogBox(HWND dialog, INT_PTR result)
 {
-    auto function = WindowFunction<BOOL(WINAPI*)(HWND, INT_PTR)>("EndDialog");
+    auto function = Find<BOOL(WINAPI*)(HWND, INT_PTR)>(&g_user32, "EndDialog");
     if (function != nullptr)
         (void)function(dialog, result);
 }
 
 void SetCaption(HWND window, const char* text)
 {
-    auto function = WindowFunction<BOOL(WINAPI*)(HWND, LPCSTR)>("SetWindowTextA");
+    auto function = Find<BOOL(WINAPI*)(HWND, LPCSTR)>(&g_user32, "SetWindowTextA");
     if (function != nullptr)
         (void)function(window, text);
 }
 
 HCURSOR LoadSystemCursor(LPCSTR id)
 {
-    auto function = WindowFunction<HCURSOR(WINAPI*)(HINSTANCE, LPCSTR)>("LoadCursorA");
+    auto function = Find<HCURSOR(WINAPI*)(HINSTANCE, LPCSTR)>(&g_user32, "LoadCursorA");
     return function != nullptr ? function(nullptr, id) : nullptr;
 }
 
 HCURSOR PutCursor(HCURSOR cursor)
 {
-    auto function = WindowFunction<HCURSOR(WINAPI*)(HCURSOR)>("SetCursor");
+    auto function = Find<HCURSOR(WINAPI*)(HCURSOR)>(&g_user32, "SetCursor");
     return function != nullptr ? function(cursor) : nullptr;
 }
 
 int ShowMessageBox(const char* text, const char* caption, UINT style)
 {
-    auto function = WindowFunction<int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>("MessageBoxA");
+    auto function = Find<int(WINAPI*)(HWND, LPCSTR, LPCSTR, UINT)>(&g_user32, "MessageBoxA");
     return function != nullptr ? function(nullptr, text, caption, style) : 0;
 }
 
 BOOL ShowOpenDialog(OPENFILENAMEA* dialog)
 {
-    auto function = DialogFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("GetOpenFileNameA");
+    auto function = Find<BOOL(WINAPI*)(OPENFILENAMEA*)>(&g_comdlg32, "GetOpenFileNameA");
     return function != nullptr ? function(dialog) : FALSE;
 }
 
 DWORD OpenDialogError()
 {
-    auto function = DialogFunction<DWORD(WINAPI*)()>("CommDlgExtendedError");
+    auto function = Find<DWORD(WINAPI*)()>(&g_comdlg32, "CommDlgExtendedError");
     return function != nullptr ? function() : CDERR_INITIALIZATION;
 }
 
 void AcceptDroppedFiles(HWND window)
 {
-    auto function = ShellFunction<void(WINAPI*)(HWND, BOOL)>("DragAcceptFiles");
+    auto function = Find<void(WINAPI*)(HWND, BOOL)>(&g_shell32, "DragAcceptFiles");
     if (function != nullptr)
         function(window, TRUE);
 }
 
 UINT QueryDroppedFile(HDROP drop, UINT index, char* path, UINT size)
 {
-    auto function = ShellFunction<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("DragQueryFileA");
+    auto function = Find<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>(&g_shell32, "DragQueryFileA");
     return function != nullptr ? function(drop, index, path, size) : 0;
 }
 
 void FinishDrop(HDROP drop)
 {
-    auto function = ShellFunction<void(WINAPI*)(HDROP)>("DragFinish");
+    auto function = Find<void(WINAPI*)(HDROP)>(&g_shell32, "DragFinish");
     if (function != nullptr)
         function(drop);
 }
