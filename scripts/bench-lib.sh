@@ -81,13 +81,20 @@ doxygen_over() {  # the peer over names in folder, HTML only
 # ---- Runs under Wine, with Windows paths
 
 winfolder() { winepath -w "$1" 2>/dev/null; }
+# Each name in folder as a Windows path, into the caller's array paths.
+windows_paths() {
+  local folder=$1 win file
+  shift
+  win=$(winfolder "$folder")
+  paths=()
+  for file in "$@"; do paths+=("$win\\$file"); done
+}
 # The shipped program from its command line over names in folder.
 wine_command_line() {
   local name=$1 folder=$2
   shift 2
-  local win paths=()
-  win=$(winfolder "$folder")
-  for file in "$@"; do paths+=("$win\\$file"); done
+  local paths
+  windows_paths "$folder" "$@"
   rm -rf "$folder/Brindlewright"
   settle
   "$bin/bench_timed" "$results/$name" wine "$wbin/Brindlewright.exe" /q "${paths[@]}" >"$results/$name.out" || true
@@ -104,9 +111,8 @@ wine_driver() {
 wine_read_floor() {
   local name=$1 folder=$2
   shift 2
-  local win paths=()
-  win=$(winfolder "$folder")
-  for file in "$@"; do paths+=("$win\\$file"); done
+  local paths
+  windows_paths "$folder" "$@"
   settle
   "$bin/bench_timed" "$results/$name" wine "$wbin/bench/bench_read_floor.exe" "${paths[@]}" >/dev/null
 }

@@ -545,6 +545,15 @@ bool FillAllBut(const std::string& path, off_t room)
     return freed;
 }
 
+// The body of a page larger than the room the full-disk tests leave.
+std::string RemarksLargerThanTheRoomLeft()
+{
+    std::string remarks;
+    for (int i = 0; i < 2000; ++i)
+        remarks += "@remark a remark long enough to make this page larger than the room left\n";
+    return remarks;
+}
+
 TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
 {
     std::string why = MountSmallFileSystem(folder_, "256k");
@@ -554,9 +563,7 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
 
     // Room for the small pages, one at a time, but never for the large one:
     // it fails part-way, and removing it makes room for the next page.
-    std::string big;
-    for (int i = 0; i < 2000; ++i)
-        big += "@remark a remark long enough to make this page larger than the room left\n";
+    const std::string big = RemarksLargerThanTheRoomLeft();
     WriteSource("a.c", "@function Small1\n@param p\n@function Big\n" + big + "@function Small2\n@return r\n");
     ASSERT_TRUE(FillAllBut(PathOf("filler"), 3 * 4096));
 
@@ -575,9 +582,7 @@ TEST_F(FaultTest, AFullDiskUnderWriterThreadsFailsTheSamePages)
     // Large pages between small ones: while a writer fills the disk with a
     // large page, the small pages of the others may find no room, and must
     // still come out as when one page is written after the other.
-    std::string big;
-    for (int i = 0; i < 2000; ++i)
-        big += "@remark a remark long enough to make this page larger than the room left\n";
+    const std::string big = RemarksLargerThanTheRoomLeft();
     std::string source;
     std::vector<std::string> smalls;
     for (int i = 0; i < 6; ++i) {
