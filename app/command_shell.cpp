@@ -88,11 +88,14 @@ void ShowTotals(const RunTotals& totals)
 
 // Plans and runs paths, reports on standard output and, unless quiet, in
 // the closing message.
-ExitCode RunPaths(const std::vector<std::string>& paths, bool subfolders, bool quiet)
+ExitCode RunPaths(const std::vector<std::string>& paths, bool subfolders, bool quiet, bool overWindow)
 {
-    HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    // The wait cursor is for a run dropped on the window; a command line has
+    // no window, and a quiet one never loads user32.dll.
+    HCURSOR previous = overWindow ? PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT))) : nullptr;
     RunTotals totals = RunSourcePlan(PlanSources(paths, subfolders));
-    (void)PutCursor(previous);  // the cursor before the run is all that is given back
+    if (overWindow)
+        (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WriteOutput(ComposeReport(totals));
     if (!quiet)
         ShowTotals(totals);
@@ -109,7 +112,7 @@ int RunCommandLine(int argc, char** argv)
         ShowUsage(line);
         return line.help ? kExitDone : kExitUsage;
     }
-    return RunPaths(line.paths, line.subfolders, line.quiet);
+    return RunPaths(line.paths, line.subfolders, line.quiet, false);
 }
 
 void RunDroppedFiles(HDROP drop)
@@ -124,7 +127,7 @@ void RunDroppedFiles(HDROP drop)
     }
     FinishDrop(drop);
     if (!paths.empty())
-        (void)RunPaths(paths, false, false);  // the message has told the user
+        (void)RunPaths(paths, false, false, true);  // the message has told the user
 }
 
 void ShowTooManyFilesMessage()
