@@ -232,4 +232,9 @@ echo
 echo "Pages checked: $(cat "$results/sparse-lf.counts") (sparse LF), $(cat "$results/dense.counts") (dense)," \
      "$(cat "$results/w-driver-dense.counts") (dense, driver.exe under Wine);" \
      "command line under Wine: $(tail -1 "$results/w-dense.out")"
+# A quiet run should need no window DLL: each one costs it start-up time.
+quiet_dlls=$(rm -rf "$corpora/one-page/Brindlewright" &&
+             WINEDEBUG=+loaddll wine "$wbin/Brindlewright.exe" /q "$(winfolder "$corpora/one-page")\\one.c" 2>&1 |
+             grep -io '[a-z0-9_]*\.dll' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+echo "DLLs a quiet run under Wine loads: $quiet_dlls"
 echo "Load when done: $(uptime)"
