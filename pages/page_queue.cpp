@@ -299,12 +299,12 @@ bool HandToWriter(Page* page, bool last)
     part.entry = page->entry;
     part.first = first;
     part.last = last;
-    bool moved = false;
+    part.bytes = std::move(page->bytes);  // keeps its block: asks for no memory
     try {
         if (first)
             part.path = g_pagePath;
         std::unique_lock<std::mutex> hold(g_queue.lock);
-        size_t bytes = page->bytes.capacity() + part.path.capacity() + sizeof(PagePart) + 32;
+        size_t bytes = BytesOf(part);
         while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
             g_queue.scannerWaiting = true;
             g_queue.room.wait(hold);
@@ -312,15 +312,12 @@ bool HandToWriter(Page* page, bool last)
         g_queue.scannerWaiting = false;
         if (first)
             MakeOutcomeRoom();
-        part.bytes = std::move(page->bytes);
-        moved = true;
         g_queue.parts[index].push_back(std::move(part));  // leaves part as it was when it throws
         g_queue.waitingBytes += bytes;
         if (first)
             ++g_queue.outcomesDue;
     } catch (const std::bad_alloc&) {
-        if (moved)
-            page->bytes = std::move(part.bytes);
+        page->bytes = std::move(part.bytes);
         WritePagesHere(page);
         return false;
     }

@@ -236,9 +236,5 @@ bool FinishPage(Page* page)
     if (!page->open)
         return false;
     WritePageFooter(page);
-    if (!page->inMemory)
-        return ClosePageFile(page);
-    page->open = false;
-    bool opened = false;
-    return WritePageFile(g_pagePath, page->bytes, &g_outputFolderMade, &opened);
+    return ClosePageFile(page);
 }

@@ -84,8 +84,8 @@ bool WritePageFile(const char* path, const std::string& bytes, bool* folderMade,
 // not reach the disk whole is removed; false then.
 bool ClosePageFile(Page* page);
 
-// Writes the footer and closes the page, now and on this thread; false when
-// the page did not reach the disk whole.
+// Writes the footer and closes a page that OpenPage opened; false when the
+// page did not reach the disk whole.
 bool FinishPage(Page* page);
 
 #endif

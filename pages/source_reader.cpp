@@ -21,6 +21,11 @@ char* At(const SourceReader* reader, unsigned long long offset)
     return g_readBlock + (offset - reader->blockStart);
 }
 
+unsigned long long OffsetOf(const SourceReader* reader, const char* byte)
+{
+    return reader->blockStart + static_cast<unsigned long long>(byte - g_readBlock);
+}
+
 // Moves the bytes from keepFrom on to the front of the block and reads more
 // behind them. Input ends at a short read or an error, and at the first
 // Ctrl-Z, which the search for '@' meets first.
@@ -94,7 +99,7 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         const char* end = At(reader, reader->held);
         const char* found = FindAtOrCtrlZ(At(reader, reader->scanned), end);
         if (found != end && *found == kCtrlZ)
-            EndInputAt(reader, reader->blockStart + static_cast<unsigned long long>(found - g_readBlock));
+            EndInputAt(reader, OffsetOf(reader, found));
         if (found == end || *found == kCtrlZ) {
             NoteLineStart(reader, reader->scanned, reader->held);
             reader->scanned = reader->held;
@@ -111,7 +116,7 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
             continue;
         }
 
-        unsigned long long at = reader->blockStart + static_cast<unsigned long long>(found - g_readBlock);
+        unsigned long long at = OffsetOf(reader, found);
         NoteLineStart(reader, reader->scanned, at);
         reader->scanned = at;
 
@@ -132,7 +137,7 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         const char* pieceEnd = lf != nullptr ? lf + 1 : At(reader, reach);
         const char* ctrlZ = static_cast<const char*>(memchr(found, kCtrlZ, static_cast<size_t>(pieceEnd - found)));
         if (ctrlZ != nullptr) {
-            EndInputAt(reader, reader->blockStart + static_cast<unsigned long long>(ctrlZ - g_readBlock));
+            EndInputAt(reader, OffsetOf(reader, ctrlZ));
             reach = reader->held;
             lf = nullptr;  // it came after the Ctrl-Z
         }

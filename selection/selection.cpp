@@ -30,13 +30,19 @@ int ListStringLength(const char* list, int offset)
     return static_cast<int>(static_cast<const char*>(nul) - (list + offset));
 }
 
-// Every name from offset on, as a path behind the folder, counts as not read.
+// The name, as a path behind the list's folder, counts as not read, and the
+// index lists it.
+void NoteNameNotRead(const char* list, int folderLength, const char* name)
+{
+    NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + name);
+    RecordFileNotRead(name);
+}
+
+// Every name from offset on counts as not read.
 void NoteNamesNotRead(const char* list, int folderLength, int offset)
 {
-    for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1) {
-        NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
-        RecordFileNotRead(list + offset);
-    }
+    for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
+        NoteNameNotRead(list, folderLength, list + offset);
 }
 
 }  // namespace
@@ -108,8 +114,7 @@ void ScanSelection(const char* list)
         if (nameLength <= 0)
             break;
         if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
-            NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + (list + offset));
-            RecordFileNotRead(list + offset);
+            NoteNameNotRead(list, folderLength, list + offset);
         } else {
             char path[kSourcePathSize] = {0};
             memcpy(path, list, static_cast<size_t>(folderLength));
