@@ -156,9 +156,18 @@ table_head() {
   echo "| case                                    |      ours | reference | ratio | target         |"
   echo "|-----------------------------------------|-----------|-----------|-------|----------------|"
 }
-row() {  # case, ours, reference, target ratio (or - for none)
+# The median of the rounds' own ratios: each run of ours against the runs
+# beside it in its round (line i of each result file; two references are
+# summed). The machine's load moves from minute to minute, by a factor of two
+# at times, and the runs of one round share theirs.
+paired() {  # ours, reference [, second reference]
+  paste -d' ' "$results/$1" "$results/$2" ${3:+"$results/$3"} |
+    awk '$3 + 0 > 0 {print $1 / ($3 + (NF > 4 ? $5 : 0))}' | sort -g |
+    awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)]}'
+}
+row() {  # case, ours, reference, target ratio (or - for none) [, ratio: else ours / reference]
   local r target="-"
-  r=$(ratio "$2" "$3")
+  r=${5:-$(ratio "$2" "$3")}
   [ "$4" = - ] || target="<= $4 $(verdict "$r" "$4")"
   printf '| %-39s | %9s | %9s | %5s | %-14s |\n' "$1" "$2" "$3" "$r" "$target"
 }
