@@ -114,14 +114,18 @@ void UnlessMemoryRanOut(Step step)
 // Text with the bytes that HTML gives a meaning to as entities.
 void AppendEscaped(std::string* out, std::string_view text)
 {
-    for (char c : text) {
-        switch (c) {
+    for (;;) {
+        size_t special = text.find_first_of("&<>\"");
+        out->append(text.substr(0, special));  // the plain run before it, at once
+        if (special == std::string_view::npos)
+            return;
+        switch (text[special]) {
         case '&': *out += "&amp;"; break;
         case '<': *out += "&lt;"; break;
         case '>': *out += "&gt;"; break;
-        case '"': *out += "&quot;"; break;
-        default: *out += c; break;
+        default: *out += "&quot;"; break;
         }
+        text.remove_prefix(special + 1);
     }
 }
 
@@ -202,6 +206,7 @@ std::string ComposeIndex(const char* folder)
 {
     // The page that holds each file now is the last one opened for it.
     FileNameMap holders;
+    holders.reserve(g_record.pages.size());
     for (size_t i = 0; i < g_record.pages.size(); ++i) {
         if (g_record.pages[i].opened && !g_record.pages[i].fileName.empty())
             holders[g_record.pages[i].fileName] = i;
