@@ -16,16 +16,7 @@
 #include <cstddef>
 #include <string>
 
-// Writers by default at most, as measured (README, Performance). On Windows
-// a few files under way at once are made much sooner than one by one. Native
-// file systems make one folder's files one at a time: there a second writer
-// only keeps pages going while the scanner works, and more contend for the
-// folder.
-#ifdef _WIN32
-const int kPageWriterLimit = 6;
-#else
-const int kPageWriterLimit = 2;
-#endif
+const int kPageWriterLimit = 6;             // writers by default at most: more gain nothing (README, Performance)
 const int kMostPageWriters = 16;            // writers a test may ask for
 const size_t kPagePartSize = 1 << 20;       // a longer page is handed over in parts of this
 const size_t kWaitingBytesLimit = 8 << 20;  // the scanner waits while this much is waiting

@@ -18,10 +18,7 @@ wbuild="$root/build/bench-win32"
 rounds=${1:-7}
 peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
 cores=$(nproc)
-# The writers the program starts: one per core, up to kPageWriterLimit,
-# which is 6 on Windows and 2 natively.
-writers=$((cores < 6 ? cores : 6))
-native_writers=$((cores < 2 ? cores : 2))
+writers=$((cores < 6 ? cores : 6))  # what the program starts: one per core, up to kPageWriterLimit
 
 "$root/scripts/install-deps.sh" doxygen  # the peer it times
 
@@ -93,7 +90,7 @@ native_round() {
       in_turn "$turn" \
         'ours sparse-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"' \
         'floor_like floor1-$kind "$corpora/sparse-$kind" 1' \
-        'floor_like floor-$kind "$corpora/sparse-$kind" "$native_writers"' \
+        'floor_like floor-$kind "$corpora/sparse-$kind" "$writers"' \
         'grep_over grep-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"' \
         'cat_over cat-$kind "$corpora/sparse-$kind" "${sparse_names[@]}"'
     done
@@ -104,17 +101,17 @@ native_round() {
     in_turn "$turn" \
       'ours dense "$corpora/dense" "${dense_names[@]}"' \
       'floor_like floor1-dense "$corpora/dense" 1' \
-      'floor_like floor-dense "$corpora/dense" "$native_writers"'
+      'floor_like floor-dense "$corpora/dense" "$writers"'
   done
   turn=$((round - 1))
   in_turn "$turn" \
     'ours long "$corpora/long" "${long_names[@]}"' \
-    'floor_like floor-long "$corpora/long" "$native_writers"' \
+    'floor_like floor-long "$corpora/long" "$writers"' \
     'grep_over grep-long "$corpora/long" "${long_names[@]}"'
   in_turn "$turn" \
     'ours dense-20k "$corpora/dense-20k" "${dense20k_names[@]}"' \
     'floor_like floor1-dense-20k "$corpora/dense-20k" 1' \
-    'floor_like floor-dense-20k "$corpora/dense-20k" "$native_writers"'
+    'floor_like floor-dense-20k "$corpora/dense-20k" "$writers"'
 }
 
 wine_round() {
@@ -155,7 +152,7 @@ net_small=$(minus "$(median sparse-16 1)" "$fixed")
 four_cores=$([ "$cores" -ge 4 ] && echo 0.45 || echo -)
 
 echo
-echo "Brindlewright benchmark: $cores cores, page writers $writers under Wine and $native_writers natively, $rounds rounds ($peer_rounds for doxygen)," \
+echo "Brindlewright benchmark: $cores cores, $writers page writers, $rounds rounds ($peer_rounds for doxygen)," \
      "medians in seconds"
 echo
 table_head
@@ -176,11 +173,11 @@ note_row "Wine: dialog, OK to message, dense" "$(median w-dialog-dense 1)" "$(me
          "$(paired w-dialog-dense w-dense)" "less cmd: $dialog_less"
 row "native: dense vs one-thread page floor" "$(median dense 1)" "$(median floor1-dense 1)" 0.75 \
     "$(paired dense floor1-dense)"
-row "  vs page floor, $native_writers threads" "$(median dense 1)" "$(median floor-dense 1)" 1.15 \
+row "  vs page floor, $writers threads" "$(median dense 1)" "$(median floor-dense 1)" 1.15 \
     "$(paired dense floor-dense)"
 row "native: dense, $(pages dense-20k) pages, vs 1 thread" "$(median dense-20k 1)" "$(median floor1-dense-20k 1)" - \
     "$(paired dense-20k floor1-dense-20k)"
-row "  vs page floor, $native_writers threads" "$(median dense-20k 1)" "$(median floor-dense-20k 1)" - \
+row "  vs page floor, $writers threads" "$(median dense-20k 1)" "$(median floor-dense-20k 1)" - \
     "$(paired dense-20k floor-dense-20k)"
 for kind in lf crlf; do
   label=$([ $kind = lf ] && echo "LF" || echo "CR LF")
@@ -188,7 +185,7 @@ for kind in lf crlf; do
       "$(plus "$(median cat-$kind 1)" "$(median floor-$kind 1)")" 1.10 "$(paired sparse-$kind cat-$kind floor-$kind)"
   row "  vs grep -F -c" "$(median sparse-$kind 1)" "$(median grep-$kind 1)" - "$(paired sparse-$kind grep-$kind)"
 done
-row "  the $(pages sparse-lf) pages: floor, 1 vs $native_writers threads" "$(median floor1-lf 1)" "$(median floor-lf 1)" - \
+row "  the $(pages sparse-lf) pages: floor, 1 vs $writers threads" "$(median floor1-lf 1)" "$(median floor-lf 1)" - \
     "$(paired floor1-lf floor-lf)"
 row "native: long lines vs grep -F -c" "$(median long 1)" "$(median grep-long 1)" - "$(paired long grep-long)"
 row "  less its $(pages long) pages' floor" "$(minus "$(median long 1)" "$(median floor-long 1)")" \
