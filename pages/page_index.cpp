@@ -111,22 +111,25 @@ void UnlessMemoryRanOut(Step step)
     }
 }
 
-// Text with the bytes that HTML gives a meaning to as entities.
+// Text with the bytes that HTML gives a meaning to as entities. The plain
+// runs between them go in whole.
 void AppendEscaped(std::string* out, std::string_view text)
 {
-    for (;;) {
-        size_t special = text.find_first_of("&<>\"");
-        out->append(text.substr(0, special));  // the plain run before it, at once
-        if (special == std::string_view::npos)
-            return;
-        switch (text[special]) {
-        case '&': *out += "&amp;"; break;
-        case '<': *out += "&lt;"; break;
-        case '>': *out += "&gt;"; break;
-        default: *out += "&quot;"; break;
+    size_t plain = 0;  // where the run not yet appended starts
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
         }
-        text.remove_prefix(special + 1);
+        out->append(text.data() + plain, i - plain);
+        *out += entity;
+        plain = i + 1;
     }
+    out->append(text.data() + plain, text.size() - plain);
 }
 
 // A file name as a link target: every byte outside letters, digits and -._~
