@@ -299,14 +299,15 @@ void AddPath(Planner* planner, const std::string& path)
         return;
     }
     full = WithoutTrailingSeparators(full);
-    std::string lastName = full.substr(LastPartStart(full));
-    std::string parent = WithoutTrailingSeparators(full.substr(0, LastPartStart(full)));
+    size_t lastStart = LastPartStart(full);
+    std::string lastName = full.substr(lastStart);
+    std::string parent = WithoutTrailingSeparators(full.substr(0, lastStart));
+    bool inOutputFolder = IsOutputFolderName(parent.substr(LastPartStart(parent)));
     switch (PlatformPathKind(full.c_str())) {
     case kPathMissing:
         AddProblem(planner, path, "no such file or folder");
         // A name chosen in a folder that is there: that folder's index lists it.
-        if (!parent.empty() && PlatformPathKind(parent.c_str()) == kPathFolder &&
-            !IsOutputFolderName(parent.substr(LastPartStart(parent))))
+        if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
             planner->plan.groups[GroupFor(planner, parent)].gone.push_back(lastName);
         break;
     case kPathOther:
@@ -319,7 +320,7 @@ void AddPath(Planner* planner, const std::string& path)
             AddFolder(planner, full, path);
         break;
     case kPathFile:
-        if (IsOutputFolderName(parent.substr(LastPartStart(parent))))
+        if (inOutputFolder)
             AddProblem(planner, path, "inside an output folder of Brindlewright");
         else
             AddFile(planner, parent, SpelledName(planner, parent, lastName));

@@ -282,7 +282,7 @@ void StartPageIndex()
     g_ignoreCase = PlatformFileNamesIgnoreCase();
     // A folder that the run makes holds nothing but its pages, and where
     // letter case counts they are spelt as recorded: listing it would only
-    // cost time, two looks at each page on POSIX.
+    // cost time.
     g_listFolder = true;
     UnlessMemoryRanOut([] {
         bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
