@@ -2,12 +2,19 @@
 
 #include <cstdio>
 
-void ComposeClosingMessage(ClosingMessage* message)
+namespace {
+
+// Appends a line of format to the message; nothing when it is full.
+void AppendLine(ClosingMessage* message, int* length, const char* format, int number)
 {
-    RunTotals totals;
-    AddRunToTotals(&totals);
-    ComposeTotalsMessage(totals, message);
+    const size_t size = sizeof message->text;
+    if (*length < 0 || static_cast<size_t>(*length) >= size)
+        return;
+    int more = snprintf(message->text + *length, size - static_cast<size_t>(*length), format, number);
+    *length = more < 0 ? -1 : *length + more;
 }
+
+}  // namespace
 
 void ComposeTotalsMessage(const RunTotals& totals, ClosingMessage* message)
 {
@@ -31,9 +38,12 @@ void ComposeTotalsMessage(const RunTotals& totals, ClosingMessage* message)
         message->warning = true;
     }
 
-    if (totals.filesNotScanned > 0 && length >= 0 && static_cast<size_t>(length) < size) {
-        snprintf(text + length, size - static_cast<size_t>(length), "\n%d of the selected files could not be read.",
-                 totals.filesNotScanned);
+    if (totals.indexesNotWritten > 0) {
+        AppendLine(message, &length, "\nThe index page index.htm could not be written.", 0);
+        message->warning = true;
+    }
+    if (totals.filesNotScanned > 0) {
+        AppendLine(message, &length, "\n%d of the selected files could not be read.", totals.filesNotScanned);
         message->warning = true;
     }
 }

@@ -13,11 +13,9 @@ struct ClosingMessage {
     bool warning;  // something the user asked for did not happen
 };
 
-// Composes the message for the run that just ended.
-void ComposeClosingMessage(ClosingMessage* message);
-
-// Composes the message for all the runs that totals add up: the texts of one
-// run, and for pages not written in several folders, how many folders.
+// Composes the message for all the runs that totals add up, from the window
+// and from the command line alike: the texts of one run, and for pages not
+// written in several folders, how many folders.
 void ComposeTotalsMessage(const RunTotals& totals, ClosingMessage* message);
 
 #endif

@@ -28,23 +28,25 @@ INT_PTR OnInitDialog(HWND dialog)
     return TRUE;  // the dialog manager puts the focus on the button
 }
 
-// Scans the chosen files and writes their pages, all on this thread; the
-// wait cursor shows the user that the window is busy until the message.
-void RunOverSelection()
+// Scans the chosen files and writes their pages, all on this thread, and
+// gives what happened; the wait cursor shows the user that the window is
+// busy until the message.
+RunTotals RunOverSelection()
 {
     HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
     NormalizeSelection(g_selection);
     g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    ProcessSelection(g_selection);
+    RunTotals totals = ProcessSelection(g_selection);
     (void)PutCursor(previous);  // the cursor before the run is all that is given back
+    return totals;
 }
 
 // Tells the user what the run wrote and what went wrong. The box has no
 // owner, so the main window stays usable while it is shown.
-void ShowClosingMessage()
+void ShowClosingMessage(const RunTotals& totals)
 {
     ClosingMessage message;
-    ComposeClosingMessage(&message);
+    ComposeTotalsMessage(totals, &message);
     UINT style = MB_OK | (message.warning ? MB_ICONWARNING : 0u);
     (void)ShowMessageBox(message.text, kClosingCaption, style);  // OK is the only answer
 }
@@ -56,8 +58,7 @@ void OnStartWizard(HWND dialog)
     bool confirmed = ChooseSourceFiles(dialog);
     switch (DecideChooserEnd(confirmed, confirmed ? 0 : OpenDialogError())) {
     case kChoiceConfirmed:
-        RunOverSelection();
-        ShowClosingMessage();
+        ShowClosingMessage(RunOverSelection());
         break;
     case kChoiceTooLarge:
         ShowTooManyFilesMessage();

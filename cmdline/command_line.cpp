@@ -2,7 +2,7 @@
 
 #include "command_line.h"
 
-#include "page_writer.h"
+#include "file_names.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ const char kUsageText[] =
     "        the folder that holds the sources\n"
     "  /q    quiet: no message box at the end\n"
     "  /s    folders include the folders below them\n"
-    "  /?    this text\n"
+    "  /?    this text (also /h)\n"
     "  --    what follows are paths, even when they start with / or -\n"
     "\n"
     "Exit codes:\n"
@@ -31,28 +31,36 @@ const char kUsageText[] =
     "\n"
     "Without a PATH or a switch, Brindlewright opens its window.\n";
 
+const char kMisspeltName[] = "the name has characters outside the ANSI code page";
+
 namespace {
 
-const size_t kMaxPathLength = 259;             // what the system's ANSI file functions take
 const char kSourcePatterns[] = "*.cpp;*.c;*.h";  // as the open dialog's first filter
-
-char FoldCase(char c, bool ignoreCase)
-{
-    return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string Folded(const std::string& text)
-{
-    std::string folded = text;
-    bool ignoreCase = PlatformFileNamesIgnoreCase();
-    for (char& c : folded)
-        c = FoldCase(c, ignoreCase);
-    return folded;
-}
+const char kTooLong[] = "longer than 259 characters";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
+
+// The length of a \\?\ or \\.\ prefix, which hands the rest of the path to
+// the system as it stands: its '?' is no wildcard, and the path may be
+// longer than 259 characters.
+size_t PrefixLength(const std::string& path)
+{
+    bool prefixed = path.size() >= 4 && path[0] == '\\' && path[1] == '\\' && (path[2] == '?' || path[2] == '.') &&
+                    path[3] == '\\';
+    return prefixed ? 4 : 0;
+}
+
+// Longer than the system's ANSI file functions take, less any prefix.
+bool TooLong(const std::string& path) { return path.size() - PrefixLength(path) > kMaxPathLength; }
+
+// A wildcard in the folder part, which the program does not expand.
+bool HasWildcardInFolder(const std::string& path, size_t lastPart)
+{
+    size_t prefix = PrefixLength(path);
+    return lastPart > prefix && HasWildcard(path.substr(prefix, lastPart - prefix));
+}
 
 // The position just past the path's last separator: where its last part starts.
 size_t LastPartStart(const std::string& path)
@@ -61,10 +69,8 @@ size_t LastPartStart(const std::string& path)
     return separator == std::string::npos ? 0 : separator + 1;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
-
 // A folder that this program writes its pages into.
-bool IsOutputFolderName(const std::string& name) { return SameName(name, kOutputFolderName); }
+bool IsOutputFolderName(const std::string& name) { return SameFileName(name, kOutputFolderName); }
 
 // Without its trailing separators, but a root keeps what makes it one: "/"
 // stays, and "C:\" becomes "C:", which the run makes "C:\" again.
@@ -75,13 +81,24 @@ std::string WithoutTrailingSeparators(std::string path)
     return path;
 }
 
+// The byte as a pattern compares it: folded as the file system folds it,
+// and ASCII letters in any case when case is to be ignored.
+unsigned char Folded(char c, bool ignoreCase)
+{
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (!ignoreCase)
+        return byte;
+    byte = FoldedFileNameByte(byte);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
 bool MatchesOne(const char* name, const char* pattern, const char* patternEnd, bool ignoreCase)
 {
     // The classic walk with one remembered star: linear enough for names.
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name != '\0') {
-        if (pattern < patternEnd && (*pattern == '?' || FoldCase(*pattern, ignoreCase) == FoldCase(*name, ignoreCase))) {
+        if (pattern < patternEnd && (*pattern == '?' || Folded(*pattern, ignoreCase) == Folded(*name, ignoreCase))) {
             ++pattern;
             ++name;
         } else if (pattern < patternEnd && *pattern == '*') {
@@ -99,22 +116,17 @@ bool MatchesOne(const char* name, const char* pattern, const char* patternEnd, b
     return pattern == patternEnd;
 }
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        c = FoldCase(c, true);
-    return text;
-}
-
 // Takes argument when it is one of the known switches, in either letter case.
 bool TakeSwitch(const std::string& argument, CommandLine* line)
 {
-    std::string folded = AsciiLower(argument);
+    std::string folded = argument;
+    for (char& c : folded)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (folded == "/q" || folded == "-q")
         line->quiet = true;
     else if (folded == "/s" || folded == "-s")
         line->subfolders = true;
-    else if (folded == "/?" || folded == "-?" || folded == "-h" || folded == "--help")
+    else if (folded == "/?" || folded == "-?" || folded == "/h" || folded == "-h" || folded == "--help")
         line->help = true;
     else
         return false;
@@ -149,7 +161,7 @@ void AddProblem(Planner* planner, const std::string& path, const char* reason)
 
 size_t GroupFor(Planner* planner, const std::string& folder)
 {
-    std::string key = Folded(folder);
+    std::string key = FoldedFileName(folder);
     for (size_t i = 0; i < planner->groupKeys.size(); ++i) {
         if (planner->groupKeys[i] == key)
             return i;
@@ -163,16 +175,12 @@ size_t GroupFor(Planner* planner, const std::string& folder)
 void AddFile(Planner* planner, const std::string& folder, const std::string& name)
 {
     size_t group = GroupFor(planner, folder);
-    if (planner->namesSeen[group].insert(Folded(name)).second)
+    if (planner->namesSeen[group].insert(FoldedFileName(name)).second)
         planner->plan.groups[group].names.push_back(name);
 }
 
 // Name order, letter case ignored, so that two runs over a folder agree.
-bool ComesBefore(const FolderEntry& a, const FolderEntry& b)
-{
-    std::string foldedA = AsciiLower(a.name), foldedB = AsciiLower(b.name);
-    return foldedA != foldedB ? foldedA < foldedB : a.name < b.name;
-}
+bool ComesBefore(const FolderEntry& a, const FolderEntry& b) { return FileNameComesBefore(a.name, b.name); }
 
 // A file of a listing that may be read: no folder, and nothing that opens a
 // device (a Unix device under Wine, or a name such as CON.c).
@@ -199,17 +207,27 @@ std::string Joined(const std::string& folder, const std::string& name)
 // name itself when the folder cannot be listed.
 std::string SpelledName(Planner* planner, const std::string& folder, const std::string& name)
 {
-    auto known = planner->spellings.find(Folded(folder));
+    auto known = planner->spellings.find(FoldedFileName(folder));
     if (known == planner->spellings.end()) {
-        known = planner->spellings.emplace(Folded(folder), std::unordered_map<std::string, std::string>()).first;
+        known = planner->spellings.emplace(FoldedFileName(folder), std::unordered_map<std::string, std::string>()).first;
         std::vector<FolderEntry> entries;
         if (PlatformListFolder(folder.c_str(), &entries)) {
             for (const auto& entry : entries)
-                known->second.emplace(Folded(entry.name), entry.name);
+                known->second.emplace(FoldedFileName(entry.name), entry.name);
         }
     }
-    auto spelled = known->second.find(Folded(name));
+    auto spelled = known->second.find(FoldedFileName(name));
     return spelled != known->second.end() ? spelled->second : name;
+}
+
+// A file of a listing: a source of the folder's run, or, when the code page
+// cannot spell its name, a file that cannot be opened by it.
+void AddListedFile(Planner* planner, const std::string& folder, const FolderEntry& entry)
+{
+    if (entry.misspelt)
+        AddProblem(planner, Joined(folder, entry.name), kMisspeltName);
+    else
+        AddFile(planner, folder, entry.name);
 }
 
 void AddFolder(Planner* planner, const std::string& folder, const std::string& shown)
@@ -219,10 +237,10 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
         AddProblem(planner, shown, "the folder cannot be listed");
         return;
     }
-    bool ignoreCase = PlatformFileNamesIgnoreCase();
+    bool ignoreCase = FileNamesIgnoreCase();
     for (const auto& entry : entries) {
         if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase))
-            AddFile(planner, folder, entry.name);
+            AddListedFile(planner, folder, entry);
     }
     if (!planner->subfolders)
         return;
@@ -230,8 +248,10 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
         // Links may lead back up the tree; the output folders hold pages.
         if (entry.isFolder && !entry.isLink && !IsOutputFolderName(entry.name)) {
             std::string below;
-            if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || below.size() > kMaxPathLength)
-                AddProblem(planner, Joined(folder, entry.name), "longer than 259 characters");
+            if (entry.misspelt)
+                AddProblem(planner, Joined(folder, entry.name), kMisspeltName);
+            else if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || TooLong(below))
+                AddProblem(planner, Joined(folder, entry.name), kTooLong);
             else
                 AddFolder(planner, below, below);
         }
@@ -259,8 +279,8 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
     std::string pattern = path.substr(lastPart);
     bool matched = false;
     for (const auto& entry : entries) {
-        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), pattern.c_str(), PlatformFileNamesIgnoreCase())) {
-            AddFile(planner, folder, entry.name);
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), pattern.c_str(), FileNamesIgnoreCase())) {
+            AddListedFile(planner, folder, entry);
             matched = true;
         }
     }
@@ -274,12 +294,12 @@ void AddPath(Planner* planner, const std::string& path)
         AddProblem(planner, "\"\"", "an empty argument");
         return;
     }
-    if (path.size() > kMaxPathLength) {
-        AddProblem(planner, path, "longer than 259 characters");
+    if (TooLong(path)) {
+        AddProblem(planner, path, kTooLong);
         return;
     }
     size_t lastPart = LastPartStart(path);
-    if (HasWildcard(path.substr(0, lastPart))) {
+    if (HasWildcardInFolder(path, lastPart)) {
         AddProblem(planner, path, "a pattern in a folder part is not supported");
         return;
     }
@@ -294,8 +314,8 @@ void AddPath(Planner* planner, const std::string& path)
     }
 
     std::string full;
-    if (!PlatformFullPath(path.c_str(), &full) || full.size() > kMaxPathLength) {
-        AddProblem(planner, path, "longer than 259 characters");
+    if (!PlatformFullPath(path.c_str(), &full) || TooLong(full)) {
+        AddProblem(planner, path, kTooLong);
         return;
     }
     full = WithoutTrailingSeparators(full);
@@ -305,10 +325,12 @@ void AddPath(Planner* planner, const std::string& path)
     bool inOutputFolder = IsOutputFolderName(parent.substr(LastPartStart(parent)));
     switch (PlatformPathKind(full.c_str())) {
     case kPathMissing:
-        AddProblem(planner, path, "no such file or folder");
-        // A name chosen in a folder that is there: that folder's index lists it.
+        // A name chosen in a folder that is there: that folder's run counts
+        // it, and its index lists it.
         if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
-            planner->plan.groups[GroupFor(planner, parent)].gone.push_back(lastName);
+            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, "no such file or folder"});
+        else
+            AddProblem(planner, path, "no such file or folder");
         break;
     case kPathOther:
         AddProblem(planner, path, "a device, not a file");
@@ -346,12 +368,15 @@ bool MatchesPattern(const char* name, const char* patterns, bool ignoreCase)
     }
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<bool>& misspelt)
 {
     CommandLine line;
     bool switchesEnded = false;
-    for (const auto& argument : arguments) {
-        if (!switchesEnded && argument == "--") {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i < misspelt.size() && misspelt[i]) {
+            line.misspelt.push_back(argument);  // never a switch: those are ASCII
+        } else if (!switchesEnded && argument == "--") {
             switchesEnded = true;
         } else if (!switchesEnded && TakeSwitch(argument, &line)) {
             // taken
@@ -363,7 +388,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             line.paths.push_back(argument);
         }
     }
-    if (line.usageError.empty() && line.paths.empty())
+    if (line.usageError.empty() && line.paths.empty() && line.misspelt.empty())
         line.usageError = "no file or folder given";
     return line;
 }

@@ -7,10 +7,13 @@
 //
 //   Brindlewright.exe [/q] [/s] PATH...
 
+#include "run_state.h"
+
 #include <string>
 #include <vector>
 
 extern const char kUsageText[];  // what /? prints
+extern const char kMisspeltName[];  // why a name the code page cannot spell is not read
 
 struct CommandLine {
     bool quiet = false;       // /q: no message box
@@ -18,30 +21,27 @@ struct CommandLine {
     bool help = false;        // /?: the usage text and nothing else
     std::string usageError;   // why the line cannot be run; empty when it can
     std::vector<std::string> paths;  // files, folders and patterns, as given
+    std::vector<std::string> misspelt;  // paths the code page cannot spell, with '?' for what it lacks
 };
 
 // Reads the arguments behind the program's name. A switch is one of the
 // known ones, in either letter case, with / or -, anywhere before "--";
 // any other argument that names an existing file or folder is a path, so
-// that Unix paths under Wine (/home/me/src) are taken as paths.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+// that Unix paths under Wine (/home/me/src) are taken as paths. An argument
+// marked in misspelt (as the shell found it) is a path that cannot be
+// looked for: its '?'s stand for characters the code page lacks.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<bool>& misspelt = {});
 
 // The chosen files of one folder, in the order they were first named.
 struct FolderGroup {
     std::string folder;              // full path, no trailing separator
     std::vector<std::string> names;  // file names alone
-    std::vector<std::string> gone;   // names given in the folder that are not there
-};
-
-// A path that gives no file to read, and why.
-struct PathProblem {
-    std::string path;
-    std::string reason;
+    std::vector<FileNotRead> gone;   // files named in the folder that are not there, as given
 };
 
 struct SourcePlan {
-    std::vector<FolderGroup> groups;  // folders in the order they first appear
-    std::vector<PathProblem> problems;
+    std::vector<FolderGroup> groups;   // folders in the order they first appear
+    std::vector<FileNotRead> problems; // paths that give no file to read, and why
 };
 
 // Turns paths into folder groups: a file stands for itself, a pattern in the

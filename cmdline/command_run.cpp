@@ -2,7 +2,6 @@
 
 #include "command_run.h"
 
-#include "page_index.h"
 #include "selection.h"
 
 #include <cstring>
@@ -12,45 +11,44 @@ namespace {
 
 // Fills list with folder and the names of group from *next on, as many as
 // one list holds; *next moves past them. A name that could not fit even
-// into an empty list is noted as not read and passed over.
-void FillList(const FolderGroup& group, size_t* next, std::vector<char>* list)
+// into an empty list is noted as not read and passed over. False when no
+// name was put in.
+bool FillList(const FolderGroup& group, size_t* next, std::vector<char>* list)
 {
     std::fill(list->begin(), list->end(), '\0');
     size_t used = group.folder.size() + 1;
     memcpy(list->data(), group.folder.c_str(), used);
     int position = 0;
-    for (; *next < group.names.size() && position <= kMaxListPosition; ++*next, ++position) {
+    for (; *next < group.names.size() && position <= kMaxListPosition; ++*next) {
         const std::string& name = group.names[*next];
         // The name, its NUL and the list's ending NUL must fit.
         if (used + name.size() + 2 > list->size()) {
             if (position > 0)
                 break;
-            NoteFileNotRead(group.folder + "\\" + name);
+            NoteFileNotRead(group.folder + "\\" + name, "the path is too long");
             continue;
         }
         memcpy(list->data() + used, name.c_str(), name.size() + 1);
         used += name.size() + 1;
+        ++position;
     }
+    return position > 0;
 }
 
-void RunGroup(const FolderGroup& group, RunTotals* totals)
+// One folder group as one run: its names in as many lists as they take.
+RunTotals RunGroup(const FolderGroup& group)
 {
-    if (group.names.empty())
-        return;  // only names that are not there: no run, no index
     std::vector<char> list(kSelectionSize);
-    size_t next = 0;
-    StartRun();
-    for (const auto& name : group.gone)
-        RecordFileNotRead(name.c_str());  // counted with the plan's problems
-    FillList(group, &next, &list);
+    memcpy(list.data(), group.folder.c_str(), group.folder.size() + 1);
     g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
-    ScanSelection(list.data());
-    while (next < group.names.size()) {
-        FillList(group, &next, &list);
-        ScanSelection(list.data());
-    }
-    FinishRun(group.folder.c_str());
-    AddRunToTotals(totals);
+    size_t next = 0;
+    return RunFolder(group.folder.c_str(), group.gone, [&]() -> const char* {
+        while (next < group.names.size()) {
+            if (FillList(group, &next, &list))
+                return list.data();
+        }
+        return nullptr;
+    });
 }
 
 }  // namespace
@@ -60,20 +58,24 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     RunTotals totals;
     for (const auto& problem : plan.problems) {
         ++totals.filesNotScanned;
-        totals.unreadFiles.push_back(problem.path + " (" + problem.reason + ")");
+        totals.unreadFiles.push_back(problem);
     }
     for (const auto& group : plan.groups)
-        RunGroup(group, &totals);
+        AddTotals(&totals, RunGroup(group));
     return totals;
 }
 
 std::string ComposeReport(const RunTotals& totals)
 {
     std::string report;
-    for (const auto& path : totals.unreadFiles)
-        report += "not read: " + path + "\r\n";
+    for (const auto& file : totals.unreadFiles)
+        report += "not read: " + file.path + (file.reason.empty() ? "" : " (" + file.reason + ")") + "\r\n";
     for (const auto& path : totals.unwrittenPages)
         report += "not written: " + path + "\r\n";
+    for (const auto& path : totals.unwrittenIndexes)
+        report += "not written: " + path + "\r\n";
+    for (const auto& page : totals.replacedPages)
+        report += "replaced: " + page.path + " (" + page.firstName + " by " + page.laterName + ")\r\n";
     report += "pages written: " + std::to_string(totals.pagesTried - totals.pagesFailed) +
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +
@@ -83,7 +85,7 @@ std::string ComposeReport(const RunTotals& totals)
 
 ExitCode ExitCodeFor(const RunTotals& totals)
 {
-    if (totals.pagesFailed > 0 || totals.filesNotScanned > 0)
+    if (SomethingFailed(totals))
         return kExitFailures;
     return totals.tagsFound ? kExitDone : kExitNoTags;
 }

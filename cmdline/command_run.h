@@ -21,7 +21,8 @@ enum ExitCode {
 RunTotals RunSourcePlan(const SourcePlan& plan);
 
 // The lines for standard output, each ended by CR LF: one per file not read,
-// one per page not written, then the sums.
+// one per page or index not written, one per page that a later page of the
+// same file name replaced, then the sums.
 std::string ComposeReport(const RunTotals& totals);
 
 ExitCode ExitCodeFor(const RunTotals& totals);

@@ -9,6 +9,7 @@
 
 #include "page_index.h"
 
+#include "file_names.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
@@ -43,48 +44,30 @@ struct PageEntry {
 struct PageRecord {
     std::vector<std::string> sources;      // in the order the run scanned them
     std::vector<PageEntry> pages;          // in the order the run met them
-    std::vector<std::string> unreadFiles;  // chosen names, in run order
 };
 
 PageRecord g_record;      // the current run's
 bool g_recordIncomplete;  // memory ran out: the record misses pages
 bool g_anyPageWritten;    // some page of the run reached the disk
-bool g_ignoreCase;        // file names differing only in case are one file
 bool g_listFolder;        // the output folder may tell what the record cannot
 
-// File names compared as the file system compares them.
-char FoldCase(char c)
-{
-    return g_ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 struct FileNameHash {
-    size_t operator()(std::string_view name) const
-    {
-        uint32_t hash = 2166136261u;  // FNV-1a
-        for (char c : name)
-            hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
-        return hash;
-    }
+    size_t operator()(std::string_view name) const { return HashFileName(name); }
 };
 
-struct SameFileName {
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-    }
+struct FileNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
 };
 
 // Sets and maps of the names that the record and a folder listing hold,
 // which stay in place while the index is made.
-using FileNameSet = std::unordered_set<std::string_view, FileNameHash, SameFileName>;
-using FileNameMap = std::unordered_map<std::string_view, size_t, FileNameHash, SameFileName>;
+using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameEqual>;
+using FileNameMap = std::unordered_map<std::string_view, size_t, FileNameHash, FileNameEqual>;
 
 bool IsPageFileName(std::string_view name)
 {
     size_t endLength = strlen(kPageFileEnd);
-    return name.size() >= endLength && SameFileName()(name.substr(name.size() - endLength), kPageFileEnd);
+    return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
 void ReleaseRecord()
@@ -132,12 +115,16 @@ void AppendEscaped(std::string* out, std::string_view text)
     out->append(text.data() + plain, text.size() - plain);
 }
 
-// A file name as a link target: every byte outside letters, digits and -._~
-// as %XX, so that any name stays one relative path segment.
+// A file name as a link target: the bytes a browser must find it by, every
+// one outside letters, digits and -._~ as %XX, so that any name stays one
+// relative path segment.
 void AppendLinkTarget(std::string* out, std::string_view fileName)
 {
     static const char kHexDigits[] = "0123456789ABCDEF";
-    for (char c : fileName) {
+    std::string bytes;
+    if (!PlatformLinkBytes(std::string(fileName), &bytes))
+        bytes = fileName;  // no better spelling: the name's own bytes
+    for (char c : bytes) {
         unsigned char byte = static_cast<unsigned char>(c);
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                      c == '.' || c == '_' || c == '~';
@@ -160,10 +147,14 @@ void AppendHeading(std::string* out, const std::string& text)
     *out += "</b><br>\n";
 }
 
+// What a line shows for a page name; an empty one would leave an empty,
+// invisible link.
+std::string_view Shown(std::string_view name) { return name.empty() ? std::string_view("(no name)") : name; }
+
 void AppendLine(std::string* out, const std::string& text, const char* after)
 {
     *out += "<font style=\"margin-left: 30px\">";
-    AppendEscaped(out, text);
+    AppendEscaped(out, Shown(text));
     *out += after;
     *out += "</font><br>\n";
 }
@@ -173,7 +164,7 @@ void AppendLink(std::string* out, std::string_view fileName, std::string_view te
     *out += "<font style=\"margin-left: 30px\"><a href=\"";
     AppendLinkTarget(out, fileName);
     *out += "\">";
-    AppendEscaped(out, text);
+    AppendEscaped(out, Shown(text));
     *out += "</a></font><br>\n";
 }
 
@@ -204,17 +195,46 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
     return linked;
 }
 
-// The whole index, or an empty text when it would link no page.
-std::string ComposeIndex(const char* folder)
+// The page that holds each file now: the last one opened for it. Each page
+// opened over a file that an earlier page of the run holds replaced it.
+FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
 {
-    // The page that holds each file now is the last one opened for it.
     FileNameMap holders;
     holders.reserve(g_record.pages.size());
     for (size_t i = 0; i < g_record.pages.size(); ++i) {
-        if (g_record.pages[i].opened && !g_record.pages[i].fileName.empty())
-            holders[g_record.pages[i].fileName] = i;
+        const PageEntry& page = g_record.pages[i];
+        if (!page.opened || page.fileName.empty())
+            continue;
+        auto held = holders.emplace(page.fileName, i);
+        if (!held.second) {
+            replaced->emplace_back(held.first->second, i);
+            held.first->second = i;
+        }
     }
+    return holders;
+}
 
+// The head of the index: its code page, so that a browser set to another
+// one shows the names right, and its title.
+void AppendIndexHead(std::string* index, const char* folder)
+{
+    *index += "<html>\n<head>";
+    if (const char* codePage = PlatformCodePageName()) {
+        *index += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+        *index += codePage;
+        *index += "\">";
+    }
+    *index += "<title>Brindlewright - ";
+    AppendEscaped(index, folder);
+    *index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
+              "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
+    AppendEscaped(index, folder);
+    *index += "</b></font><br>\n";
+}
+
+// The whole index, or an empty text when it would link no page.
+std::string ComposeIndex(const char* folder, const FileNameMap& holders)
+{
     // The folder as it is now: it tells how each file is spelt, and which
     // pages in it this run did not write. Unlisted, names stay as recorded.
     std::vector<FolderEntry> entries;
@@ -234,24 +254,19 @@ std::string ComposeIndex(const char* folder)
 
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
-    size_t about = 512 + 2 * strlen(folder);
+    size_t about = 600 + 2 * strlen(folder);
     for (const PageEntry& page : g_record.pages)
         about += 72 + page.name.size() + page.fileName.size();
     std::string index;
     index.reserve(about);
-    index += "<html>\n<head><title>Brindlewright - ";
-    AppendEscaped(&index, folder);
-    index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
-             "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
-    AppendEscaped(&index, folder);
-    index += "</b></font><br>\n";
+    AppendIndexHead(&index, folder);
     if (AppendPages(&index, holders, onDisk) == 0)
         return std::string();
 
-    if (!g_record.unreadFiles.empty()) {
+    if (!g_unreadFiles.empty()) {
         index += "<br><b><i>Files that could not be read</i></b><br>\n";
-        for (const std::string& name : g_record.unreadFiles)
-            AppendLine(&index, name, "");
+        for (const FileNotRead& file : g_unreadFiles)
+            AppendLine(&index, NameOfFileNotRead(file), "");
     }
     if (!earlierPages.empty()) {
         index += "<br><b><i>Pages from earlier runs</i></b><br>\n";
@@ -262,16 +277,30 @@ std::string ComposeIndex(const char* folder)
     return index;
 }
 
-void WriteIndexFile(const char* path, const std::string& index)
+// False when the index did not reach the disk whole; what did is removed.
+bool WriteIndexFile(const char* path, const std::string& index)
 {
     FILE* file = PlatformOpenFile(path, "wb");
     if (file == nullptr)
-        return;
+        return false;
     TextWriter writer;
     StartTextWriter(&writer, file);
     WriteText(&writer, index.c_str());
-    if (!FinishTextWriter(&writer))
-        (void)PlatformRemoveFile(path);  // a cut-short index is worse than none
+    if (FinishTextWriter(&writer))
+        return true;
+    (void)PlatformRemoveFile(path);  // a cut-short index is worse than none
+    return false;
+}
+
+// The pages of the run that a later page replaced, to the run's ledger.
+void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
+{
+    std::string outputFolder = OutputFolderPath();
+    for (const auto& pair : replaced) {
+        const PageEntry& first = g_record.pages[pair.first];
+        NotePageReplaced(outputFolder + first.fileName, std::string(Shown(first.name)),
+                         std::string(Shown(g_record.pages[pair.second].name)));
+    }
 }
 
 }  // namespace
@@ -279,25 +308,19 @@ void WriteIndexFile(const char* path, const std::string& index)
 void StartPageIndex()
 {
     ReleaseRecord();
-    g_ignoreCase = PlatformFileNamesIgnoreCase();
     // A folder that the run makes holds nothing but its pages, and where
     // letter case counts they are spelt as recorded: listing it would only
     // cost time.
     g_listFolder = true;
     UnlessMemoryRanOut([] {
         bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
-        g_listFolder = g_ignoreCase || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
+        g_listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
     });
 }
 
 void RecordSourceFile(const char* name)
 {
     UnlessMemoryRanOut([&] { g_record.sources.emplace_back(name); });
-}
-
-void RecordFileNotRead(const char* name)
-{
-    UnlessMemoryRanOut([&] { g_record.unreadFiles.emplace_back(name); });
 }
 
 int RecordPage(const char* name, const char* fileName)
@@ -323,7 +346,7 @@ void RecordPageOutcome(int page, bool opened, bool written)
     g_record.pages[static_cast<size_t>(page)].written = opened && written;
 }
 
-void FinishPageIndex(const char* folder)
+IndexOutcome FinishPageIndex(const char* folder)
 {
     char path[kIndexPathSize];
     int length = snprintf(path, sizeof path, "%s%s\\%s", g_folderPrefix != nullptr ? g_folderPrefix : "",
@@ -331,13 +354,28 @@ void FinishPageIndex(const char* folder)
     bool fits = length > 0 && static_cast<size_t>(length) < sizeof path && g_folderPrefix != nullptr &&
                 g_folderPrefix[0] != '\0';
 
-    if (fits && g_anyPageWritten) {
+    std::vector<std::pair<size_t, size_t>> replaced;  // earlier and later page
+    FileNameMap holders;
+    UnlessMemoryRanOut([&] {
+        holders = FindHolders(&replaced);
+        NoteReplacedPages(replaced);
+    });
+
+    IndexOutcome outcome = kIndexNotNeeded;
+    if (g_anyPageWritten) {
         std::string index;
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder); });
-        if (g_recordIncomplete)
+        if (!UnreadFilesAllKept())
+            g_recordIncomplete = true;  // the ledger misses a file the index would list
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders); });
+        if (!fits) {
+            outcome = kIndexNotWritten;
+        } else if (g_recordIncomplete) {
             (void)PlatformRemoveFile(path);  // an index that misses pages would mislead
-        else if (!index.empty())
-            WriteIndexFile(path, index);
+            outcome = kIndexNotWritten;
+        } else if (!index.empty()) {
+            outcome = WriteIndexFile(path, index) ? kIndexWritten : kIndexNotWritten;
+        }
     }
     ReleaseRecord();
+    return outcome;
 }

@@ -3,8 +3,8 @@
 
 // The run's record of its pages, and the index page written from it: for
 // each source file the pages it gave, under which file name, and whether
-// they reached the disk; then the chosen files that could not be read, and
-// the pages in the folder that earlier runs left. The index lets the user
+// they reached the disk; then the chosen files that could not be read (from
+// the run's ledger), and the pages in the folder that earlier runs left. The index lets the user
 // into a folder of pages.
 
 extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
@@ -14,10 +14,6 @@ void StartPageIndex();
 
 // The source file, by its name in the list, whose pages are recorded next.
 void RecordSourceFile(const char* name);
-
-// A chosen file of the run's folder that could not be read, by its name in
-// the list.
-void RecordFileNotRead(const char* name);
 
 // A page of the current source file, to go to the file fileName in the
 // output folder (null when no path could be made for it). Gives the page's
@@ -32,8 +28,15 @@ int RecordPage(const char* name, const char* fileName);
 // without one counts as not written.
 void RecordPageOutcome(int page, bool opened, bool written);
 
-// When the run wrote at least one page, writes the index into the output
-// folder, titled with folder; then releases the record.
-void FinishPageIndex(const char* folder);
+enum IndexOutcome {
+    kIndexWritten,
+    kIndexNotNeeded,   // the run wrote no page: an earlier index stays as it was
+    kIndexNotWritten,  // it should have been written, and was not
+};
+
+// Notes in the run's ledger each page that a later page of the run
+// replaced. When the run wrote at least one page, writes the index into the
+// output folder, titled with folder. Then releases the record.
+IndexOutcome FinishPageIndex(const char* folder);
 
 #endif

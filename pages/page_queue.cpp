@@ -5,6 +5,7 @@
 
 #include "page_queue.h"
 
+#include "file_names.h"
 #include "page_index.h"
 #include "platform.h"
 #include "run_state.h"
@@ -335,17 +336,8 @@ int PageWriterFor(const char* fileName, int writers)
 {
     if (writers <= 1)
         return 0;
-    // FNV-1a over the ASCII letters folded to lower case; bytes above 127,
-    // whose case the code page decides, are left out, so that names any
-    // file system takes for one always meet at one writer.
-    uint32_t hash = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(fileName); *p != '\0'; ++p) {
-        if (*p >= 0x80)
-            continue;
-        unsigned char c = *p >= 'A' && *p <= 'Z' ? static_cast<unsigned char>(*p - 'A' + 'a') : *p;
-        hash = (hash ^ c) * 16777619u;
-    }
-    return static_cast<int>(hash % static_cast<uint32_t>(writers));
+    // Names that the file system takes for one file meet at one writer.
+    return static_cast<int>(HashFileName(fileName) % static_cast<uint32_t>(writers));
 }
 
 void BeginPage(Page* page, int number, int entry)
@@ -399,6 +391,9 @@ void QueueUnwrittenPage(int number, int entry, const std::string& path)
     if (!g_inLine) {
         try {
             std::lock_guard<std::mutex> hold(g_queue.lock);
+            // Room for this one as well as for the pages the writers have:
+            // a writer must never find its place taken.
+            MakeOutcomeRoom();
             g_queue.outcomes.push_back({number, entry, false, false, path});
             return;
         } catch (const std::bad_alloc&) {

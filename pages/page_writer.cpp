@@ -1,5 +1,6 @@
 #include "page_writer.h"
 
+#include "file_names.h"
 #include "platform.h"
 
 #include <cstring>
@@ -34,11 +35,6 @@ bool AppendToPagePath(size_t* length, const char* text)
     return true;
 }
 
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Creates the folder that path names a file in. No memory is asked for: a
 // writer thread calls it, and the run goes on when memory runs out.
 void CreateOutputFolder(const char* path)
@@ -63,6 +59,13 @@ void WritePiece(Page* page, const char* format, const char* text)
 char* SanitizePageName(char* text)
 {
     for (char* p = text; *p != '\0'; ++p) {
+        // No Windows file system holds a control character in a name: a tab
+        // left behind a name, or a CR of a CR CR LF line end, would lose the
+        // page.
+        if (static_cast<unsigned char>(*p) < 32) {
+            *p = '_';
+            continue;
+        }
         switch (*p) {
         case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
             *p = '_';
@@ -72,36 +75,6 @@ char* SanitizePageName(char* text)
         }
     }
     return text;
-}
-
-bool IsReservedDeviceName(const char* fileName)
-{
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    static const char* const kNumberedDevices[] = {"COM", "LPT"};
-
-    // The device is named by the part ahead of the first dot, less trailing spaces.
-    size_t length = strcspn(fileName, ".");
-    while (length > 0 && fileName[length - 1] == ' ')
-        --length;
-
-    char stem[5] = {0};
-    if (length < 3 || length > 4)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        stem[i] = AsciiUpper(fileName[i]);
-
-    if (length == 3) {
-        for (const char* device : kDevices) {
-            if (strcmp(stem, device) == 0)
-                return true;
-        }
-        return false;
-    }
-    for (const char* device : kNumberedDevices) {
-        if (strncmp(stem, device, 3) == 0 && stem[3] >= '1' && stem[3] <= '9')
-            return true;
-    }
-    return false;
 }
 
 bool BuildPagePath(const char* name)

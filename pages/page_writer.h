@@ -28,12 +28,10 @@ struct Page {
     TextWriter writer;  // into its file, or into bytes
 };
 
-// Replaces the characters that file names cannot hold with underscores, in
-// place, and gives back text.
+// Replaces the characters that file names cannot hold (the control
+// characters, / \ : * ? " < > |) with underscores, in place, and gives back
+// text.
 char* SanitizePageName(char* text);
-
-// True when a file name would open a device on Windows (CON, NUL, COM1 ...).
-bool IsReservedDeviceName(const char* fileName);
 
 // Builds the page path for name in g_pagePath behind the run's folder prefix;
 // false, with g_pagePath holding what fitted, when it would not fit.

@@ -20,8 +20,26 @@ FILE* PlatformOpenFile(const char* path, const char* mode);
 // Removes a file; false when it could not be removed.
 bool PlatformRemoveFile(const char* path);
 
-// True when two file names that differ only in letter case name one file.
-bool PlatformFileNamesIgnoreCase();
+// How the file system compares names, byte by byte: for each byte the one
+// it stands for when names are compared (a letter's lower-case form where
+// letter case is ignored, any other byte itself), and which bytes begin a
+// two-byte character of the code page, whose bytes are compared as they are.
+struct FileNameRules {
+    bool ignoreCase;  // names that differ only in letter case name one file
+    unsigned char fold[256];
+    bool leadByte[256];
+};
+void PlatformGetFileNameRules(FileNameRules* rules);
+
+// The bytes that a file URL must spell for a file name, so that a browser
+// finds the file: UTF-8 where the file system holds names as characters, the
+// name's own bytes where it holds them as bytes. False when the name has no
+// such form.
+bool PlatformLinkBytes(const std::string& name, std::string* bytes);
+
+// The code page of names and texts as HTML names it ("windows-1252"), or
+// null when HTML has no name for it.
+const char* PlatformCodePageName();
 
 enum PathKind {
     kPathMissing,  // nothing there, or it cannot be looked at
@@ -42,6 +60,7 @@ struct FolderEntry {
     bool isFolder;
     bool isLink;       // a link or junction to elsewhere, which a walk of folders skips
     bool isSpecial;    // a device, a pipe or the like: never a source
+    bool misspelt = false;  // the code page cannot spell the name: '?' stands for what it lacks
 };
 
 // The entries of folder, without "." and "..", in no particular order;

@@ -61,7 +61,25 @@ bool PlatformRemoveFile(const char* path)
     return remove(native) == 0;
 }
 
-bool PlatformFileNamesIgnoreCase() { return false; }
+void PlatformGetFileNameRules(FileNameRules* rules)
+{
+    // Names are bytes here, compared as they are.
+    rules->ignoreCase = false;
+    for (int byte = 0; byte < 256; ++byte) {
+        rules->fold[byte] = static_cast<unsigned char>(byte);
+        rules->leadByte[byte] = false;
+    }
+}
+
+bool PlatformLinkBytes(const std::string& name, std::string* bytes)
+{
+    *bytes = name;  // a browser takes a file URL's bytes as the name's own
+    return true;
+}
+
+// The pages' bytes are the sources' own; they are read as the Western code
+// page that the program's Windows users have as a rule.
+const char* PlatformCodePageName() { return "windows-1252"; }
 
 PathKind PlatformPathKind(const char* path)
 {

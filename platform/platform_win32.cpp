@@ -7,6 +7,8 @@
 #include <io.h>
 
 #include <cstring>
+#include <cwchar>
+#include <utility>
 
 bool PlatformCreateFolder(const char* path)
 {
@@ -32,7 +34,86 @@ bool PlatformRemoveFile(const char* path)
     return DeleteFileA(path) != FALSE;
 }
 
-bool PlatformFileNamesIgnoreCase() { return true; }
+namespace {
+
+// The byte that the system's upper-case rule makes of single in the ANSI
+// code page; single itself when the result is no single byte of it.
+unsigned char UpperInCodePage(unsigned char single)
+{
+    if (single < 0x80)
+        return single >= 'a' && single <= 'z' ? static_cast<unsigned char>(single - 'a' + 'A') : single;
+    char ansi = static_cast<char>(single);
+    WCHAR wide = 0, upper = 0;
+    char back = 0;
+    BOOL lossy = FALSE;
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &ansi, 1, &wide, 1) != 1 ||
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, &wide, 1, &upper, 1) != 1 ||
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &upper, 1, &back, 1, nullptr, &lossy) != 1 || lossy)
+        return single;
+    return static_cast<unsigned char>(back);
+}
+
+}  // namespace
+
+void PlatformGetFileNameRules(FileNameRules* rules)
+{
+    // The file systems ignore letter case by upper-casing both names; two
+    // bytes are one letter when their upper-case forms are one byte.
+    rules->ignoreCase = true;
+    CPINFO info = {};
+    bool doubleBytes = GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 2;
+    unsigned char upper[256];
+    unsigned char lower[256];  // for each upper-case form, its first lower-case byte
+    bool hasLower[256] = {};
+    for (int b = 0; b < 256; ++b) {
+        rules->leadByte[b] = doubleBytes && IsDBCSLeadByte(static_cast<BYTE>(b));
+        upper[b] = rules->leadByte[b] ? static_cast<unsigned char>(b) : UpperInCodePage(static_cast<unsigned char>(b));
+        if (upper[b] != b && !hasLower[upper[b]]) {
+            lower[upper[b]] = static_cast<unsigned char>(b);
+            hasLower[upper[b]] = true;
+        }
+    }
+    for (int b = 0; b < 256; ++b)
+        rules->fold[b] = hasLower[upper[b]] ? lower[upper[b]] : upper[b];
+}
+
+bool PlatformLinkBytes(const std::string& name, std::string* bytes)
+{
+    bytes->clear();
+    if (name.empty())
+        return true;
+    int length = static_cast<int>(name.size());
+    int wideLength = MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
+    if (wideLength <= 0)
+        return false;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, name.data(), length, &wide[0], wideLength);
+    int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (utf8Length <= 0)
+        return false;
+    bytes->resize(static_cast<size_t>(utf8Length));
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &(*bytes)[0], utf8Length, nullptr, nullptr);
+    return true;
+}
+
+const char* PlatformCodePageName()
+{
+    static const struct {
+        UINT codePage;
+        const char* name;
+    } kNames[] = {
+        {874, "windows-874"},   {932, "shift_jis"},     {936, "gbk"},           {949, "euc-kr"},
+        {950, "big5"},          {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
+        {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"},
+        {1257, "windows-1257"}, {1258, "windows-1258"}, {65001, "utf-8"},
+    };
+    UINT codePage = GetACP();
+    for (const auto& known : kNames) {
+        if (known.codePage == codePage)
+            return known.name;
+    }
+    return nullptr;
+}
 
 PathKind PlatformPathKind(const char* path)
 {
@@ -56,21 +137,53 @@ bool PlatformFullPath(const char* path, std::string* full)
     return true;
 }
 
+namespace {
+
+// The ANSI form of a name the system holds in UTF-16; *misspelt when the
+// code page lacks some character of it, which then shows as '?'. Nothing
+// is spelt by a look-alike ("best fit"): that would name another file.
+std::string AnsiName(const WCHAR* wide, bool* misspelt)
+{
+    UINT codePage = GetACP();
+    BOOL lossy = FALSE;
+    DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL* lossyOrNot = codePage == CP_UTF8 ? nullptr : &lossy;
+    int length = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string name(length > 0 ? static_cast<size_t>(length) : 1, '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_ACP, flags, wide, -1, &name[0], length, nullptr, lossyOrNot);
+    name.resize(strlen(name.c_str()));
+    *misspelt = lossy != FALSE || length <= 0;
+    return name;
+}
+
+}  // namespace
+
 bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
 {
+    // The wide listing tells which names the code page cannot spell; the
+    // ANSI one would only show them with '?' or a look-alike letter.
     std::string pattern = std::string(folder) + "\\*";
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    int wideLength = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+    if (wideLength <= 0)
+        return false;
+    std::wstring widePattern(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &widePattern[0], wideLength);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(widePattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root has not even "."
     try {
         do {
-            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0)
+            if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
                 continue;
-            entries->push_back({found.cFileName, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                                (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-                                (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0});
-        } while (FindNextFileA(search, &found));
+            FolderEntry entry = {};
+            entry.name = AnsiName(found.cFileName, &entry.misspelt);
+            entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            entry.isSpecial = (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
+            entries->push_back(std::move(entry));
+        } while (FindNextFileW(search, &found));
     } catch (...) {
         FindClose(search);
         throw;

@@ -12,8 +12,32 @@ int g_filesNotScanned;
 int g_pagesTried;
 int g_pagesFailed;
 bool g_outputFolderMade;
-std::vector<std::string> g_unreadFiles;
+std::vector<FileNotRead> g_unreadFiles;
 std::vector<std::string> g_unwrittenPages;
+std::vector<PageReplaced> g_replacedPages;
+
+namespace {
+
+// Keeps a failure for the report. Out of memory, the count alone must do:
+// the run goes on.
+template <typename Item>
+void Keep(std::vector<Item>* items, Item item)
+{
+    try {
+        items->push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+        // the report misses a line; its sums stay right
+    }
+}
+
+template <typename Item>
+void Append(std::vector<Item>* to, const std::vector<Item>& items)
+{
+    for (const Item& item : items)
+        Keep(to, item);
+}
+
+}  // namespace
 
 void ClearRunState()
 {
@@ -24,29 +48,54 @@ void ClearRunState()
     g_outputFolderMade = false;  // the run's first page makes it
     g_unreadFiles.clear();
     g_unwrittenPages.clear();
+    g_replacedPages.clear();
 }
 
-// Keeps a failure's path for the report. Out of memory, the count alone
-// must do: the run goes on.
-void KeepPath(std::vector<std::string>* paths, const std::string& path)
+void NoteFileNotRead(const std::string& path, const std::string& reason)
 {
+    ++g_filesNotScanned;
     try {
-        paths->push_back(path);
+        Keep(&g_unreadFiles, FileNotRead{path, reason});
     } catch (const std::bad_alloc&) {
-        // the report misses a line; its sums stay right
+        // copying the texts ran out: the count stays
     }
 }
 
-void NoteFileNotRead(const std::string& path)
+std::string NameOfFileNotRead(const FileNotRead& file)
 {
-    ++g_filesNotScanned;
-    KeepPath(&g_unreadFiles, path);
+    size_t separator = file.path.find_last_of("\\/");
+    return separator == std::string::npos ? file.path : file.path.substr(separator + 1);
 }
+
+bool UnreadFilesAllKept() { return g_unreadFiles.size() == static_cast<size_t>(g_filesNotScanned); }
 
 void NotePageNotWritten(const std::string& path)
 {
     ++g_pagesFailed;
-    KeepPath(&g_unwrittenPages, path);
+    try {
+        Keep(&g_unwrittenPages, path);
+    } catch (const std::bad_alloc&) {
+        // copying the path ran out: the count stays
+    }
+}
+
+void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
+{
+    try {
+        Keep(&g_replacedPages, PageReplaced{path, firstName, laterName});
+    } catch (const std::bad_alloc&) {
+        // the report misses a line; nothing failed
+    }
+}
+
+void NoteIndexNotWritten(RunTotals* totals, const char* fileName)
+{
+    ++totals->indexesNotWritten;
+    try {
+        Keep(&totals->unwrittenIndexes, OutputFolderPath() + fileName);
+    } catch (const std::bad_alloc&) {
+        // copying the path ran out: the count stays
+    }
 }
 
 void AddRunToTotals(RunTotals* totals)
@@ -57,10 +106,38 @@ void AddRunToTotals(RunTotals* totals)
     totals->filesNotScanned += g_filesNotScanned;
     if (g_pagesTried > g_pagesFailed)
         ++totals->outputFolders;
-    if (g_pagesFailed > 0 && totals->foldersWithFailures++ == 0)
-        totals->firstFailedFolder = OutputFolderPath();
-    totals->unreadFiles.insert(totals->unreadFiles.end(), g_unreadFiles.begin(), g_unreadFiles.end());
-    totals->unwrittenPages.insert(totals->unwrittenPages.end(), g_unwrittenPages.begin(), g_unwrittenPages.end());
+    if (g_pagesFailed > 0 && totals->foldersWithFailures++ == 0) {
+        try {
+            totals->firstFailedFolder = OutputFolderPath();
+        } catch (const std::bad_alloc&) {
+            // the message names no folder
+        }
+    }
+    Append(&totals->unreadFiles, g_unreadFiles);
+    Append(&totals->unwrittenPages, g_unwrittenPages);
+    Append(&totals->replacedPages, g_replacedPages);
+}
+
+void AddTotals(RunTotals* totals, const RunTotals& more)
+{
+    totals->tagsFound = totals->tagsFound || more.tagsFound;
+    totals->pagesTried += more.pagesTried;
+    totals->pagesFailed += more.pagesFailed;
+    totals->filesNotScanned += more.filesNotScanned;
+    totals->outputFolders += more.outputFolders;
+    totals->indexesNotWritten += more.indexesNotWritten;
+    if (totals->foldersWithFailures == 0 && more.foldersWithFailures > 0)
+        totals->firstFailedFolder = more.firstFailedFolder;
+    totals->foldersWithFailures += more.foldersWithFailures;
+    Append(&totals->unreadFiles, more.unreadFiles);
+    Append(&totals->unwrittenPages, more.unwrittenPages);
+    Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
+    Append(&totals->replacedPages, more.replacedPages);
+}
+
+bool SomethingFailed(const RunTotals& totals)
+{
+    return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0;
 }
 
 std::string OutputFolderPath()

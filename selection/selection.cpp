@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include <string>
+#include <utility>
 
 char g_selection[kSelectionSize];
 
@@ -30,22 +31,41 @@ int ListStringLength(const char* list, int offset)
     return static_cast<int>(static_cast<const char*>(nul) - (list + offset));
 }
 
-// The name, as a path behind the list's folder, counts as not read, and the
-// index lists it.
-void NoteNameNotRead(const char* list, int folderLength, const char* name)
+// The name, as a path behind the list's folder, counts as not read.
+void NoteNameNotRead(const char* list, int folderLength, const char* name, const char* reason)
 {
-    NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + name);
-    RecordFileNotRead(name);
+    try {
+        NoteFileNotRead(std::string(list, static_cast<size_t>(folderLength)) + "\\" + name, reason);
+    } catch (const std::bad_alloc&) {
+        ++g_filesNotScanned;  // the path could not be made: the count stays right
+    }
 }
 
 // Every name from offset on counts as not read.
-void NoteNamesNotRead(const char* list, int folderLength, int offset)
+void NoteNamesNotRead(const char* list, int folderLength, int offset, const char* reason)
 {
     for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
-        NoteNameNotRead(list, folderLength, list + offset);
+        NoteNameNotRead(list, folderLength, list + offset, reason);
 }
 
 }  // namespace
+
+void StartRun()
+{
+    ClearRunState();
+    StartPageIndex();
+}
+
+RunTotals FinishRun(const char* folder)
+{
+    FinishPageWriting();  // every page's outcome is in the record before the index
+    IndexOutcome index = FinishPageIndex(folder);
+    RunTotals totals;
+    AddRunToTotals(&totals);
+    if (index == kIndexNotWritten)
+        NoteIndexNotWritten(&totals, kIndexFileName);
+    return totals;
+}
 
 int CountSelectedNames(const char* list)
 {
@@ -82,12 +102,6 @@ char* MakeFolderPrefix(const char* list, char* previous)
     return prefix;
 }
 
-void StartRun()
-{
-    ClearRunState();
-    StartPageIndex();
-}
-
 void ScanSelection(const char* list)
 {
     int folderLength = ListStringLength(list, 0);
@@ -95,7 +109,7 @@ void ScanSelection(const char* list)
         return;
     int firstName = folderLength + 1;
     if (folderLength > kMaxFolderLength) {
-        NoteNamesNotRead(list, folderLength, firstName);
+        NoteNamesNotRead(list, folderLength, firstName, "the folder's path is too long");
         return;
     }
     if (ListStringLength(list, firstName) <= 0) {
@@ -107,14 +121,14 @@ void ScanSelection(const char* list)
     int offset = firstName;
     for (int position = 0;; ++position) {
         if (position > kMaxListPosition) {
-            NoteNamesNotRead(list, folderLength, offset);
+            NoteNamesNotRead(list, folderLength, offset, "more names than one run takes");
             break;
         }
         int nameLength = ListStringLength(list, offset);
         if (nameLength <= 0)
             break;
         if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
-            NoteNameNotRead(list, folderLength, list + offset);
+            NoteNameNotRead(list, folderLength, list + offset, "the path is too long");
         } else {
             char path[kSourcePathSize] = {0};
             memcpy(path, list, static_cast<size_t>(folderLength));
@@ -122,27 +136,29 @@ void ScanSelection(const char* list)
             memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
             g_titlePrefix = list + offset;
             RecordSourceFile(list + offset);
-            int notScanned = g_filesNotScanned;
             ProcessSourceFile(path);
-            if (g_filesNotScanned != notScanned)
-                RecordFileNotRead(list + offset);
         }
         offset += nameLength + 1;
     }
     g_titlePrefix = nullptr;
 }
 
-void FinishRun(const char* folder)
-{
-    FinishPageWriting();  // every page's outcome is in the record before the index
-    FinishPageIndex(folder);
-}
-
-void ProcessSelection(const char* list)
+RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList)
 {
     StartRun();
-    if (ListStringLength(list, 0) <= 0)
-        return;
-    ScanSelection(list);
-    FinishRun(list);  // the list's first string is the folder
+    for (const FileNotRead& file : gone)
+        NoteFileNotRead(file.path, file.reason);
+    while (const char* list = nextList())
+        ScanSelection(list);
+    return FinishRun(folder);
+}
+
+RunTotals ProcessSelection(const char* list)
+{
+    if (ListStringLength(list, 0) <= 0) {
+        ClearRunState();
+        return RunTotals();
+    }
+    bool given = false;
+    return RunFolder(list, {}, [&]() -> const char* { return std::exchange(given, true) ? nullptr : list; });
 }

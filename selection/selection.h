@@ -11,6 +11,9 @@
 
 #include "run_state.h"
 
+#include <functional>
+#include <vector>
+
 const int kSelectionSize = 32768;     // the open dialog's whole result buffer
 const int kSourcePathSize = 2048;     // folder, backslash, name and a NUL
 const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
@@ -30,15 +33,22 @@ void NormalizeSelection(char* list);
 // leaves it empty; the run then scans nothing.
 char* MakeFolderPrefix(const char* list, char* previous);
 
-// Clears the run's flag and counts, then scans every listed file in order
-// and writes the index of the run's pages.
-void ProcessSelection(const char* list);
+// Clears the run's flag and counts, then scans every listed file in order,
+// writes the index of the run's pages, and gives what the run did.
+RunTotals ProcessSelection(const char* list);
 
-// The same run in steps, for a folder whose files take several lists: start
-// it, scan each list in turn, then finish it with one index of all pages.
+// One folder's run from start to index, whichever way its files were chosen:
+// clears the run's state, notes the gone files (named by the user but not
+// there) as not read, scans each selection list that nextList gives until
+// it gives null, writes one index of all pages, and gives what happened.
 // The lists must all name the folder of the run's folder prefix.
+RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
+                    const std::function<const char*()>& nextList);
+
+// RunFolder's steps: start the run, scan each list in turn, then finish it
+// with one index of all pages and give what happened.
 void StartRun();
 void ScanSelection(const char* list);
-void FinishRun(const char* folder);
+RunTotals FinishRun(const char* folder);
 
 #endif

@@ -40,8 +40,10 @@ TEST(ClosingMessage, TellsWhatTheRunDid)
         g_pagesTried = c.tried;
         g_pagesFailed = c.failed;
         g_filesNotScanned = c.notScanned;
+        RunTotals totals;
+        AddRunToTotals(&totals);  // as the run hands them on
         ClosingMessage message;
-        ComposeClosingMessage(&message);
+        ComposeTotalsMessage(totals, &message);
         EXPECT_EQ(std::string(c.text), message.text);
         EXPECT_EQ(c.warning, message.warning);
     }
@@ -49,20 +51,25 @@ TEST(ClosingMessage, TellsWhatTheRunDid)
 }
 
 // A command line adds up its folders; pages lost in several of them are told
-// with how many folders and the first of them.
+// with how many folders and the first of them. An index that could not be
+// written is told whatever became of the pages.
 TEST(ClosingMessage, AddsUpTheFoldersOfACommandLine)
 {
     static const struct {
         const char* name;
         int foldersWithFailures;
-        int failed, notScanned;
+        int failed, notScanned, indexes;
         const char* text;
     } kCases[] = {
-        {"every page written", 0, 0, 0, "Html-files generated."},
-        {"pages lost in one folder", 1, 2, 0, "Could not write 2 of 9 html-files to\nC:\\a\\Brindlewright\\"},
-        {"pages lost in three folders", 3, 4, 1,
+        {"every page written", 0, 0, 0, 0, "Html-files generated."},
+        {"pages lost in one folder", 1, 2, 0, 0, "Could not write 2 of 9 html-files to\nC:\\a\\Brindlewright\\"},
+        {"pages lost in three folders", 3, 4, 1, 0,
          "Could not write 4 of 9 html-files to 3 folders, the first of them\nC:\\a\\Brindlewright\\\n"
          "1 of the selected files could not be read."},
+        {"the index not written", 0, 0, 0, 1, "Html-files generated.\nThe index page index.htm could not be written."},
+        {"two indexes, a page and a file", 1, 1, 2, 2,
+         "Could not write 1 of 9 html-files to\nC:\\a\\Brindlewright\\\n"
+         "The index page index.htm could not be written.\n2 of the selected files could not be read."},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -73,10 +80,11 @@ TEST(ClosingMessage, AddsUpTheFoldersOfACommandLine)
         totals.filesNotScanned = c.notScanned;
         totals.foldersWithFailures = c.foldersWithFailures;
         totals.firstFailedFolder = "C:\\a\\Brindlewright\\";
+        totals.indexesNotWritten = c.indexes;
         ClosingMessage message;
         ComposeTotalsMessage(totals, &message);
         EXPECT_EQ(std::string(c.text), message.text);
-        EXPECT_EQ(c.failed + c.notScanned > 0, message.warning);
+        EXPECT_EQ(c.failed + c.notScanned + c.indexes > 0, message.warning);
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "test_support.h"
 
+#include "file_names.h"
+
 #include "command_line.h"
 #include "command_run.h"
 #include "platform.h"
@@ -154,13 +156,15 @@ TEST_F(CommandLineTest, PathsBecomeFolderGroups)
 TEST_F(CommandLineTest, NamesDifferingInCaseAreOneFileWhereTheSystemSaysSo)
 {
     SourcePlan plan = PlanSources({PathOf("a.cpp"), PathOf("A.CPP")}, false);
-    if (PlatformFileNamesIgnoreCase()) {
-        ASSERT_EQ(1u, plan.groups.size());
-        EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
-        EXPECT_TRUE(plan.problems.empty());
+    ASSERT_EQ(1u, plan.groups.size());
+    EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
+    EXPECT_TRUE(plan.problems.empty());
+    if (FileNamesIgnoreCase()) {
+        EXPECT_TRUE(plan.groups[0].gone.empty());
     } else {
-        ASSERT_EQ(1u, plan.problems.size());
-        EXPECT_EQ("no such file or folder", plan.problems[0].reason);
+        // A.CPP is not there: the folder's run counts it.
+        ASSERT_EQ(1u, plan.groups[0].gone.size());
+        EXPECT_EQ("no such file or folder", plan.groups[0].gone[0].reason);
     }
 }
 
@@ -187,11 +191,14 @@ TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         SourcePlan plan = PlanSources({c.path, PathOf("a.cpp")}, false);
-        ASSERT_EQ(1u, plan.problems.size());
-        EXPECT_EQ(c.path.empty() ? "\"\"" : c.path, plan.problems[0].path);
-        EXPECT_EQ(std::string(c.reason), plan.problems[0].reason);
         ASSERT_EQ(1u, plan.groups.size());  // the good path still runs
         EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
+        // A file gone from a folder that is there is that folder's run's.
+        std::vector<FileNotRead> unread = plan.problems;
+        unread.insert(unread.end(), plan.groups[0].gone.begin(), plan.groups[0].gone.end());
+        ASSERT_EQ(1u, unread.size());
+        EXPECT_EQ(c.path.empty() ? "\"\"" : c.path, unread[0].path);
+        EXPECT_EQ(std::string(c.reason), unread[0].reason);
     }
 }
 

@@ -107,9 +107,9 @@ protected:
     {
         fs::path here = fs::current_path();
         fs::current_path(PathOf("cwd"));
-        RunOver(names);
+        RunTotals totals = RunOver(names);
         fs::current_path(here);
-        ComposeClosingMessage(&message_);
+        ComposeTotalsMessage(totals, &message_);
     }
 
     // The counts, the closing message ("{out}" stands for the output folder),
@@ -414,11 +414,16 @@ bool ResetPeakMemory()
     return false;  // Windows keeps the peak for the life of the process
 }
 
-TEST_F(FaultTest, APageNameWithControlCharactersIsRefused)
+// No Windows file system holds a control character in a name: in the file
+// name they become underscores, and the page keeps the name as it stands.
+TEST_F(FaultTest, APageNameWithControlCharactersIsWrittenUnderUnderscores)
 {
-    WriteSource("a.c", "@function Bell\a\n@param lost\n@function Tab\tStop\n@function Next\n");
+    WriteSource("a.c", "@function Bell\a\n@param kept\n@function Tab\tStop\n@function TrailTab\t\r\r\n@function Next\n");
     Run({"a.c"});
-    ExpectRun(3, 2, 0, {"Next.html"}, "Could not write 2 of 3 html-files to\n{out}");
+    ExpectRun(4, 0, 0, {"Bell_.html", "Next.html", "Tab_Stop.html", "TrailTab__.html"}, "Html-files generated.");
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("<b>Bell\a</b>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("kept"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("TrailTab__.html")).find("<b>TrailTab\t\r</b>"));
 }
 
 // The holder: the same test program started again with kHoldEnv naming a

@@ -2,6 +2,8 @@
 
 #include "test_support.h"
 
+#include "file_names.h"
+
 #include "page_index.h"
 #include "platform.h"
 #include "selection.h"
@@ -23,7 +25,8 @@ namespace {
 // The pieces of an index, spelled out here independently of the program.
 std::string IndexHead(const std::string& folder)
 {
-    return "<html>\n<head><title>Brindlewright - " + folder + "</title></head>\n<body>\n"
+    return "<html>\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+           "<title>Brindlewright - " + folder + "</title></head>\n<body>\n"
            "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - " + folder +
            "</b></font><br>\n";
 }
@@ -139,7 +142,13 @@ TEST_F(PageIndexTest, EscapesTheNamesItShowsAndTheTargetsItLinks)
         {"percent", "100%", "100%25.html", "100%"},
         {"plus and equals", "a+b=c", "a%2Bb%3Dc.html", "a+b=c"},
         {"unreserved bytes stay", "a~b-c_d.e", "a~b-c_d.e.html", "a~b-c_d.e"},
+        // A browser finds a file by the bytes a file URL spells: its UTF-8
+        // where names are characters, as on Windows; its bytes elsewhere.
+#ifdef _WIN32
+        {"bytes above 127", "caf\xe9", "caf%C3%A9.html", "caf\xe9"},
+#else
         {"bytes above 127", "caf\xe9", "caf%E9.html", "caf\xe9"},
+#endif
     };
     const std::string subfolder = "R&D #1 50%";
     const std::string folder = PathOf(subfolder);
@@ -195,13 +204,13 @@ TEST_F(PageIndexTest, NamesThatDifferInLetterCaseFollowTheFileSystem)
     // Where case is ignored, NAME replaced Name in the file that kept its
     // first spelling.
     std::string body = Source("a.c");
-    if (PlatformFileNamesIgnoreCase())
+    if (FileNamesIgnoreCase())
         body += Link("Other.html", "Other") + Link("Name.html", "NAME");
     else
         body += Link("Name.html", "Name") + Link("Other.html", "Other") + Link("NAME.html", "NAME");
     EXPECT_EQ(IndexFile(folder_, body), Index());
     // The files on disk tell whether the platform fact holds.
-    EXPECT_EQ(PlatformFileNamesIgnoreCase() ? 3u : 4u, ListFilesBelow(PathOf("Brindlewright")).size());
+    EXPECT_EQ(FileNamesIgnoreCase() ? 3u : 4u, ListFilesBelow(PathOf("Brindlewright")).size());
 }
 
 TEST_F(PageIndexTest, APageThatCouldNotBeWrittenIsShownWithoutALink)

@@ -3,6 +3,8 @@
 
 #include "test_support.h"
 
+#include "file_names.h"
+
 #include "page_queue.h"
 #include "platform.h"
 #include "selection.h"
@@ -54,7 +56,7 @@ std::string LongPageBody()
 
 std::string FoldedIfTheSystemDoes(std::string name)
 {
-    if (PlatformFileNamesIgnoreCase())
+    if (FileNamesIgnoreCase())
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
     return name;
 }
@@ -267,6 +269,9 @@ TEST_F(PageWritersTest, AWriteFailureInTheMiddleOfTheQueueFailsThatPageAlone)
 #endif
 }
 
+// Names that the file system takes for one file (letter case aside, in the
+// code page too where it folds it) meet at one writer, so that the last of
+// them wins as in a one-thread run.
 TEST(PageWriterFor, NamesThatDifferInLetterCaseMeetAtOneWriter)
 {
     for (int writers = 2; writers <= kMostPageWriters; ++writers) {
@@ -281,7 +286,10 @@ TEST(PageWriterFor, NamesThatDifferInLetterCaseMeetAtOneWriter)
             for (unsigned pattern : {0u, 0xffffu, 0x5555u}) {
                 std::string other = MixedCase(name, pattern);
                 other[other.size() - 10] = pattern & 1 ? '\xe4' : '\xc4';  // case in the code page, too
-                EXPECT_EQ(writer, PageWriterFor(other.c_str(), writers)) << other;
+                EXPECT_EQ(FileNamesIgnoreCase(), SameFileName(name, other)) << other;
+                if (SameFileName(name, other)) {
+                    EXPECT_EQ(writer, PageWriterFor(other.c_str(), writers)) << other;
+                }
             }
         }
         EXPECT_EQ(0, std::count(used.begin(), used.end(), 0)) << "every writer gets pages";

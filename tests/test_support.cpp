@@ -94,10 +94,10 @@ void TempFolderTest::WriteSource(const std::string& name, const std::string& byt
     WriteFileBytes(PathOf(name), bytes);
 }
 
-void TempFolderTest::RunOver(const std::vector<std::string>& names) const
+RunTotals TempFolderTest::RunOver(const std::vector<std::string>& names) const
 {
     FillSelection(g_selection, folder_, names);
     NormalizeSelection(g_selection);
     g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    ProcessSelection(g_selection);
+    return ProcessSelection(g_selection);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run_state.h"
+
 #include <string>
 #include <vector>
 
@@ -33,7 +35,7 @@ protected:
     void WriteSource(const std::string& name, const std::string& bytes) const;
 
     // Runs the program's three steps over names in the folder.
-    void RunOver(const std::vector<std::string>& names) const;
+    RunTotals RunOver(const std::vector<std::string>& names) const;
 
     std::string folder_;  // native path, no trailing separator
 };

@@ -1,0 +1,123 @@
+// The file system's rules for names, read from the platform once.
+
+#include "file_names.h"
+
+#include "platform.h"
+
+#include <cstring>
+
+namespace {
+
+const FileNameRules& Rules()
+{
+    static const FileNameRules rules = [] {
+        FileNameRules read;
+        PlatformGetFileNameRules(&read);
+        return read;
+    }();
+    return rules;
+}
+
+// Calls take(byte) for each byte of name as it is compared: single bytes
+// folded, the two bytes of a double-byte character as they stand.
+template <typename Take>
+void ForEachFoldedByte(std::string_view name, Take take)
+{
+    const FileNameRules& rules = Rules();
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char byte = static_cast<unsigned char>(name[i]);
+        if (rules.leadByte[byte] && i + 1 < name.size()) {
+            take(byte);
+            take(static_cast<unsigned char>(name[++i]));
+        } else {
+            take(rules.fold[byte]);
+        }
+    }
+}
+
+}  // namespace
+
+bool FileNamesIgnoreCase() { return Rules().ignoreCase; }
+
+unsigned char FoldedFileNameByte(unsigned char byte) { return Rules().fold[byte]; }
+
+std::string FoldedFileName(std::string_view name)
+{
+    std::string folded;
+    folded.reserve(name.size());
+    ForEachFoldedByte(name, [&](unsigned char byte) { folded += static_cast<char>(byte); });
+    return folded;
+}
+
+bool SameFileName(std::string_view a, std::string_view b)
+{
+    const FileNameRules& rules = Rules();
+    if (a.size() != b.size())
+        return false;
+    if (!rules.ignoreCase)
+        return a == b;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (rules.leadByte[x] && i + 1 < a.size()) {
+            if (x != y || a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+        } else if (rules.fold[x] != rules.fold[y]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t HashFileName(std::string_view name)
+{
+    uint32_t hash = 2166136261u;
+    ForEachFoldedByte(name, [&](unsigned char byte) { hash = (hash ^ byte) * 16777619u; });
+    return hash;
+}
+
+bool FileNameComesBefore(std::string_view a, std::string_view b)
+{
+    // ASCII letters are ordered without regard to case even where the file
+    // system tells them apart, as a listing on Windows would order them.
+    auto key = [](std::string_view name) {
+        std::string folded = FoldedFileName(name);
+        for (char& c : folded)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return folded;
+    };
+    std::string keyA = key(a), keyB = key(b);
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+bool IsReservedDeviceName(const char* fileName)
+{
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+    static const char* const kNumberedDevices[] = {"COM", "LPT"};
+
+    // The device is named by the part ahead of the first dot, less trailing
+    // spaces, in any letter case (device names are ASCII).
+    size_t length = strcspn(fileName, ".");
+    while (length > 0 && fileName[length - 1] == ' ')
+        --length;
+    if (length < 3 || length > 4)
+        return false;
+    char stem[5] = {0};
+    for (size_t i = 0; i < length; ++i) {
+        char c = fileName[i];
+        stem[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    if (length == 3) {
+        for (const char* device : kDevices) {
+            if (strcmp(stem, device) == 0)
+                return true;
+        }
+        return false;
+    }
+    for (const char* device : kNumberedDevices) {
+        if (strncmp(stem, device, 3) == 0 && stem[3] >= '1' && stem[3] <= '9')
+            return true;
+    }
+    return false;
+}

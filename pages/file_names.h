@@ -1,0 +1,39 @@
+#ifndef PAGES_FILE_NAMES_H
+#define PAGES_FILE_NAMES_H
+
+// File names as the file system sees them: which names it takes for one file
+// (letter case, as the platform folds it), a hash and an order that agree
+// with that, the names that open devices, and the longest path the system's
+// ANSI file functions take. Every comparison of file names goes through here.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+const size_t kMaxPathLength = 259;  // what the system's ANSI file functions take, less the NUL
+
+// True when two names that differ only in letter case name one file.
+bool FileNamesIgnoreCase();
+
+// The byte as names are compared: a letter's lower-case form where case is
+// ignored. Bytes of a two-byte character are compared as they stand, so
+// this is for bytes known to stand alone; whole names go through the rest.
+unsigned char FoldedFileNameByte(unsigned char byte);
+
+// name with every letter folded as the file system compares it.
+std::string FoldedFileName(std::string_view name);
+
+bool SameFileName(std::string_view a, std::string_view b);
+
+// FNV-1a over the folded name: equal for names that SameFileName takes for one.
+uint32_t HashFileName(std::string_view name);
+
+// Name order with letter case ignored, and the bytes as they stand between
+// names that differ only in case, so that two runs over a folder agree.
+bool FileNameComesBefore(std::string_view a, std::string_view b);
+
+// True when a file name would open a device on Windows (CON, NUL, COM1 ...).
+bool IsReservedDeviceName(const char* fileName);
+
+#endif
