@@ -81,7 +81,17 @@ const Tree& TheTree()
 bool PlatformCreateFolder(const char*) { FUZZ_CHECK(false); return false; }
 FILE* PlatformOpenFile(const char*, const char*) { FUZZ_CHECK(false); return nullptr; }
 bool PlatformRemoveFile(const char*) { FUZZ_CHECK(false); return false; }
-bool PlatformFileNamesIgnoreCase() { return true; }
+// Names as Windows compares them, ASCII letters in any case.
+void PlatformGetFileNameRules(FileNameRules* rules)
+{
+    rules->ignoreCase = true;
+    for (int b = 0; b < 256; ++b) {
+        rules->fold[b] = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+        rules->leadByte[b] = false;
+    }
+}
+bool PlatformLinkBytes(const std::string& name, std::string* bytes) { *bytes = name; return true; }
+const char* PlatformCodePageName() { return "windows-1252"; }
 
 // Absolute from C:\src, with "." and ".." taken away and / as \; a trailing
 // separator stays, as the system's own full paths keep it.
@@ -169,13 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (bool subfolders : {false, true}) {
         SourcePlan plan = PlanSources(line.paths, subfolders);
         std::set<std::string> folders;
-        size_t files = 0;
+        size_t files = 0, gone = 0;
         for (const auto& group : plan.groups) {
             FUZZ_CHECK(folders.insert(Folded(group.folder)).second);
             FUZZ_CHECK(TheTree().kinds.count(Folded(group.folder)) == 0 ||
                        TheTree().kinds.at(Folded(group.folder)) == kPathFolder);
             FUZZ_CHECK(Folded(group.folder).find("brindlewright") == std::string::npos);
             FUZZ_CHECK(!group.names.empty() || !group.gone.empty());
+            gone += group.gone.size();
             std::set<std::string> names;
             for (const auto& name : group.names) {
                 FUZZ_CHECK(names.insert(Folded(name)).second);
@@ -185,11 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ++files;
             }
         }
-        FUZZ_CHECK(plan.problems.size() <= line.paths.size());
-        FUZZ_CHECK(plan.problems.size() + (files > 0 ? 1 : 0) >= (line.paths.empty() ? 0u : 1u));
+        FUZZ_CHECK(plan.problems.size() + gone <= line.paths.size());
+        FUZZ_CHECK(plan.problems.size() + gone + (files > 0 ? 1 : 0) >= (line.paths.empty() ? 0u : 1u));
         RunTotals totals;
-        for (const auto& problem : plan.problems)
-            totals.unreadFiles.push_back(problem.path + " (" + problem.reason + ")");
+        totals.unreadFiles = plan.problems;
         totals.filesNotScanned = static_cast<int>(plan.problems.size());
         std::string report = ComposeReport(totals);
         FUZZ_CHECK(report.size() >= 2 && report.compare(report.size() - 2, 2, "\r\n") == 0);

@@ -4,6 +4,7 @@
 
 #include "fuzz_check.h"
 
+#include "file_names.h"
 #include "page_writer.h"
 #include "selection.h"
 
@@ -53,12 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     name.push_back('\0');
     const std::string original(name.data());
 
-    // SanitizePageName works in place and only on the nine characters.
+    // SanitizePageName works in place and only on the control characters
+    // and the nine others.
     std::vector<char> copy = name;
     FUZZ_CHECK(SanitizePageName(copy.data()) == copy.data());
     FUZZ_CHECK(strlen(copy.data()) == original.size());
     for (size_t i = 0; i < original.size(); ++i) {
-        bool unsafe = strchr("/\\:*?\"<>|", original[i]) != nullptr;
+        bool unsafe = strchr("/\\:*?\"<>|", original[i]) != nullptr || static_cast<unsigned char>(original[i]) < 32;
         FUZZ_CHECK(copy[i] == (unsafe ? '_' : original[i]));
     }
     FUZZ_CHECK(IsReservedDeviceName(original.c_str()) == NamesADevice(original));

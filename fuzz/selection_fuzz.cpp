@@ -69,10 +69,22 @@ bool PlatformRemoveFile(const char* path)
     return false;
 }
 
-bool PlatformFileNamesIgnoreCase()
+void PlatformGetFileNameRules(FileNameRules* rules)
 {
-    return false;
+    rules->ignoreCase = false;
+    for (int b = 0; b < 256; ++b) {
+        rules->fold[b] = static_cast<unsigned char>(b);
+        rules->leadByte[b] = false;
+    }
 }
+
+bool PlatformLinkBytes(const std::string& name, std::string* bytes)
+{
+    *bytes = name;
+    return true;
+}
+
+const char* PlatformCodePageName() { return "windows-1252"; }
 
 PathKind PlatformPathKind(const char* path)
 {
