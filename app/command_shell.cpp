@@ -3,6 +3,7 @@
 
 #include "command_shell.h"
 
+#include "ansi_names_win32.h"
 #include "closing_message.h"
 #include "command_line.h"
 #include "command_run.h"
@@ -86,48 +87,95 @@ void ShowTotals(const RunTotals& totals)
                          MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
 }
 
-// Plans and runs paths, reports on standard output and, unless quiet, in
-// the closing message.
-ExitCode RunPaths(const std::vector<std::string>& paths, bool subfolders, bool quiet, bool overWindow)
+// Plans and runs the paths of line, reports on standard output and, unless
+// quiet, in the closing message. Paths the code page cannot spell are not
+// looked for: with '?' for what it lacks they could match other files.
+ExitCode RunPaths(const CommandLine& line, bool overWindow)
 {
     // The wait cursor is for a run dropped on the window; a command line has
     // no window, and a quiet one never loads user32.dll.
     HCURSOR previous = overWindow ? PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT))) : nullptr;
-    RunTotals totals = RunSourcePlan(PlanSources(paths, subfolders));
+    SourcePlan plan = PlanSources(line.paths, line.subfolders);
+    std::vector<FileNotRead> misspelt;
+    for (const std::string& path : line.misspelt)
+        misspelt.push_back({path, kMisspeltName});
+    plan.problems.insert(plan.problems.begin(), misspelt.begin(), misspelt.end());
+    RunTotals totals = RunSourcePlan(plan);
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WriteOutput(ComposeReport(totals));
-    if (!quiet)
+    if (!line.quiet)
         ShowTotals(totals);
     return ExitCodeFor(totals);
+}
+
+// True when the code page spells the whole command line as the system
+// holds it, with no '?' and no look-alike letter for what it lacks.
+bool CodePageSpellsCommandLine()
+{
+    bool misspelt = false;
+    (void)AnsiName(GetCommandLineW(), &misspelt);
+    return !misspelt;
+}
+
+// The arguments behind the program's name split from the system's own
+// command line, each in the code page, with which of them it cannot spell.
+// False when the command line cannot be split.
+bool SplitWideCommandLine(std::vector<std::string>* arguments, std::vector<bool>* misspelt)
+{
+    int count = 0;
+    LPWSTR* wide = SplitCommandLine(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return false;
+    for (int i = 1; i < count; ++i) {
+        bool lost = false;
+        arguments->push_back(AnsiName(wide[i], &lost));
+        misspelt->push_back(lost);
+    }
+    (void)LocalFree(wide);  // nothing to do if it fails
+    return true;
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, char** argv)
 {
+    // The runtime's arguments are the code page's spelling of the command
+    // line; only when that lost characters is it split again from the
+    // system's own, so that those arguments can be told apart.
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    CommandLine line = ParseCommandLine(arguments);
+    std::vector<bool> misspelt;
+    if (!CodePageSpellsCommandLine()) {
+        std::vector<std::string> split;
+        if (SplitWideCommandLine(&split, &misspelt))
+            arguments = split;
+        else
+            misspelt.clear();
+    }
+    CommandLine line = ParseCommandLine(arguments, misspelt);
     if (line.help || !line.usageError.empty()) {
         ShowUsage(line);
         return line.help ? kExitDone : kExitUsage;
     }
-    return RunPaths(line.paths, line.subfolders, line.quiet, false);
+    return RunPaths(line, false);
 }
 
 void RunDroppedFiles(HDROP drop)
 {
-    std::vector<std::string> paths;
+    CommandLine line;
     UINT count = QueryDroppedFile(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         UINT length = QueryDroppedFile(drop, i, nullptr, 0);
-        std::string path(length, '\0');
-        if (length > 0 && QueryDroppedFile(drop, i, &path[0], length + 1) == length)
-            paths.push_back(path);
+        std::wstring path(length, L'\0');
+        if (length == 0 || QueryDroppedFile(drop, i, &path[0], length + 1) != length)
+            continue;
+        bool misspelt = false;
+        std::string ansi = AnsiName(path.c_str(), &misspelt);
+        (misspelt ? line.misspelt : line.paths).push_back(ansi);
     }
     FinishDrop(drop);
-    if (!paths.empty())
-        (void)RunPaths(paths, false, false, true);  // the message has told the user
+    if (!line.paths.empty() || !line.misspelt.empty())
+        (void)RunPaths(line, true);  // the message has told the user
 }
 
 void ShowTooManyFilesMessage()

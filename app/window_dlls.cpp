@@ -91,10 +91,16 @@ void AcceptDroppedFiles(HWND window)
         function(window, TRUE);
 }
 
-UINT QueryDroppedFile(HDROP drop, UINT index, char* path, UINT size)
+UINT QueryDroppedFile(HDROP drop, UINT index, WCHAR* path, UINT size)
 {
-    auto function = Find<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>(&g_shell32, "DragQueryFileA");
+    auto function = Find<UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT)>(&g_shell32, "DragQueryFileW");
     return function != nullptr ? function(drop, index, path, size) : 0;
+}
+
+LPWSTR* SplitCommandLine(LPCWSTR commandLine, int* count)
+{
+    auto function = Find<LPWSTR*(WINAPI*)(LPCWSTR, int*)>(&g_shell32, "CommandLineToArgvW");
+    return function != nullptr ? function(commandLine, count) : nullptr;
 }
 
 void FinishDrop(HDROP drop)

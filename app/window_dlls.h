@@ -2,7 +2,8 @@
 #define APP_WINDOW_DLLS_H
 
 // The window's DLLs, user32.dll, comdlg32.dll (the open dialog) and
-// shell32.dll (dropped files), loaded from the system folder on first use
+// shell32.dll (dropped files, and a command line whose names the code page
+// cannot spell), loaded from the system folder on first use
 // rather than when the program starts: a quiet run from the command line
 // needs none of them, and under Wine loading them costs it about a fifth of
 // a second before it reads its first file (README, Performance). A function
@@ -26,7 +27,8 @@ DWORD OpenDialogError();                      // CommDlgExtendedError
 
 // shell32.dll
 void AcceptDroppedFiles(HWND window);         // DragAcceptFiles(window, TRUE)
-UINT QueryDroppedFile(HDROP drop, UINT index, char* path, UINT size);  // DragQueryFileA
+UINT QueryDroppedFile(HDROP drop, UINT index, WCHAR* path, UINT size);  // DragQueryFileW
 void FinishDrop(HDROP drop);                  // DragFinish
+LPWSTR* SplitCommandLine(LPCWSTR commandLine, int* count);  // CommandLineToArgvW; LocalFree the result
 
 #endif

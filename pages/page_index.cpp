@@ -278,13 +278,15 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders)
 }
 
 // False when the index did not reach the disk whole; what did is removed.
+// It is opened as the pages are, so that two runs at once each write it
+// whole.
 bool WriteIndexFile(const char* path, const std::string& index)
 {
-    FILE* file = PlatformOpenFile(path, "wb");
-    if (file == nullptr)
+    PlatformFile file = PlatformCreateFile(path);
+    if (file == kNoPlatformFile)
         return false;
     TextWriter writer;
-    StartTextWriter(&writer, file);
+    StartTextToFile(&writer, file);
     WriteText(&writer, index.c_str());
     if (FinishTextWriter(&writer))
         return true;

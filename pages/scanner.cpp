@@ -145,8 +145,14 @@ void AddToPage(Page* page, PendingHeadings* pending, Tag tag, const char* text)
 void ProcessSourceFile(const char* path)
 {
     SourceReader reader;
-    if (!OpenSourceReader(&reader, path)) {
+    switch (OpenSourceReader(&reader, path)) {
+    case kSourceOpened:
+        break;
+    case kSourceNotOpened:
         NoteFileNotRead(path);
+        return;
+    case kSourceInUtf16:
+        NoteFileNotRead(path, "UTF-16; save it as ANSI or UTF-8");
         return;
     }
 

@@ -71,11 +71,11 @@ void NoteLineStart(SourceReader* reader, unsigned long long from, unsigned long 
 
 }  // namespace
 
-bool OpenSourceReader(SourceReader* reader, const char* path)
+SourceOpening OpenSourceReader(SourceReader* reader, const char* path)
 {
     reader->file = PlatformOpenFile(path, "rb");
     if (reader->file == nullptr)
-        return false;
+        return kSourceNotOpened;
     // The reads are already large; stdio's own buffer would only copy twice.
     setvbuf(reader->file, nullptr, _IONBF, 0);
     reader->blockStart = 0;
@@ -83,7 +83,14 @@ bool OpenSourceReader(SourceReader* reader, const char* path)
     reader->held = 0;
     reader->lineStart = 0;
     reader->noMoreInput = false;
-    return true;
+    ReadMore(reader, 0);
+    bool utf16 = reader->held >= 2 && ((g_readBlock[0] == '\xff' && g_readBlock[1] == '\xfe') ||
+                                       (g_readBlock[0] == '\xfe' && g_readBlock[1] == '\xff'));
+    if (utf16) {
+        CloseSourceReader(reader);
+        return kSourceInUtf16;
+    }
+    return kSourceOpened;
 }
 
 void CloseSourceReader(SourceReader* reader)

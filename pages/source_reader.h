@@ -26,8 +26,15 @@ struct SourceReader {
     bool noMoreInput;               // end of file, read error or Ctrl-Z met
 };
 
-// Opens path for reading only; false when it cannot be opened.
-bool OpenSourceReader(SourceReader* reader, const char* path);
+enum SourceOpening {
+    kSourceOpened,
+    kSourceNotOpened,
+    kSourceInUtf16,  // it starts with a UTF-16 byte order mark: not text of a code page
+};
+
+// Opens path for reading only and reads its first block. A source in UTF-16
+// is closed again at once: read byte by byte it would seem to hold no tags.
+SourceOpening OpenSourceReader(SourceReader* reader, const char* path);
 
 void CloseSourceReader(SourceReader* reader);
 

@@ -3,6 +3,8 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,8 @@
 namespace {
 
 const size_t kNativePathSize = 4096;  // larger than any path the core builds
+const int kShareWaitMs = 2000;        // how long a page held by another run is waited for
+const int kShareStepMs = 5;
 
 }  // namespace
 
@@ -22,8 +26,27 @@ PlatformFile PlatformCreateFile(const char* path)
         return kNoPlatformFile;
     for (size_t i = 0; i <= length; ++i)
         native[i] = path[i] == '\\' ? '/' : path[i];
-    int fd = open(native, O_WRONLY | O_CREAT | O_TRUNC, 0666);  // what fopen's "wb" asks for
-    return fd >= 0 ? fd : kNoPlatformFile;
+    // As on Windows, no one else writes the file while this program does:
+    // it is emptied only once this program holds it alone. A file that
+    // another run holds is waited for a little, then given up.
+    int fd = open(native, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0)
+        return kNoPlatformFile;
+    for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kShareStepMs) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kShareWaitMs) {
+            close(fd);
+            return kNoPlatformFile;
+        }
+        usleep(kShareStepMs * 1000);
+    }
+    // Only a plain file is emptied; what else a page's name may lead to
+    // takes its bytes as it will, as it would with O_TRUNC.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return kNoPlatformFile;
+    }
+    return fd;
 }
 
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)

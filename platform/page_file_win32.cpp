@@ -4,12 +4,28 @@
 
 #include <windows.h>
 
+namespace {
+
+const DWORD kShareWaitMs = 2000;  // how long a page held by another program is waited for
+const DWORD kShareStepMs = 5;
+
+}  // namespace
+
 PlatformFile PlatformCreateFile(const char* path)
 {
-    // As the runtime's fopen(path, "wb") opens a file, without its lock.
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
+    // No one else may write the file while this program does: two runs over
+    // one folder at once (a parallel build, files dropped twice) would each
+    // write over the other's bytes and leave pages made of both. A file that
+    // another program has open is waited for a little, then given up.
+    for (DWORD waited = 0;; waited += kShareStepMs) {
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return reinterpret_cast<PlatformFile>(file);
+        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= kShareWaitMs)
+            return kNoPlatformFile;
+        Sleep(kShareStepMs);
+    }
 }
 
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)

@@ -75,8 +75,10 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries);
 typedef intptr_t PlatformFile;       // a file open for writing
 const PlatformFile kNoPlatformFile = -1;
 
-// Creates path, or empties it when it is there, for writing; kNoPlatformFile
-// when it cannot be opened.
+// Creates path, or empties it when it is there, for writing, with no one
+// else writing it until it is closed; kNoPlatformFile when it cannot be
+// opened. A file that another program is writing is waited for a short,
+// bounded time.
 PlatformFile PlatformCreateFile(const char* path);
 
 // Writes all of bytes; false when they did not all reach the file.

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include "ansi_names_win32.h"
+
 #include <windows.h>
 #include <io.h>
 
@@ -137,17 +139,12 @@ bool PlatformFullPath(const char* path, std::string* full)
     return true;
 }
 
-namespace {
-
-// The ANSI form of a name the system holds in UTF-16; *misspelt when the
-// code page lacks some character of it, which then shows as '?'. Nothing
-// is spelt by a look-alike ("best fit"): that would name another file.
-std::string AnsiName(const WCHAR* wide, bool* misspelt)
+std::string AnsiName(const wchar_t* wide, bool* misspelt)
 {
     UINT codePage = GetACP();
     BOOL lossy = FALSE;
     DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    BOOL* lossyOrNot = codePage == CP_UTF8 ? nullptr : &lossy;
+    BOOL* lossyOrNot = codePage == CP_UTF8 ? nullptr : &lossy;  // UTF-8 spells everything
     int length = WideCharToMultiByte(CP_ACP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
     std::string name(length > 0 ? static_cast<size_t>(length) : 1, '\0');
     if (length > 0)
@@ -156,8 +153,6 @@ std::string AnsiName(const WCHAR* wide, bool* misspelt)
     *misspelt = lossy != FALSE || length <= 0;
     return name;
 }
-
-}  // namespace
 
 bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
 {

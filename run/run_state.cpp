@@ -51,11 +51,11 @@ void ClearRunState()
     g_replacedPages.clear();
 }
 
-void NoteFileNotRead(const std::string& path, const std::string& reason)
+void NoteFileNotRead(std::string_view path, std::string_view reason)
 {
     ++g_filesNotScanned;
     try {
-        Keep(&g_unreadFiles, FileNotRead{path, reason});
+        Keep(&g_unreadFiles, FileNotRead{std::string(path), std::string(reason)});
     } catch (const std::bad_alloc&) {
         // copying the texts ran out: the count stays
     }

@@ -9,6 +9,7 @@
 // index, the report and the closing message alike.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 const int kFolderPrefixSize = 2048;  // folder, one backslash and a NUL
@@ -43,7 +44,7 @@ void ClearRunState();
 
 // A chosen file that could not be read. Out of memory, only the count
 // grows; the ledger then holds fewer files than it counts.
-void NoteFileNotRead(const std::string& path, const std::string& reason = std::string());
+void NoteFileNotRead(std::string_view path, std::string_view reason = std::string_view());
 
 // The name of an unread file as its folder's index shows it: the last part
 // of its path.

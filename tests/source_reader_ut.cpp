@@ -45,7 +45,7 @@ protected:
         WriteSource("source.c", raw);
         std::vector<std::string> pieces;
         SourceReader reader;
-        EXPECT_TRUE(OpenSourceReader(&reader, PathOf("source.c").c_str()));
+        EXPECT_EQ(kSourceOpened, OpenSourceReader(&reader, PathOf("source.c").c_str()));
         static char line[kSourceLineSize];
         for (int length; (length = ReadTaggedPiece(&reader, line)) >= 0;) {
             EXPECT_EQ('\0', line[length]);
@@ -189,7 +189,7 @@ TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
 TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
 {
     SourceReader reader;
-    EXPECT_FALSE(OpenSourceReader(&reader, PathOf("missing.c").c_str()));
+    EXPECT_EQ(kSourceNotOpened, OpenSourceReader(&reader, PathOf("missing.c").c_str()));
 }
 
 }  // namespace
