@@ -333,7 +333,7 @@ void AddPath(Planner* planner, const std::string& path)
             AddProblem(planner, path, "no such file or folder");
         break;
     case kPathOther:
-        AddProblem(planner, path, "a device, not a file");
+        AddProblem(planner, path, "a pipe or a device, not a file");
         break;
     case kPathFolder:
         if (IsOutputFolderName(lastName))

@@ -120,8 +120,10 @@ const char* PlatformCodePageName()
 PathKind PlatformPathKind(const char* path)
 {
     DWORD attributes = GetFileAttributesA(path);
+    // Wine answers so for what a Unix path names that is no file or
+    // folder: a pipe, a device.
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return kPathMissing;
+        return GetLastError() == ERROR_INVALID_PARAMETER ? kPathOther : kPathMissing;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return kPathFolder;
     if (attributes & FILE_ATTRIBUTE_DEVICE)

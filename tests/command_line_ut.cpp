@@ -14,9 +14,11 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <direct.h>
 #define ChangeFolder _chdir
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define ChangeFolder chdir
 #endif
@@ -48,7 +50,7 @@ TEST(ParseCommandLine, SwitchesAndPaths)
         {"either letter case, either mark", {"-Q", "/S", "src"}, true, true, false, "", {"src"}},
         {"switches stand anywhere", {"a.c", "/q", "b.c", "-s"}, true, true, false, "", {"a.c", "b.c"}},
         {"help", {"/?"}, false, false, true, "no file or folder given", {}},
-        {"help, the other ways", {"-h", "--help", "-?"}, false, false, true, "no file or folder given", {}},
+        {"help, the other ways", {"-h", "--help", "-?", "/h", "/H"}, false, false, true, "no file or folder given", {}},
         {"an unknown switch", {"/x", "a.cpp"}, false, false, false, "unknown switch /x", {"a.cpp"}},
         {"an unknown long switch", {"--quiet", "a.cpp"}, false, false, false, "unknown switch --quiet", {"a.cpp"}},
         {"no path", {"/q", "/s"}, true, true, false, "no file or folder given", {}},
@@ -309,5 +311,70 @@ TEST_F(CommandLineTest, AGoneFileIsListedInItsFoldersIndex)
     ASSERT_NE(std::string::npos, unread);
     EXPECT_NE(std::string::npos, index.find("gone.c", unread));
 }
+
+}  // namespace
+
+namespace {
+
+// An argument the code page cannot spell is never looked for: its '?'s
+// would be taken for a pattern and could match other files.
+TEST(ParseCommandLine, AnArgumentTheCodePageCannotSpellIsNamedNotLookedFor)
+{
+    CommandLine line = ParseCommandLine({"/q", "C:\\src\\??.cpp", "b.c"}, {false, true, false});
+    EXPECT_TRUE(line.quiet);
+    EXPECT_EQ("", line.usageError);
+    EXPECT_EQ(std::vector<std::string>{"b.c"}, line.paths);
+    EXPECT_EQ(std::vector<std::string>{"C:\\src\\??.cpp"}, line.misspelt);
+    EXPECT_EQ("", ParseCommandLine({"??.cpp"}, {true}).usageError) << "a path all the same";
+}
+
+// \\?\ and \\.\ hand the rest of a path to the system as it stands: the
+// prefix's '?' is no wildcard.
+TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
+{
+    for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
+        SCOPED_TRACE(prefix);
+        const std::string file = prefix + FullPath(PathOf("a.cpp"));
+        SourcePlan plan = PlanSources({file, prefix + FullPath(PathOf("sub")) + "\\*.cpp"}, false);
+#ifdef _WIN32
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
+        ASSERT_EQ(2u, plan.groups.size());
+        EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
+        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[1].names);
+#else
+        // No such prefix here; what matters is that it is no pattern.
+        for (const auto& problem : plan.problems)
+            EXPECT_EQ(std::string::npos, problem.reason.find("pattern")) << problem.path << ": " << problem.reason;
+#endif
+    }
+}
+
+#ifdef _WIN32
+// A folder's file whose name the code page cannot spell is named with why;
+// the ANSI listing would show it with '?' and open nothing.
+TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
+{
+    const std::string full = FullPath(folder_);  // ASCII: the test's own folder
+    std::wstring wide(full.begin(), full.end());
+    HANDLE file = CreateFileW((wide + L"\\\x3053\x3093.cpp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    SourcePlan plan = PlanSources({folder_}, false);
+    ASSERT_EQ(1u, plan.problems.size());
+    EXPECT_EQ(FullPath(folder_) + "\\??.cpp", plan.problems[0].path);
+    EXPECT_EQ(kMisspeltName, plan.problems[0].reason);
+    ASSERT_EQ(1u, plan.groups.size());
+    EXPECT_EQ((std::vector<std::string>{"a.cpp", "B.h", "c.c"}), plan.groups[0].names);
+}
+#else
+TEST_F(CommandLineTest, APipeNamedDirectlyIsNoFile)
+{
+    ASSERT_EQ(0, mkfifo(PathOf("pipe.cpp").c_str(), 0600));
+    SourcePlan plan = PlanSources({PathOf("pipe.cpp")}, false);
+    ASSERT_EQ(1u, plan.problems.size());
+    EXPECT_EQ("a pipe or a device, not a file", plan.problems[0].reason);
+}
+#endif
 
 }  // namespace

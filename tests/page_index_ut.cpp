@@ -199,18 +199,91 @@ TEST_F(PageIndexTest, APageReplacedLaterInTheRunAppearsOnceWhereItNowLives)
 
 TEST_F(PageIndexTest, NamesThatDifferInLetterCaseFollowTheFileSystem)
 {
-    RunSources({{"a.c", "@function Name\n@function Other\n@function NAME\n"}});
+    RunSources({{"a.c", "@function Name\n@function Other\n@function NAME\n@function \xc4rger\n@function \xe4rger\n"}});
 
     // Where case is ignored, NAME replaced Name in the file that kept its
-    // first spelling.
+    // first spelling, and the code page's letters fold as well.
     std::string body = Source("a.c");
+#ifdef _WIN32
+    const std::string umlaut = "%C3%84rger.html";
+#else
+    const std::string umlaut = "%C4rger.html";
+#endif
     if (FileNamesIgnoreCase())
-        body += Link("Other.html", "Other") + Link("Name.html", "NAME");
+        body += Link("Other.html", "Other") + Link("Name.html", "NAME") + Link(umlaut, "\xe4rger");
     else
-        body += Link("Name.html", "Name") + Link("Other.html", "Other") + Link("NAME.html", "NAME");
+        body += Link("Name.html", "Name") + Link("Other.html", "Other") + Link("NAME.html", "NAME") +
+                Link(umlaut, "\xc4rger") + Link("%E4rger.html", "\xe4rger");
     EXPECT_EQ(IndexFile(folder_, body), Index());
     // The files on disk tell whether the platform fact holds.
-    EXPECT_EQ(FileNamesIgnoreCase() ? 3u : 4u, ListFilesBelow(PathOf("Brindlewright")).size());
+    EXPECT_EQ(FileNamesIgnoreCase() ? 4u : 6u, ListFilesBelow(PathOf("Brindlewright")).size());
+}
+
+TEST_F(PageIndexTest, EachPageThatALaterPageReplacedIsNoted)
+{
+    static const struct {
+        const char* name;
+        std::string a;
+        std::string b;
+        std::vector<PageReplaced> replaced;  // paths behind the output folder
+        bool onlyWhereCaseIsIgnored;
+    } kCases[] = {
+        {"two operators, one file name", "@function operator<<\n@function operator>>\n", "",
+         {{"operator__.html", "operator<<", "operator>>"}}, false},
+        {"one name three times, in two files", "@function Add\n@function Add\n", "@function Add\n",
+         {{"Add.html", "Add", "Add"}, {"Add.html", "Add", "Add"}}, false},
+        {"two empty names", "@function\n@function \n", "", {{".html", "(no name)", "(no name)"}}, false},
+        {"code page letters in two cases", "@function \xc4rger\n@function \xe4rger\n", "",
+         {{"\xc4rger.html", "\xc4rger", "\xe4rger"}}, true},
+        {"a page that could not be written replaces nothing", "@function A\n@function " + std::string(600, 'a') + "\n",
+         "", {}, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteSource("a.c", c.a);
+        WriteSource("b.c", c.b);
+        RunTotals totals = RunOver({"a.c", "b.c"});
+        const std::string out = folder_ + "\\Brindlewright\\";
+        std::vector<PageReplaced> expected;
+        if (!c.onlyWhereCaseIsIgnored || FileNamesIgnoreCase()) {
+            for (const auto& page : c.replaced)
+                expected.push_back({out + page.path, page.firstName, page.laterName});
+        }
+        ASSERT_EQ(expected.size(), totals.replacedPages.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i].path, totals.replacedPages[i].path);
+            EXPECT_EQ(expected[i].firstName, totals.replacedPages[i].firstName);
+            EXPECT_EQ(expected[i].laterName, totals.replacedPages[i].laterName);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(PageIndexTest, AnIndexThatCannotBeWrittenIsToldAndThePagesStay)
+{
+    WriteSource("a.c", "@function A\n");
+    fs::create_directories(OutputPath("index.htm"));  // a folder where the index would go
+    RunTotals totals = RunOver({"a.c"});
+
+    EXPECT_EQ(1, totals.pagesTried);
+    EXPECT_EQ(0, totals.pagesFailed);
+    EXPECT_EQ(1, totals.indexesNotWritten);
+    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\index.htm"}, totals.unwrittenIndexes);
+    EXPECT_TRUE(SomethingFailed(totals));
+    EXPECT_TRUE(FileExists(OutputPath("A.html")));
+
+    // A run that writes no page leaves the index alone, and says nothing of it.
+    WriteSource("b.c", "@param p\n");
+    EXPECT_EQ(0, RunOver({"b.c"}).indexesNotWritten);
+}
+
+TEST_F(PageIndexTest, AnEmptyNameIsLinkedAsNoName)
+{
+    RunSources({{"a.c", "@function\n@function Named\n@function " + std::string(600, 'n') + "\n"}});
+    EXPECT_EQ(IndexFile(folder_, Source("a.c") + Link(".html", "(no name)") + Link("Named.html", "Named") +
+                                     NotWritten(std::string(600, 'n'))),
+              Index());
 }
 
 TEST_F(PageIndexTest, APageThatCouldNotBeWrittenIsShownWithoutALink)

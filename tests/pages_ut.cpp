@@ -164,6 +164,35 @@ TEST_F(PagesTest, TagsWithoutAFunctionLineWriteNothing)
     EXPECT_FALSE(FileExists(PathOf("Brindlewright")));
 }
 
+// A UTF-16 source read byte by byte would seem to hold no tags at all: it
+// is a file not read, and the user is told what to do.
+TEST_F(PagesTest, AUtf16SourceIsNotReadAndTheReasonSaysWhy)
+{
+    static const struct {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } kCases[] = {
+        {"little-endian mark", std::string("\xff\xfe@\0f\0u\0n\0", 10), false},
+        {"big-endian mark", std::string("\xfe\xff\0@\0f\0u\0n", 10), false},
+        {"a UTF-8 mark is read as today", "\xef\xbb\xbf@function A\n", true},
+        {"one byte of a mark is no mark", "\xff@function A\n", true},
+        {"the mark's bytes later in the file", "@function A\n\xff\xfe", true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> pages = Scan(c.bytes);
+        EXPECT_EQ(c.read ? 0 : 1, g_filesNotScanned);
+        EXPECT_EQ(c.read, !pages.empty());
+        if (!c.read) {
+            ASSERT_EQ(1u, g_unreadFiles.size());
+            EXPECT_EQ("UTF-16; save it as ANSI or UTF-8", g_unreadFiles[0].reason);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(PagesTest, ABlockedOutputFolderFailsEveryPageAndTheRunGoesOn)
 {
     WriteSource("Brindlewright", "a file where the folder would go");
