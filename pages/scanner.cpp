@@ -9,6 +9,8 @@
 #include "source_reader.h"
 
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -93,10 +95,17 @@ void StartPage(Page* page, char* text)
     bool named = BuildPagePath(text);
     int entry = RecordPage(text, named ? strrchr(g_pagePath, '\\') + 1 : nullptr);
     page->open = false;
-    if (named)
+    if (named) {
         BeginPage(page, number, entry);
-    else
-        QueueUnwrittenPage(number, entry, DescribePagePath(text));
+    } else {
+        std::string path;
+        try {
+            path = DescribePagePath(text);
+        } catch (const std::bad_alloc&) {
+            // out of memory the report names no path; the page is counted all the same
+        }
+        QueueUnwrittenPage(number, entry, path);
+    }
     g_tagsFound = true;
     ComposeSafely(page, [page, text] { WritePageHeader(page, text); });
 }

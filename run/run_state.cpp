@@ -72,6 +72,8 @@ bool UnreadFilesAllKept() { return g_unreadFiles.size() == static_cast<size_t>(g
 void NotePageNotWritten(const std::string& path)
 {
     ++g_pagesFailed;
+    if (path.empty())
+        return;  // memory ran out before its path was made
     try {
         Keep(&g_unwrittenPages, path);
     } catch (const std::bad_alloc&) {

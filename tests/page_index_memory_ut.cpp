@@ -2,31 +2,48 @@
 // leaves no index, not even an earlier run's, since whatever index it could
 // write would miss pages.
 //
-// This file replaces the test program's operator new, so that a test can let
-// memory run out at a chosen allocation. Unarmed, it only passes blocks on
-// from malloc.
+// This file replaces the test program's operator new (or, under
+// ThreadSanitizer, whose runtime defines it, wraps it), so that a test can
+// let memory run out at a chosen allocation, on whichever thread asks next.
+// Unarmed, it only passes blocks on.
 
 #include "test_support.h"
 
 #include "page_queue.h"
 #include "selection.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
-long g_allocationsLeft = -1;  // before memory runs out for good; -1: it never does
-bool g_memoryRanOut;
+std::atomic<long> g_allocationsLeft{-1};  // before memory runs out for good; -1: it never does
+std::atomic<bool> g_memoryRanOut{false};
+std::atomic<bool> g_watching{false};         // other threads' allocations are counted
+std::atomic<long> g_allocationsElsewhere{0};  // by another thread than the one that armed
+std::thread::id g_armedBy;
 
-// From now on, allowed more allocations succeed and every later one fails.
+// From now on, allowed more allocations succeed and every later one fails;
+// allocations of other threads are counted until WatchedAllocationsElsewhere.
 void RunOutOfMemoryAfter(long allowed)
 {
     g_memoryRanOut = false;
+    g_allocationsElsewhere = 0;
+    g_armedBy = std::this_thread::get_id();
+    g_watching = true;
     g_allocationsLeft = allowed;
+}
+
+// How many allocations threads other than the armer asked for since it armed.
+long WatchedAllocationsElsewhere()
+{
+    g_watching = false;
+    return g_allocationsElsewhere;
 }
 
 // Gives memory back; true when an allocation failed since it ran out.
@@ -36,16 +53,48 @@ bool RestoreMemory()
     return g_memoryRanOut;
 }
 
+// Whether this allocation may have its memory, counting it.
+bool MayAllocate()
+{
+    if (g_watching && std::this_thread::get_id() != g_armedBy)
+        ++g_allocationsElsewhere;
+    long left = g_allocationsLeft.load();
+    if (left < 0)
+        return true;
+    while (left > 0 && !g_allocationsLeft.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 0) {
+        g_memoryRanOut = true;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+#ifdef BRINDLEWRIGHT_WRAP_NEW
+
+extern "C" void* __real__Znwm(std::size_t size);
+extern "C" void* __real__ZnwmRKSt9nothrow_t(std::size_t size, const std::nothrow_t& tag);
+
+extern "C" void* __wrap__Znwm(std::size_t size)
+{
+    if (!MayAllocate())
+        throw std::bad_alloc();
+    return __real__Znwm(size);
+}
+
+extern "C" void* __wrap__ZnwmRKSt9nothrow_t(std::size_t size, const std::nothrow_t& tag)
+{
+    return MayAllocate() ? __real__ZnwmRKSt9nothrow_t(size, tag) : nullptr;
+}
+
+#else
 
 void* operator new(std::size_t size)
 {
-    if (g_allocationsLeft == 0) {
-        g_memoryRanOut = true;
+    if (!MayAllocate())
         throw std::bad_alloc();
-    }
-    if (g_allocationsLeft > 0)
-        --g_allocationsLeft;
     void* block = std::malloc(size > 0 ? size : 1);
     if (block == nullptr)
         throw std::bad_alloc();
@@ -61,9 +110,16 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     }
 }
 
+// The blocks come from malloc above, so free is their match; GCC's warning
+// takes the replaced operator new for the library's own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+#endif
 
 namespace {
 
@@ -107,15 +163,17 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
         StartRun();
         ScanSelection(g_selection);
         bool ranOut = RestoreMemory();
-        FinishRun(folder_.c_str());
+        RunTotals totals = FinishRun(folder_.c_str());
 
         EXPECT_EQ(0, g_pagesFailed);
         EXPECT_TRUE(FileExists(OutputPath("A.html")));
         if (!ranOut) {
             EXPECT_EQ(complete_, ReadFileBytes(OutputPath("index.htm")));
+            EXPECT_EQ(0, totals.indexesNotWritten);
             break;
         }
         EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+        EXPECT_EQ(1, totals.indexesNotWritten) << "the user hears that there is no index";
     }
 }
 
@@ -125,11 +183,12 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
     StartRun();
     ScanSelection(g_selection);
     RunOutOfMemoryAfter(0);
-    FinishRun(folder_.c_str());
+    RunTotals totals = FinishRun(folder_.c_str());
     EXPECT_TRUE(RestoreMemory());
 
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
     EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+    EXPECT_EQ(1, totals.indexesNotWritten);
 
     // The next run has memory again and writes the whole index.
     StartRun();
@@ -141,16 +200,19 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
 // Writer threads put pages together in memory. When it runs out, at any
 // step, the run goes on writing its pages on its own thread: every page is
 // whole, or, when it was a long page already partly with its writer, gone
-// and counted as not written.
+// and counted as not written. The writers themselves never ask for memory,
+// so that none of them can fail for want of it: the scanner makes room for
+// all they hand back, pages that reach no writer among them.
 class PageWritersMemoryTest : public TempFolderTest {};
 
 TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
 {
     const std::string folder = folder_;
-    std::string source = "@function Before\n@param p\n@function Long\n";
+    const std::string tooLong = "@function " + std::string(600, 'n') + "\n";  // reaches no writer
+    std::string source = tooLong + "@function Before\n@param p\n" + tooLong + "@function Long\n";
     while (source.size() < 2 * kPagePartSize + 1000)
         source += "@remark one of the many remarks of a page longer than two parts\n";
-    source += "@function After\n@return r\n";
+    source += "@function After\n@return r\n" + tooLong;
     WriteFileBytes(folder + "/a.c", source);
     const char kEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
     g_pageWriters = 4;
@@ -165,7 +227,8 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
         bool ranOut = RestoreMemory();
         FinishRun(folder.c_str());
 
-        EXPECT_EQ(3, g_pagesTried);
+        EXPECT_EQ(0, WatchedAllocationsElsewhere()) << "a writer thread asked for memory";
+        EXPECT_EQ(6, g_pagesTried);
         int missing = 0;
         for (const char* page : {"Before.html", "Long.html", "After.html"}) {
             std::string bytes = ReadFileBytes(folder + "/Brindlewright/" + page);
@@ -176,7 +239,7 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
                 EXPECT_EQ(bytes.size() - strlen(kEnd), bytes.rfind(kEnd)) << page << " is whole";
             }
         }
-        EXPECT_EQ(missing, g_pagesFailed);
+        EXPECT_EQ(missing + 3, g_pagesFailed);
         if (!ranOut)
             break;
     }
