@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Opens the committed example's index (examples/Brindlewright/index.htm) in
-# headless Chromium from a file URL and follows every link in it: each must
-# open a page whose title ends with the name the link shows, and there must be
-# one link for each page in the folder.
+# Opens an output folder's index in headless Chromium from a file URL and
+# follows every link in it: each must open a page whose title ends with the
+# name the link shows, and there must be one link for each page in the
+# folder.
+#
+#   tests/browser/follow-example-links.sh [output folder]
+#
+# The folder is the committed example's (examples/Brindlewright) unless
+# given; the end-to-end cases give one whose pages have names beyond ASCII.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-folder="$root/examples/Brindlewright"
+folder=$(cd "${1:-$root/examples/Brindlewright}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS

@@ -48,8 +48,10 @@ std::string Formatted(const char* format, int a, int b)
 
 // Starts the program with arguments, its standard output a pipe, in the work
 // folder; answers its closing message when one comes, notes any other
-// window, and waits for it to end.
-bool RunCommand(const std::string& arguments, CommandRun* run)
+// window, and waits for it to end. With wide, arguments are UTF-8 and reach
+// the program as the system's own wide command line, with characters that
+// no code page need hold.
+bool RunCommand(const std::string& arguments, CommandRun* run, bool wide = false)
 {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -62,8 +64,22 @@ bool RunCommand(const std::string& arguments, CommandRun* run)
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
     std::string commandLine = "\"" + g_program + "\" " + arguments;
-    BOOL started = CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  g_work.c_str(), &startup, &process);
+    BOOL started;
+    if (wide) {
+        std::wstring line(commandLine.size() + 1, L'\0');
+        line.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, &line[0],
+                                                            static_cast<int>(line.size()))));
+        std::wstring program(g_program.begin(), g_program.end()), work(g_work.begin(), g_work.end());  // ASCII
+        STARTUPINFOW wideStartup = {};
+        wideStartup.cb = sizeof wideStartup;
+        wideStartup.dwFlags = STARTF_USESTDHANDLES;
+        wideStartup.hStdOutput = wideStartup.hStdError = writeEnd;
+        started = !line.empty() && CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                                  work.c_str(), &wideStartup, &process);
+    } else {
+        started = CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                 g_work.c_str(), &startup, &process);
+    }
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
@@ -372,6 +388,210 @@ bool DropOnTheWindow()
         return Fail("the window closed after the drop");
     return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"}) &&
            ExpectPages(more, {"ParseLine.html", "Trim.html"});
+}
+
+// ---- Failures told, names beyond ASCII, and two runs at once.
+
+namespace {
+
+const char kIndexNotWritten[] = "The index page index.htm could not be written.";
+
+// The page file is there and is the expected one.
+bool ExpectPage(const std::string& folder, const std::string& page)
+{
+    std::string written, expected;
+    if (!ReadWholeFile(folder + "Brindlewright\\" + page, &written) ||
+        !ReadWholeFile(g_data + "expected\\" + page, &expected) || written != expected)
+        return Fail("%s is missing or not the expected page", page.c_str());
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file != nullptr && fclose(file) != 0)
+        written = false;
+    return written ? true : Fail("cannot write %s", path.c_str());
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+bool IndexNotWrittenIsTold()
+{
+    std::string folder = MakeCaseFolder("cl index blocked", {"list.cpp"});
+    if (!CreateDirectoryA((folder + "Brindlewright").c_str(), nullptr) ||
+        !CreateDirectoryA((folder + "Brindlewright\\index.htm").c_str(), nullptr))
+        return Fail("cannot put a folder named index.htm in the way");
+    std::string output = "not written: " + folder + "Brindlewright\\index.htm\r\n" + Formatted(kSummaryAllFine, 2, 1);
+    CommandRun run, quiet;
+    return RunCommand(Quoted(folder + "list.cpp"), &run) && ExpectRun(run, 1, output, true) &&
+           ExpectMessage(run.message, std::string(kGenerated) + "\n" + kIndexNotWritten, true) &&
+           RunCommand("/q " + Quoted(folder + "list.cpp"), &quiet) && ExpectRun(quiet, 1, output, false) &&
+           ExpectPage(folder, "CList__Add.html") && ExpectPage(folder, "CList__Remove.html");
+}
+
+// Names in the code page's letters: Ärger and ärger are one file where
+// letter case is ignored, which the report tells, as it tells the operator
+// that another one took over. tests/e2e/run-e2e.sh then opens this folder's
+// index in a browser and follows its links.
+bool NamesBeyondAsciiAndReplacedPages()
+{
+    std::string folder = MakeCaseFolder("cl beyond ascii", {});
+    if (!WriteWholeFile(folder + "names.cpp",
+                        "// @function \xc4rger\n// @description upper\n// @function \xe4rger\n// @description lower\n"
+                        "// @function Stra\xdf" "e\n// @function operator<<\n// @function operator>>\n"))
+        return false;
+    std::string output = "replaced: " + folder + "Brindlewright\\\xc4rger.html (\xc4rger by \xe4rger)\r\n"
+                         "replaced: " + folder + "Brindlewright\\operator__.html (operator<< by operator>>)\r\n" +
+                         Formatted(kSummaryAllFine, 5, 1);
+    CommandRun run;
+    std::string page;
+    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) || !ExpectRun(run, 0, output, false))
+        return false;
+    // The file keeps its first spelling; the later page is in it.
+    if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xe4rger</b>"))
+        return Fail("\xc4rger.html does not hold the page \xe4rger");
+    return ReadWholeFile(folder + "Brindlewright\\Stra\xdf" "e.html", &page) ? true : Fail("no page Stra\xdf" "e");
+}
+
+bool ControlCharactersAndUtf16()
+{
+    std::string folder = MakeCaseFolder("cl control and utf-16", {});
+    std::string wide = "\xff\xfe";
+    for (char c : std::string("// @function Wide\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    if (!WriteWholeFile(folder + "tabs.cpp", "// @function TrailTab\t\r\n// @param x\r\n") ||
+        !WriteWholeFile(folder + "wide.cpp", wide))
+        return false;
+    std::string output = "not read: " + folder + "wide.cpp (UTF-16; save it as ANSI or UTF-8)\r\n"
+                         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n";
+    CommandRun run;
+    std::string page;
+    if (!RunCommand("/q " + Quoted(Bare(folder)), &run) || !ExpectRun(run, 1, output, false))
+        return false;
+    if (!ReadWholeFile(folder + "Brindlewright\\TrailTab_.html", &page) || !Contains(page, "<b>TrailTab\t</b>"))
+        return Fail("TrailTab_.html is missing, or its page lost the name's tab");
+    return true;
+}
+
+// \\?\ paths, /h, and (under Wine) a pipe named directly and a name the
+// code page cannot spell, both made on the Unix side by run-e2e.sh.
+bool CommandLineEdges()
+{
+    std::string folder = MakeCaseFolder("cl edges", {"list.cpp"});
+    CommandRun prefixed, help;
+    if (!RunCommand("/q " + Quoted("\\\\?\\" + folder + "list.cpp"), &prefixed) ||
+        !ExpectRun(prefixed, 0, Formatted(kSummaryAllFine, 2, 1), false) || !ExpectPage(folder, "CList__Add.html"))
+        return false;
+    if (!RunCommand("/h", &help) || help.exitCode != 0 || !StartsWith(help.output, "Brindlewright writes HTML"))
+        return Fail("/h gives exit code %lu and \"%s\"", help.exitCode, Shown(help.output).c_str());
+
+    std::string unixMade = g_work + "cl unix made\\";
+    if (!FolderExists(unixMade))
+        return true;  // not under Wine
+    CommandRun pipe, spelt;
+    std::string misspelt = "not read: " + unixMade + "??.cpp (the name has characters outside the ANSI code page)\r\n";
+    return RunCommand("/q " + Quoted(unixMade + "pipe.cpp"), &pipe) &&
+           ExpectRun(pipe, 1,
+                     "not read: " + unixMade + "pipe.cpp (a pipe or a device, not a file)\r\n"
+                     "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n",
+                     false) &&
+           RunCommand("/q " + Quoted(unixMade + "\xe6\x97\xa5\xe6\x9c\xac.cpp"), &spelt, true) &&
+           ExpectRun(spelt, 1, misspelt + "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n",
+                     false);
+}
+
+namespace {
+
+const int kPagesEach = 3000;
+
+// The page F<number> of the run over source, whose text is filler.
+std::string TwoRunsPage(const std::string& source, int number, const std::string& filler)
+{
+    std::string name = "F" + std::to_string(number);
+    return "<html>\r\n<head><title>" + source + " - " + name + "</title></head>\r\n<body>\r\n<p  style=\"font-size: 12pt\">\r\n"
+           "<font style=\"font-size: 14pt\"><b>" + name + "</b></font><br>\r\n<br>" + filler + "\r\n<br>\r\n"
+           "<br></p>\r\n</body>\r\n</html>\r\n";
+}
+
+// Starts the program quietly over arguments, its output thrown away.
+bool StartQuiet(const std::string& arguments, HANDLE nowhere, PROCESS_INFORMATION* process)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nowhere;
+    std::string commandLine = "\"" + g_program + "\" /q " + arguments;
+    return CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, g_work.c_str(),
+                          &startup, process) != FALSE;
+}
+
+}  // namespace
+
+// Two command lines at once over two sources of one folder with the same
+// function names and texts of different lengths, as a parallel build or a
+// second drop makes them: every page, and the index, whole and from one run.
+bool TwoRunsAtOnce()
+{
+    std::string folder = MakeCaseFolder("cl two at once", {});
+    const std::string fillers[] = {"from a " + std::string(300, 'a'), "from b " + std::string(40, 'b')};
+    const std::string sources[] = {"a.cpp", "b.cpp"};
+    for (int side = 0; side < 2; ++side) {
+        std::string text;
+        for (int i = 0; i < kPagesEach; ++i)
+            text += "// @function F" + std::to_string(i) + "\n// @description " + fillers[side] + "\n";
+        if (!WriteWholeFile(folder + sources[side], text))
+            return false;
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    PROCESS_INFORMATION runs[2] = {};
+    bool started = nowhere != INVALID_HANDLE_VALUE && StartQuiet(Quoted(folder + "a.cpp"), nowhere, &runs[0]) &&
+                   StartQuiet(Quoted(folder + "b.cpp"), nowhere, &runs[1]);
+    DWORD codes[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    FILETIME created[2] = {}, exited[2] = {}, unused;
+    for (int side = 0; side < 2; ++side) {
+        if (runs[side].hProcess == nullptr)
+            continue;
+        if (WaitForSingleObject(runs[side].hProcess, 12 * kWindowWait) != WAIT_OBJECT_0)
+            (void)TerminateProcess(runs[side].hProcess, 1);
+        (void)GetExitCodeProcess(runs[side].hProcess, &codes[side]);  // unread, it stays 0xFFFFFFFF
+        (void)GetProcessTimes(runs[side].hProcess, &created[side], &exited[side], &unused, &unused);
+        CloseHandle(runs[side].hProcess);
+        CloseHandle(runs[side].hThread);
+    }
+    if (nowhere != INVALID_HANDLE_VALUE)
+        CloseHandle(nowhere);
+    if (!started || codes[0] != 0 || codes[1] != 0)
+        return Fail("the two runs ended with %lu and %lu", codes[0], codes[1]);
+    if (CompareFileTime(&created[1], &exited[0]) >= 0 || CompareFileTime(&created[0], &exited[1]) >= 0)
+        return Fail("the two runs did not overlap; nothing was shown");
+
+    int fromEach[2] = {0, 0};
+    for (int i = 0; i < kPagesEach; ++i) {
+        std::string page;
+        std::string path = folder + "Brindlewright\\F" + std::to_string(i) + ".html";
+        if (!ReadWholeFile(path, &page))
+            return Fail("F%d.html is missing", i);
+        int side = page == TwoRunsPage("a.cpp", i, fillers[0]) ? 0 : page == TwoRunsPage("b.cpp", i, fillers[1]) ? 1 : -1;
+        if (side < 0)
+            return Fail("F%d.html is torn: \"%s\"", i, Shown(page.substr(0, 300)).c_str());
+        ++fromEach[side];
+    }
+    std::string index;
+    const std::string end = "</html>\r\n";
+    if (!ReadWholeFile(folder + "Brindlewright\\index.htm", &index) || index.find("<html>") != 0 ||
+        index.find("<html>", 1) != std::string::npos || index.size() < end.size() ||
+        index.compare(index.size() - end.size(), end.size(), end) != 0 ||
+        Contains(index, "<b>a.cpp</b>") == Contains(index, "<b>b.cpp</b>"))
+        return Fail("the index is torn or from neither run");
+    printf("      pages from the first run: %d, from the second: %d\n", fromEach[0], fromEach[1]);
+    return true;
 }
 
 }  // namespace e2e

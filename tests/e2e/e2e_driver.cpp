@@ -466,6 +466,24 @@ bool OutputFolderInTheWay()
     return true;
 }
 
+// The index cannot be written, here for a folder of its name: the message
+// says so, and the pages are there all the same.
+bool IndexInTheWay()
+{
+    std::string folder = MakeCaseFolder("index blocked", {"helpers.c"});
+    if (!CreateDirectoryA((folder + "Brindlewright").c_str(), nullptr) ||
+        !CreateDirectoryA((folder + "Brindlewright\\index.htm").c_str(), nullptr))
+        return Fail("cannot put a folder named index.htm in the way");
+    ClosingMessage message;
+    std::string page, expected;
+    return RunWizard({folder + "helpers.c"}, &message) &&
+           ExpectMessage(message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
+           (ReadWholeFile(folder + "Brindlewright\\Trim.html", &page) && ReadWholeFile(g_data + "expected\\Trim.html", &expected) &&
+                    page == expected
+                ? true
+                : Fail("Trim.html is not the expected page"));
+}
+
 // Another program holds one of the chosen files open for itself alone.
 bool LockedSource()
 {
@@ -552,6 +570,7 @@ const struct {
     {"tags but no @function", TagsWithoutFunction},
     {"a read-only source", ReadOnlySource},
     {"a file named Brindlewright in the way", OutputFolderInTheWay},
+    {"a folder named index.htm in the way", IndexInTheWay},
     {"a source locked by another program", LockedSource},
     {"cancel shows no message", CancelShowsNothing},
     {"Escape leaves the window open", EscapeKeepsTheWindow},
@@ -566,6 +585,11 @@ const struct {
     {"paths that give nothing to read", BadPathsAreNamed},
     {"the console it was started from", WritesToTheConsoleItWasStartedFrom},
     {"Unix paths under Wine", UnixPathsUnderWine},
+    {"an index that cannot be written is told", IndexNotWrittenIsTold},
+    {"names beyond ASCII, and what a later page replaced", NamesBeyondAsciiAndReplacedPages},
+    {"control characters in names, and a UTF-16 source", ControlCharactersAndUtf16},
+    {"the command line's edges", CommandLineEdges},
+    {"two runs over one folder at once leave every page whole", TwoRunsAtOnce},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},
 };

@@ -72,6 +72,11 @@ bool BadPathsAreNamed();
 bool WritesToTheConsoleItWasStartedFrom();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
+bool IndexNotWrittenIsTold();
+bool NamesBeyondAsciiAndReplacedPages();
+bool ControlCharactersAndUtf16();
+bool CommandLineEdges();
+bool TwoRunsAtOnce();
 
 }  // namespace e2e
 

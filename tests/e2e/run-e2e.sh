@@ -27,6 +27,11 @@ echo "Running the end-to-end cases on display $DISPLAY"
 
 source "$root/scripts/wine-env.sh" "$build"
 mkdir -p "$work/cases"
+# What only the Unix side can make: a pipe, and a name that the program's
+# code page (Windows-1252) cannot spell.
+mkdir -p "$work/cases/cl unix made"
+mkfifo "$work/cases/cl unix made/pipe.cpp"
+printf '// @function Japanese\n' >"$work/cases/cl unix made/日本.cpp"
 status=0
 # The work folder as a Unix path, for the cases that give the program one.
 export BRINDLEWRIGHT_E2E_UNIX_WORK="$work/cases"
@@ -37,6 +42,11 @@ timeout 240 wine "$build/brindlewright_e2e.exe" \
 if [ "$status" -ne 0 ]; then
   echo "run-e2e: failed; Wine said:" >&2
   grep -v 'FS volume label and serial are not available' "$work/wine.log" >&2 || true
+fi
+# Pages named beyond ASCII, as the program wrote them under Wine, opened in
+# a real browser: every link of their index must open its page.
+if [ "$status" -eq 0 ]; then
+  "$root/tests/browser/follow-example-links.sh" "$work/cases/cl beyond ascii/Brindlewright" || status=$?
 fi
 # The session's programs end with the driver. After a failure one may still
 # be up: end what runs in this build's prefix, which only we use.
