@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How many page writer threads pay: the benchmark driver over the dense
 # corpus with 1 to 8 writers, natively and built for Win32 under Wine, side
-# by side with the page floor at the same thread counts. Prints medians; the
-# program's limit on its writers (kPageWriterLimit) comes from this table.
-# Run scripts/bench.sh first: it builds the programs and the corpora.
+# by side with the page floor at the same thread counts. Prints medians and
+# draws them into docs/writer-threads.svg (gnuplot); the program's limit on
+# its writers (kPageWriterLimit) comes from this table. Run scripts/bench.sh
+# first: it builds the programs and the corpora.
 #
 #   scripts/bench-writers.sh [ROUNDS]     (default 5)
 set -euo pipefail
@@ -16,6 +17,7 @@ results="$root/build/bench/writer-results"
 counts=(1 2 3 4 6 8)
 [ -x "$bin/bench_driver" ] && [ -f "$wbin/bench/bench_driver.exe" ] && [ -d "$corpora/dense" ] ||
   { echo "bench-writers: run scripts/bench.sh first" >&2; exit 1; }
+"$root/scripts/install-deps.sh" gnuplot-nox  # the picture
 source "$root/scripts/bench-lib.sh"
 source "$root/scripts/wine-env.sh" "$wbin"
 wineserver -p >/dev/null 2>&1 || true  # one may be up already
@@ -40,14 +42,20 @@ for ((round = 1; round <= rounds; ++round)); do
     wine_floor wine-floor-$n "$n" "${#dense_names[@]}"
   done
 done
+for n in "${counts[@]}"; do
+  echo "$n $(median native-$n 1) $(median native-floor-$n 1) $(median wine-$n 1) $(median wine-floor-$n 1)"
+done >"$results/medians"
+title="Page writers over the dense corpus ($(ls "$dense"/*.cpp | wc -l) files), $(nproc) cores, $rounds rounds,"
+title+=" medians in seconds"
 echo
 echo
-echo "Page writers over the dense corpus ($(ls "$dense"/*.cpp | wc -l) files), $(nproc) cores, $rounds rounds," \
-     "medians in seconds"
+echo "$title"
 echo
 echo "| writers | native | floor | Wine   | floor  |"
 echo "|---------|--------|-------|--------|--------|"
-for n in "${counts[@]}"; do
-  printf '| %7s | %6.3f | %5.3f | %6.3f | %6.3f |\n' "$n" "$(median native-$n 1)" "$(median native-floor-$n 1)" \
-         "$(median wine-$n 1)" "$(median wine-floor-$n 1)"
-done
+while read -r n native floor wine wine_floor; do
+  printf '| %7s | %6.3f | %5.3f | %6.3f | %6.3f |\n' "$n" "$native" "$floor" "$wine" "$wine_floor"
+done <"$results/medians"
+gnuplot -c "$root/bench/plot_writers.gp" "$results/medians" "$root/docs/writer-threads.svg" "$title"
+echo
+echo "Drawn into docs/writer-threads.svg"

@@ -8,6 +8,7 @@ packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           wine wine32:i386 fonts-wine xvfb xauth
           chromium   # following the example index's links in a real browser
           valgrind   # instruction counts of scripts/bench.sh
+          git zip unzip  # scripts/release.sh: the commit's sources, the zip
           "$@")
 
 missing=()

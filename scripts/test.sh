@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native unit tests, the example's
 # index in a browser, then the same tests built for Win32 and run under Wine,
-# then the end-to-end cases.
+# then the end-to-end cases; last the release, made twice to show it is the
+# same bytes, and its program out of the zip through the same checks.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
@@ -49,3 +50,9 @@ ctest --test-dir "$build/win32" -j "$jobs" --output-on-failure --repeat until-pa
 
 echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
 "$root/tests/e2e/run-e2e.sh" "$build/win32"
+
+echo "== The release, made twice from two clones at two paths: the same bytes"
+"$root/tests/release/same-bytes.sh" "$build/release-check"
+
+echo "== The release's program, out of the zip, in C:\\Program Files\\Brindlewright of a fresh Wine prefix"
+"$root/tests/release/shipped-exe.sh" "$build/win32" "$build/release-check/first/dist"

@@ -1,6 +1,7 @@
 // The built program file, read the way Windows reads it: the dialog template
 // byte for byte, the language of every resource, the icon, the version block
 // and the manifest, and a header and import table that start anywhere.
+// BRINDLEWRIGHT_VERSION is the version in CMakeLists.txt.
 
 #include "resource.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,9 +23,14 @@ namespace {
 
 const WORD kGermanGermany = 1031;
 
-// Brindlewright.exe in the folder of this test program.
+// Brindlewright.exe in the folder of this test program, or the one that
+// BRINDLEWRIGHT_EXE names: the release's checks point it at the program
+// taken out of the zip.
 std::string ProgramPath()
 {
+    const char* chosen = getenv("BRINDLEWRIGHT_EXE");
+    if (chosen != nullptr && chosen[0] != '\0')
+        return chosen;
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string folder(path, length);
@@ -233,7 +241,12 @@ TEST_F(ProgramResources, VersionBlockNamesTheProduct)
     void* value = nullptr;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", &value, &length));
     const VS_FIXEDFILEINFO* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    EXPECT_EQ(0x00010000u, fixed->dwProductVersionMS);
+    unsigned major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(3, sscanf(BRINDLEWRIGHT_VERSION, "%u.%u.%u", &major, &minor, &patch));
+    for (DWORD high : {fixed->dwProductVersionMS, fixed->dwFileVersionMS})
+        EXPECT_EQ(major << 16 | minor, high);
+    for (DWORD low : {fixed->dwProductVersionLS, fixed->dwFileVersionLS})
+        EXPECT_EQ(patch << 16, low);
     EXPECT_EQ(static_cast<DWORD>(VFT_APP), fixed->dwFileType);
 
     static const struct {
@@ -241,8 +254,8 @@ TEST_F(ProgramResources, VersionBlockNamesTheProduct)
         const char* expected;
     } kCases[] = {
         {"ProductName", "Brindlewright"},
-        {"ProductVersion", "1.0"},
-        {"FileVersion", "1.0"},
+        {"ProductVersion", BRINDLEWRIGHT_VERSION},
+        {"FileVersion", BRINDLEWRIGHT_VERSION},
         {"OriginalFilename", "Brindlewright.exe"},
     };
     for (const auto& c : kCases) {
@@ -311,6 +324,30 @@ TEST_F(ProgramFile, IsA32BitWindowsProgram)
     EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, headers_->OptionalHeader.Magic);
     EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, headers_->OptionalHeader.Subsystem);
 }
+
+#if defined(NDEBUG) && defined(__MINGW32__)
+// A Release build ships as it is built: symbols and debug sections go to a
+// file beside it, and no link time makes two builds of one commit differ.
+TEST_F(ProgramFile, CarriesNoSymbolsAndNoLinkTime)
+{
+    EXPECT_EQ(0u, headers_->FileHeader.TimeDateStamp);
+    EXPECT_EQ(0u, headers_->FileHeader.NumberOfSymbols);
+    // A name longer than eight letters is "/" and an offset into the string
+    // table behind the symbols, as .eh_frame's is.
+    size_t strings = headers_->FileHeader.PointerToSymbolTable + headers_->FileHeader.NumberOfSymbols * 18u;
+    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(headers_);
+    for (WORD i = 0; i < headers_->FileHeader.NumberOfSections; ++i) {
+        const char* shortName = reinterpret_cast<const char*>(sections[i].Name);
+        std::string name(shortName, strnlen(shortName, IMAGE_SIZEOF_SHORT_NAME));
+        if (name.size() > 1 && name[0] == '/') {
+            size_t at = strings + strtoul(name.c_str() + 1, nullptr, 10);
+            ASSERT_LT(at, bytes_.size()) << name;
+            name = reinterpret_cast<const char*>(bytes_.data() + at);
+        }
+        EXPECT_NE(0u, name.rfind(".debug", 0)) << name;
+    }
+}
+#endif
 
 TEST_F(ProgramFile, ImportsOnlySystemLibraries)
 {

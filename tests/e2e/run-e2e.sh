@@ -2,15 +2,20 @@
 # Runs the end-to-end cases: the real Brindlewright.exe under Wine, worked by
 # tests/e2e/e2e_driver.cpp on a virtual display of its own.
 #
-#   tests/e2e/run-e2e.sh <win32 build folder>
+#   tests/e2e/run-e2e.sh <win32 build folder> [<Brindlewright.exe> <Wine folder>]
 #
-# Fails when any case fails. Needs Xvfb and xauth (scripts/install-deps.sh).
+# By default the build's own program, in the build's Wine prefix; or another
+# program file (the one out of the release's zip), in the prefix of another
+# folder. Fails when any case fails. Needs Xvfb and xauth
+# (scripts/install-deps.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=$(cd "${1:?usage: run-e2e.sh <win32 build folder>}" && pwd)
+build=$(cd "${1:?usage: run-e2e.sh <win32 build folder> [<Brindlewright.exe> <Wine folder>]}" && pwd)
+program=${2:-$build/Brindlewright.exe}
+wine_folder=${3:-$build}
 
-for file in Brindlewright.exe brindlewright_e2e.exe; do
-  [ -f "$build/$file" ] || { echo "run-e2e: $build/$file is missing; build the Win32 target first" >&2; exit 1; }
+for file in "$program" "$build/brindlewright_e2e.exe"; do
+  [ -f "$file" ] || { echo "run-e2e: $file is missing; build the Win32 target first" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-e2e.XXXXXX")
@@ -25,7 +30,8 @@ source "$root/tests/e2e/xvfb.sh"
 start_xvfb "$work"
 echo "Running the end-to-end cases on display $DISPLAY"
 
-source "$root/scripts/wine-env.sh" "$build"
+source "$root/scripts/wine-env.sh" "$wine_folder"
+echo "The program: $(winepath -w "$program")"
 mkdir -p "$work/cases"
 # What only the Unix side can make: a pipe, and a name that the program's
 # code page (Windows-1252) cannot spell.
@@ -36,7 +42,7 @@ status=0
 # The work folder as a Unix path, for the cases that give the program one.
 export BRINDLEWRIGHT_E2E_UNIX_WORK="$work/cases"
 timeout 240 wine "$build/brindlewright_e2e.exe" \
-  "$(winepath -w "$build/Brindlewright.exe")" \
+  "$(winepath -w "$program")" \
   "$(winepath -w "$root/tests/e2e/data")" \
   "$(winepath -w "$work/cases")" 2>"$work/wine.log" || status=$?
 if [ "$status" -ne 0 ]; then
@@ -49,7 +55,7 @@ if [ "$status" -eq 0 ]; then
   "$root/tests/browser/follow-example-links.sh" "$work/cases/cl beyond ascii/Brindlewright" || status=$?
 fi
 # The session's programs end with the driver. After a failure one may still
-# be up: end what runs in this build's prefix, which only we use.
+# be up: end what runs in this prefix, which only we use.
 if [ "$status" -ne 0 ]; then
   wineserver -k || true
 else

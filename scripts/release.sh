@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Makes the release of the current commit in dist/: the zip a Windows user
+# downloads, the program's symbols beside it, their checksums, and the winget
+# and Scoop manifests made from the zip. The program is built from a clean
+# export of the commit and everything is dated with the commit's time, so the
+# same commit gives the same bytes wherever and whenever it is built.
+# Changes that are not committed are left out, and it says so.
+#
+#   scripts/release.sh
+set -euo pipefail
+
+# Where the releases are published: the download address in both manifests
+# is this, a slash and the zip's name. Set it here, or for one run in the
+# environment.
+releases_url=${BRINDLEWRIGHT_RELEASES_URL:-https://releases.brindlewright.example}
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work="$root/build/release"
+dist="$root/dist"
+
+"$root/scripts/install-deps.sh"
+
+commit=$(git -C "$root" rev-parse HEAD)
+if [ -n "$(git -C "$root" status --porcelain)" ]; then
+  echo "NOTE: the work tree has changes that are not committed; the release is of commit" \
+       "$commit as committed, and leaves these out:" >&2
+  git -C "$root" status --short >&2
+fi
+# Every date in the zip, and any the tools would take from the clock.
+SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct "$commit")
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+
+echo "== Exporting commit $commit"
+rm -rf "$work"
+mkdir -p "$work/source"
+git -C "$root" archive "$commit" | tar -x -C "$work/source"
+
+echo "== Building the Release program for Win32"
+cmake -S "$work/source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$work/source/cmake/i686-w64-mingw32.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j "$(nproc)" --target Brindlewright >/dev/null
+version=$(sed -n 's/^#define BRINDLEWRIGHT_VERSION_TEXT "\(.*\)"$/\1/p' "$work/build/generated/version.h")
+name="Brindlewright-$version-win32"
+
+echo "== Packing $name.zip"
+files="$work/zip"
+mkdir -p "$files/examples/Brindlewright"
+cp "$work/build/Brindlewright.exe" "$files/"
+awk -f "$work/source/tools/readme-to-text.awk" "$work/source/README.md" | sed 's/$/\r/' >"$files/README.txt"
+sed 's/$/\r/' "$work/source/LICENSE" >"$files/LICENSE.txt"
+cp "$work/source/examples/ring_buffer.cpp" "$files/examples/"
+cp "$work/source/examples/Brindlewright/"* "$files/examples/Brindlewright/"
+# The same permissions and dates on every entry; the entries in name order,
+# without folder entries or the extra fields that hold owners and times.
+find "$files" -type f -exec chmod 644 {} +
+find "$files" -exec touch -d "@$SOURCE_DATE_EPOCH" {} +
+rm -rf "$dist"
+mkdir -p "$dist"
+(cd "$files" && find . -type f | sed 's|^\./||' | sort | zip -X -D -9 -q "$dist/$name.zip" -@)
+cp "$work/build/Brindlewright.debug" "$dist/$name.debug"
+
+echo "== Checksums and manifests"
+(cd "$dist" && sha256sum "$name.zip" "$name.debug" >SHA256SUMS)
+"$work/source/scripts/write-manifests.sh" "$dist/$name.zip" "$releases_url" "$dist"
+
+echo "Release $version of commit $commit in $dist:"
+(cd "$dist" && find . -type f | sed 's|^\./|  |' | sort)

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The release is the same bytes wherever it is made: clones the current
+# commit twice, to two paths (the second with a space in it), makes the
+# release in each with scripts/release.sh, and compares the two dist/
+# folders file for file. Neither may hold the path it was built at. The
+# first clone's dist/ stays for tests/release/shipped-exe.sh.
+#
+#   tests/release/same-bytes.sh <work folder>
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+work=${1:?usage: same-bytes.sh <work folder>}
+commit=$(git -C "$root" rev-parse HEAD)
+[ -z "$(git -C "$root" status --porcelain)" ] ||
+  echo "NOTE: the check makes the release of commit $commit; changes not committed are not in it"
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+clones=("$work/first" "$work/second copy")
+for clone in "${clones[@]}"; do
+  echo "-- The release in $clone"
+  git clone --quiet --no-checkout "$root" "$clone"
+  git -C "$clone" checkout --quiet --detach "$commit"
+  "$clone/scripts/release.sh" >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
+done
+
+first="${clones[0]}/dist"
+second="${clones[1]}/dist"
+diff -r --brief "$first" "$second" || { echo "FAIL: the two releases differ" >&2; exit 1; }
+echo "Both releases hold the same bytes:"
+(cd "$first" && find . -type f | sort | sed 's|^\./||' | xargs -d '\n' sha256sum | sed 's/^/  /')
+
+# The build ran below each clone: its path may be in no file, nor in the
+# program inside the zip.
+for clone in "${clones[@]}"; do
+  for file in "$clone/dist/"*.debug "$clone/dist/"*.zip; do
+    ! grep -qaF "$clone" "$file" || { echo "FAIL: $file holds the path $clone" >&2; exit 1; }
+  done
+  ! unzip -p "$clone/dist/"*.zip Brindlewright.exe | grep -qaF "$clone" ||
+    { echo "FAIL: the program in the zip holds the path $clone" >&2; exit 1; }
+done
+echo "No file holds the path it was built at"

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The release's zip as a user gets it: its files, and its program unpacked
+# into C:\Program Files\Brindlewright in a fresh Wine prefix, where it takes
+# the checks of the program file (brindlewright_exe_tests: resources, no
+# debug sections, system DLLs only), every end-to-end case of the window and
+# of the command line, and a run over the example that must write exactly
+# the committed pages.
+#
+#   tests/release/shipped-exe.sh <win32 build folder> <release's dist folder>
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(cd "${1:?usage: shipped-exe.sh <win32 build folder> <dist folder>}" && pwd)
+dist=$(cd "${2:?usage: shipped-exe.sh <win32 build folder> <dist folder>}" && pwd)
+zip=$(echo "$dist"/Brindlewright-*-win32.zip)
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+echo "-- The files of $(basename "$zip")"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+unzip -q "$zip" -d "$unpacked"
+for page in "$root"/examples/Brindlewright/* "$root/examples/ring_buffer.cpp"; do
+  cmp -s "$page" "$unpacked/examples/${page#"$root/examples/"}" || fail "the zip's copy of $page differs"
+done
+sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not LICENSE with CR LF"
+grep -qv $'\r$' "$unpacked/README.txt" && fail "README.txt has a line without CR LF"
+# Every section of the README up to the one for people who build it.
+sections=$(sed -n '/^## Building it/q; s/^##* //p' "$root/README.md")
+[ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||
+  fail "README.txt does not hold the README's sections: $sections"
+hash=$(sha256sum "$zip" | cut -d' ' -f1)
+grep -qx "$hash  $(basename "$zip")" "$dist/SHA256SUMS" || fail "SHA256SUMS lacks the zip's checksum"
+grep -qi "InstallerSha256: $hash" "$dist/winget/"*.installer.yaml || fail "the winget manifest lacks the zip's checksum"
+grep -q "\"hash\": \"$hash\"" "$dist/scoop/brindlewright.json" || fail "the Scoop manifest lacks the zip's checksum"
+
+echo "-- Unpacking it into C:\\Program Files\\Brindlewright of a fresh Wine prefix"
+shipped="$root/build/shipped"
+rm -rf "$shipped"
+mkdir -p "$shipped"
+source "$root/scripts/wine-env.sh" "$shipped"
+install="$WINEPREFIX/drive_c/Program Files/Brindlewright"
+mkdir -p "$install"
+unzip -q "$zip" -d "$install"
+program="$install/Brindlewright.exe"
+
+echo "-- The checks of the program file, on $(winepath -w "$program")"
+# The tests find the program through BRINDLEWRIGHT_EXE; a test that Wine
+# kills as it exits on a fresh prefix gets a second try, as in scripts/test.sh.
+BRINDLEWRIGHT_EXE=$(winepath -w "$program") ctest --test-dir "$build" -R '^Program(Resources|File)\.' \
+  --output-on-failure --repeat until-pass:2 || fail "the program file's checks"
+# Those ran without a display; the cases below need a Wine whose desktop has one.
+wineserver -w || true
+
+echo "-- The end-to-end cases, all of them, on the unpacked program"
+"$root/tests/e2e/run-e2e.sh" "$build" "$program" "$shipped" || fail "the end-to-end cases"
+
+echo "-- The example from the command line: exactly the committed pages"
+run="$WINEPREFIX/drive_c/example run"
+mkdir -p "$run"
+cp "$install/examples/ring_buffer.cpp" "$run/"
+status=0
+output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
+wineserver -w || true
+[ "$status" -eq 0 ] || fail "the example's run ended with $status"
+[ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
+  fail "the example's run reported \"$output\""
+[ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
+  fail "the example's run wrote $(cd "$run/Brindlewright" && echo *)"
+for page in "$root"/examples/Brindlewright/*.html; do
+  cmp -s "$page" "$run/Brindlewright/$(basename "$page")" || fail "$(basename "$page") differs from the committed page"
+done
+# The committed index was written for the folder "examples"; this run's is
+# titled with its own folder.
+sed 's/Brindlewright - examples</Brindlewright - C:\\example run</' "$root/examples/Brindlewright/index.htm" |
+  cmp -s - "$run/Brindlewright/index.htm" || fail "index.htm differs from the committed index but for its title"
+
+[ "$failures" -eq 0 ] && echo "The shipped program passed every check"
+[ "$failures" -eq 0 ]
