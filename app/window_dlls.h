@@ -6,7 +6,7 @@
 // cannot spell), loaded from the system folder on first use
 // rather than when the program starts: a quiet run from the command line
 // needs none of them, and under Wine loading them costs it about a fifth of
-// a second before it reads its first file (README, Performance). A function
+// a second before it reads its first file (docs/performance.md). A function
 // whose DLL cannot be loaded fails as the system's own would.
 
 #include <windows.h>

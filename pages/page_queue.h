@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <string>
 
-const int kPageWriterLimit = 6;             // writers by default at most: more gain nothing (README, Performance)
+const int kPageWriterLimit = 6;             // writers by default at most: more gain nothing (docs/performance.md)
 const int kMostPageWriters = 16;            // writers a test may ask for
 const size_t kPagePartSize = 1 << 20;       // a longer page is handed over in parts of this
 const size_t kWaitingBytesLimit = 8 << 20;  // the scanner waits while this much is waiting

@@ -3,7 +3,7 @@
 // one pass of our own. The Windows runtime's memchr (Wine's msvcrt at least)
 // looks at one byte at a time, and there one pass of SSE2 compares over both
 // bytes takes a 256 MB scan from about twice the read floor to the floor
-// (README, Performance).
+// (docs/performance.md).
 
 #include "tag_search.h"
 
