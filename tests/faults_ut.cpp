@@ -29,6 +29,8 @@
 #else
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -291,6 +293,85 @@ bool SetUnreplaceable(const std::string& path, bool on)
 #endif
 }
 
+// Another program that holds a file open for writing, for itself alone,
+// until it is released: another run of this program, as it writes a page.
+class FileHolder {
+public:
+    bool Hold(const std::string& path);  // true once the file is held
+    bool Release();                      // true when the holder has ended
+
+private:
+#ifdef _WIN32
+    PROCESS_INFORMATION holder_ = {};
+    HANDLE held_ = nullptr;
+    HANDLE release_ = nullptr;
+#else
+    pid_t holder_ = -1;
+    int release_ = -1;  // the holder ends when this pipe closes
+#endif
+};
+
+// No Windows file system holds a control character in a name: in the file
+// name they become underscores, and the page keeps the name as it stands.
+TEST_F(FaultTest, APageNameWithControlCharactersIsWrittenUnderUnderscores)
+{
+    WriteSource("a.c", "@function Bell\a\n@param kept\n@function Tab\tStop\n@function TrailTab\t\r\r\n@function Next\n");
+    Run({"a.c"});
+    ExpectRun(4, 0, 0, {"Bell_.html", "Next.html", "Tab_Stop.html", "TrailTab__.html"}, "Html-files generated.");
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("<b>Bell\a</b>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("kept"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("TrailTab__.html")).find("<b>TrailTab\t\r</b>"));
+}
+
+// A page that another run is writing is waited for a little, then counted
+// as not written; the file is left as the other run makes it.
+TEST_F(FaultTest, APageAnotherRunIsWritingIsWaitedForThenNotWritten)
+{
+    WriteSource("a.c", "@function Held\n@param p\n@function Free\n");
+    fs::create_directory(PathOf("Brindlewright"));
+    WriteFileBytes(OutputPath("Held.html"), "<html>the other run's page</html>");
+    for (int writers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        g_pageWriters = writers;
+        fs::remove(OutputPath("Free.html"));
+        fs::remove(OutputPath(kIndexFileName));
+        RememberFiles();
+        FileHolder holder;
+        ASSERT_TRUE(holder.Hold(OutputPath("Held.html"))) << "the holder did not take the page";
+        RunRemembered({"a.c"});
+        EXPECT_TRUE(holder.Release());
+        ExpectRun(2, 1, 0, {"Free.html"}, "Could not write 1 of 2 html-files to\n{out}");
+    }
+    g_pageWriters = 0;
+}
+
+// However the index is kept from being written, the user is told, and the
+// pages stay: an earlier index that cannot be replaced is left as it was.
+TEST_F(FaultTest, AnIndexThatCannotBeReplacedIsTold)
+{
+    const std::string earlier = "<html>an earlier run's index</html>";
+    fs::create_directory(PathOf("Brindlewright"));
+    WriteFileBytes(OutputPath(kIndexFileName), earlier);
+    if (!SetUnreplaceable(OutputPath(kIndexFileName), true))
+        GTEST_SKIP() << "this file system cannot keep a file from being replaced";
+    if (FILE* probe = fopen(OutputPath(kIndexFileName).c_str(), "ab")) {
+        fclose(probe);
+        (void)SetUnreplaceable(OutputPath(kIndexFileName), false);  // the skip says it all
+        GTEST_SKIP() << "a file marked read-only can still be written here";
+    }
+    WriteSource("a.c", "@function A\n");
+    RunTotals totals = RunOver({"a.c"});
+    bool undone = SetUnreplaceable(OutputPath(kIndexFileName), false);
+    ComposeTotalsMessage(totals, &message_);
+
+    EXPECT_EQ(1, totals.indexesNotWritten);
+    EXPECT_EQ(std::string("Html-files generated.\nThe index page index.htm could not be written."), message_.text);
+    EXPECT_TRUE(message_.warning);
+    EXPECT_EQ(earlier, ReadFileBytes(OutputPath(kIndexFileName)));
+    EXPECT_TRUE(FileExists(OutputPath("A.html")));
+    EXPECT_TRUE(undone);
+}
+
 TEST_F(FaultTest, AnEarlierPageThatCannotBeReplacedIsLeftWhole)
 {
     const std::string earlier = "<html>an earlier run's page</html>";
@@ -414,18 +495,6 @@ bool ResetPeakMemory()
     return false;  // Windows keeps the peak for the life of the process
 }
 
-// No Windows file system holds a control character in a name: in the file
-// name they become underscores, and the page keeps the name as it stands.
-TEST_F(FaultTest, APageNameWithControlCharactersIsWrittenUnderUnderscores)
-{
-    WriteSource("a.c", "@function Bell\a\n@param kept\n@function Tab\tStop\n@function TrailTab\t\r\r\n@function Next\n");
-    Run({"a.c"});
-    ExpectRun(4, 0, 0, {"Bell_.html", "Next.html", "Tab_Stop.html", "TrailTab__.html"}, "Html-files generated.");
-    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("<b>Bell\a</b>"));
-    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("kept"));
-    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("TrailTab__.html")).find("<b>TrailTab\t\r</b>"));
-}
-
 // The holder: the same test program started again with kHoldEnv naming a
 // file. It opens that file with no sharing, signals, and keeps it until told.
 const char kHoldEnv[] = "BRINDLEWRIGHT_HOLD_FILE";
@@ -452,40 +521,49 @@ bool HoldFileIfAsked()
 
 const bool g_holderDone = HoldFileIfAsked();  // never true: a holder ends here
 
-TEST_F(FaultTest, ASourceHeldByAnotherProgramIsCountedUnread)
+bool FileHolder::Hold(const std::string& path)
 {
     (void)g_holderDone;
-    WriteSource("held.c", "@function Held\n");
-    WriteSource("free.c", "@function Free\n");
-    RememberFiles();  // while the file can still be read
-
     char exe[MAX_PATH];
-    ASSERT_NE(0u, GetModuleFileNameA(nullptr, exe, sizeof exe));
+    if (GetModuleFileNameA(nullptr, exe, sizeof exe) == 0)
+        return false;
     std::string events = "BrindlewrightHold-" + std::to_string(GetCurrentProcessId());
-    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, events.c_str());
-    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, (events + "-release").c_str());
-    ASSERT_TRUE(held != nullptr && release != nullptr);
-    SetEnvironmentVariableA(kHoldEnv, PathOf("held.c").c_str());
+    held_ = CreateEventA(nullptr, TRUE, FALSE, events.c_str());
+    release_ = CreateEventA(nullptr, TRUE, FALSE, (events + "-release").c_str());
+    if (held_ == nullptr || release_ == nullptr)
+        return false;
+    SetEnvironmentVariableA(kHoldEnv, path.c_str());
     SetEnvironmentVariableA("BRINDLEWRIGHT_HOLD_EVENTS", events.c_str());
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION holder = {};
     std::string commandLine = std::string("\"") + exe + "\"";
-    BOOL started = CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder);
+    BOOL started = CreateProcessA(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder_);
     SetEnvironmentVariableA(kHoldEnv, nullptr);
     SetEnvironmentVariableA("BRINDLEWRIGHT_HOLD_EVENTS", nullptr);
-    ASSERT_TRUE(started);
-    HANDLE waitFor[] = {held, holder.hProcess};
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, waitFor, FALSE, 30000)) << "the holder did not take the file";
+    HANDLE waitFor[] = {held_, holder_.hProcess};
+    return started && WaitForMultipleObjects(2, waitFor, FALSE, 30000) == WAIT_OBJECT_0;
+}
 
+bool FileHolder::Release()
+{
+    SetEvent(release_);
+    bool ended = WaitForSingleObject(holder_.hProcess, 30000) == WAIT_OBJECT_0;
+    CloseHandle(holder_.hThread);
+    CloseHandle(holder_.hProcess);
+    CloseHandle(held_);
+    CloseHandle(release_);
+    return ended;
+}
+
+TEST_F(FaultTest, ASourceHeldByAnotherProgramIsCountedUnread)
+{
+    WriteSource("held.c", "@function Held\n");
+    WriteSource("free.c", "@function Free\n");
+    RememberFiles();  // while the file can still be read
+    FileHolder holder;
+    ASSERT_TRUE(holder.Hold(PathOf("held.c"))) << "the holder did not take the file";
     RunRemembered({"held.c", "free.c"});
-
-    SetEvent(release);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(holder.hProcess, 30000));
-    CloseHandle(holder.hThread);
-    CloseHandle(holder.hProcess);
-    CloseHandle(held);
-    CloseHandle(release);
+    EXPECT_TRUE(holder.Release());
     ExpectRun(1, 0, 1, {"Free.html"}, "Html-files generated.\n1 of the selected files could not be read.");
 }
 
@@ -516,6 +594,39 @@ bool ResetPeakMemory()
     clear << "5";
     clear.flush();
     return clear.good();
+}
+
+// The holder here: a child that takes the file's lock, as a run of this
+// program takes a page's, and keeps it until its pipe closes.
+bool FileHolder::Hold(const std::string& path)
+{
+    int taken[2], release[2];
+    if (pipe(taken) != 0 || pipe(release) != 0)
+        return false;
+    holder_ = fork();
+    if (holder_ == 0) {
+        close(taken[0]);
+        close(release[1]);
+        int fd = open(path.c_str(), O_WRONLY);
+        char done = 0;
+        if (fd >= 0 && flock(fd, LOCK_EX) == 0 && write(taken[1], &done, 1) == 1)
+            (void)read(release[0], &done, 1);  // till the parent closes its end
+        _exit(0);
+    }
+    close(taken[1]);
+    close(release[0]);
+    release_ = release[1];
+    char done = 0;
+    bool held = holder_ > 0 && read(taken[0], &done, 1) == 1;
+    close(taken[0]);
+    return held;
+}
+
+bool FileHolder::Release()
+{
+    close(release_);
+    int status = 0;
+    return waitpid(holder_, &status, 0) == holder_ && WIFEXITED(status);
 }
 
 // Mounts a file system of size bytes over folder, seen by this process alone.
@@ -574,6 +685,23 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
 
     Run({"a.c"});
     ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}");
+    EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
+}
+
+TEST_F(FaultTest, AFullDiskThatLeavesNoRoomForTheIndexIsTold)
+{
+    std::string why = MountSmallFileSystem(folder_, "256k");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    fs::create_directory(PathOf("cwd"));
+    WriteSource("a.c", "@function A\n@param p\n");
+    ASSERT_TRUE(FillAllBut(PathOf("filler"), 4096));  // the page's block, and none for the index
+
+    RunTotals totals = RunOver({"a.c"});
+    EXPECT_EQ(0, totals.pagesFailed);
+    EXPECT_EQ(1, totals.indexesNotWritten);
+    EXPECT_TRUE(FileExists(OutputPath("A.html")));
+    EXPECT_FALSE(FileExists(OutputPath(kIndexFileName))) << "a cut-short index is removed";
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 
