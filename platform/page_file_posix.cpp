@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,10 +38,9 @@ PlatformFile PlatformCreateFile(const char* path)
         }
         usleep(kShareStepMs * 1000);
     }
-    // Only a plain file is emptied; what else a page's name may lead to
-    // takes its bytes as it will, as it would with O_TRUNC.
-    struct stat info;
-    if (fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0)) {
+    // What else than a plain file a page's name may lead to cannot be
+    // emptied, and takes its bytes as it will, as it would with O_TRUNC.
+    if (ftruncate(fd, 0) != 0 && errno != EINVAL) {
         close(fd);
         return kNoPlatformFile;
     }
