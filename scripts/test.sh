@@ -43,10 +43,9 @@ cmake -S "$root" -B "$build/win32" -DBRINDLEWRIGHT_STRICT=ON \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/win32" -j "$jobs"
 source "$root/scripts/wine-env.sh" "$build/win32"
-# On a freshly made prefix Wine now and then kills a test process with SIGSEGV
-# as it exits, after its test has passed. A test that really fails fails again
-# on its second try; the same tests ran natively above without retries.
-ctest --test-dir "$build/win32" -j "$jobs" --output-on-failure --repeat until-pass:2
+# A test that Wine kills with SIGSEGV as it exits gets one more run, and only
+# such a test; see the script.
+"$root/scripts/wine-ctest.sh" --test-dir "$build/win32" -j "$jobs"
 
 echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
 "$root/tests/e2e/run-e2e.sh" "$build/win32"

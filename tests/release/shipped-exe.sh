@@ -45,9 +45,9 @@ program="$install/Brindlewright.exe"
 
 echo "-- The checks of the program file, on $(winepath -w "$program")"
 # The tests find the program through BRINDLEWRIGHT_EXE; a test that Wine
-# kills as it exits on a fresh prefix gets a second try, as in scripts/test.sh.
-BRINDLEWRIGHT_EXE=$(winepath -w "$program") ctest --test-dir "$build" -R '^Program(Resources|File)\.' \
-  --output-on-failure --repeat until-pass:2 || fail "the program file's checks"
+# kills with SIGSEGV as it exits gets one more run, as in scripts/test.sh.
+BRINDLEWRIGHT_EXE=$(winepath -w "$program") "$root/scripts/wine-ctest.sh" --test-dir "$build" \
+  -R '^Program(Resources|File)\.' || fail "the program file's checks"
 # Those ran without a display; the cases below need a Wine whose desktop has one.
 wineserver -w || true
 
