@@ -5,14 +5,16 @@
 #   scripts/wine-ctest.sh --test-dir <win32 build folder> [ctest options]
 #
 # Wine 8.0 now and then dies of SIGSEGV as a test process exits, after the
-# test has passed. It was seen once in 30 runs of the Win32 unit tests on
-# fresh prefixes under ctest (about 2,600 test processes), in a test that only
+# test has passed. Seen here once in 30 runs of the Win32 unit tests on fresh
+# prefixes under ctest (about 2,600 test processes), in a test that only
 # skips, so that none of our code ran but start-up and exit; never in 3,400
-# runs of those tests one by one outside ctest, nor in 7,800 runs of a
-# minimal GoogleTest program, under load from our tests too. A Windows
-# program's own faults reach it as exceptions and end it with an exit code;
-# only Wine's own code dies of the signal. So a test that died of SIGSEGV gets
-# one more run, and only such a test: any other failure fails at once.
+# runs of those tests one by one outside ctest. A minimal GoogleTest program
+# did not show it in 14,000 runs (1,760 under ctest, 9,400 beside our tests'
+# load in one prefix), so the crash is too rare to pin down that way. What
+# settles whose it is: a Windows program's own fault, in main or in an exit
+# handler, ends under Wine with exit code 5 ("Failed"), never with the
+# signal; only Wine's own code dies of it. So a test that died of SIGSEGV
+# gets one more run, and only such a test: any other failure fails at once.
 set -uo pipefail
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
