@@ -9,7 +9,7 @@
 # prefixes under ctest (about 2,600 test processes), in a test that only
 # skips, so that none of our code ran but start-up and exit; never in 3,400
 # runs of those tests one by one outside ctest. A minimal GoogleTest program
-# did not show it in 14,000 runs (1,760 under ctest, 9,400 beside our tests'
+# did not show it in 19,000 runs (1,760 under ctest, 14,100 beside our tests'
 # load in one prefix), so the crash is too rare to pin down that way. What
 # settles whose it is: a Windows program's own fault, in main or in an exit
 # handler, ends under Wine with exit code 5 ("Failed"), never with the
