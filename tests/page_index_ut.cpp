@@ -23,11 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The pieces of an index, spelled out here independently of the program.
-std::string IndexHead(const std::string& folder)
+// An index names a folder of no tree by its own name, and tells in its head
+// how many pages it links.
+std::string IndexHead(const std::string& title, int pages)
 {
     return "<html>\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-           "<title>Brindlewright - " + folder + "</title></head>\n<body>\n"
-           "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - " + folder +
+           "<meta name=\"brindlewright-pages\" content=\"" + std::to_string(pages) + "\">"
+           "<title>Brindlewright - " + title + "</title></head>\n<body>\n"
+           "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - " + title +
            "</b></font><br>\n";
 }
 std::string Source(const std::string& name) { return "<br><b>" + name + "</b><br>\n"; }
@@ -44,9 +47,13 @@ const std::string kNotReadHeading = "<br><b><i>Files that could not be read</i><
 const std::string kEarlierHeading = "<br><b><i>Pages from earlier runs</i></b><br>\n";
 const std::string kIndexFoot = "<br></p>\n</body>\n</html>\n";
 
+// The index of folder, in no tree, that shows body: each link in it is a page.
 std::string IndexFile(const std::string& folder, const std::string& body)
 {
-    return WithCrLf(IndexHead(folder) + body + kIndexFoot);
+    int pages = 0;
+    for (size_t at = body.find("<a href="); at != std::string::npos; at = body.find("<a href=", at + 1))
+        ++pages;
+    return WithCrLf(IndexHead(fs::path(folder).filename().string(), pages) + body + kIndexFoot);
 }
 
 // The files that the links of index name, their targets percent-decoded.
@@ -162,9 +169,8 @@ TEST_F(PageIndexTest, EscapesTheNamesItShowsAndTheTargetsItLinks)
     WriteFileBytes((fs::path(folder) / "x & y.c").string(), source);
     RunIn(folder, {"x & y.c"});
 
-    std::string shownFolder = folder.substr(0, folder.size() - subfolder.size()) + "R&amp;D #1 50%";
     std::string index = ReadFileBytes((fs::path(folder) / "Brindlewright" / "index.htm").string());
-    EXPECT_EQ(IndexFile(shownFolder, body), index);
+    EXPECT_EQ(IndexFile("R&amp;D #1 50%", body), index);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_NE(std::string::npos, index.find(WithCrLf(Link(c.target, c.shown))));
@@ -409,14 +415,10 @@ TEST_F(PageIndexTest, CommittedExampleIsWhatTheProgramWrites)
     std::sort(sources.begin(), sources.end());
     ASSERT_FALSE(sources.empty()) << examples;
 
-    // A relative folder keeps the machine's own folders out of the index title.
     fs::create_directories(PathOf("examples"));
     for (const auto& name : sources)
         fs::copy_file(examples / name, fs::path(PathOf("examples")) / name);
-    const fs::path before = fs::current_path();
-    fs::current_path(folder_);
-    RunIn("examples", sources);
-    fs::current_path(before);
+    RunIn(PathOf("examples"), sources);
     const fs::path written = fs::path(PathOf("examples")) / "Brindlewright";
 
     const char* update = getenv("BRINDLEWRIGHT_UPDATE_EXAMPLES");
