@@ -4,6 +4,8 @@
 
 #include "file_names.h"
 
+#include "command_line.h"
+#include "command_run.h"
 #include "page_index.h"
 #include "platform.h"
 #include "selection.h"
@@ -397,6 +399,56 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         FinishPageIndex(folder_.c_str());
         EXPECT_EQ(expected, Index());
     }
+}
+
+// A tree run with /s: the top's index is the start page and lists every
+// indexed folder below, at any depth, by its path from the top and its page
+// count; each index below names its folder by that path and links up. Names
+// with spaces, '#', '%', '&' and a letter beyond ASCII stay one link segment
+// each.
+TEST_F(PageIndexTest, TheIndexesOfATreeLinkUpToTheStartPageAndDownToEveryFolderBelow)
+{
+#ifdef _WIN32
+    const std::string e = "%C3%A9";  // a browser finds a file by the UTF-8 of its name here
+#else
+    const std::string e = "%E9";
+#endif
+    // Paths joined as bytes: the names are the ANSI code page's.
+    const std::string top = PathOf("top");
+    for (const char* folder : {"", "/a b#%", "/caf\xe9", "/caf\xe9/deep", "/R&D", "/R&D/none"})
+        ASSERT_TRUE(PlatformCreateFolder((top + folder).c_str())) << folder;
+    WriteFileBytes(top + "/t.c", "@function Top\n");
+    WriteFileBytes(top + "/a b#%/x.c", "@function X\n@function Y\n");
+    WriteFileBytes(top + "/caf\xe9/deep/d.c", "@function D\n");
+    WriteFileBytes(top + "/R&D/r.c", "@function R\n");
+    WriteFileBytes(top + "/R&D/none/n.c", "@param no page here\n");
+    RunTotals totals = RunSourcePlan(PlanSources({top}, true));
+    EXPECT_EQ(5, totals.pagesTried);
+
+    const std::string foldersBelow = "<br><b><i>Folders below</i></b><br>\n";
+    auto below = [](const std::string& target, const std::string& shown, const char* count) {
+        return "<font style=\"margin-left: 30px\"><a href=\"" + target + "\">" + shown + "</a> (" + count +
+               ")</font><br>\n";
+    };
+    auto up = [](const std::string& target) {
+        return "<font style=\"font-size: 9pt\">Start page: <a href=\"" + target + "\">top</a></font><br>\n";
+    };
+    auto index = [](const std::string& title, int pages, const std::string& body) {
+        return WithCrLf(IndexHead(title, pages) + body + kIndexFoot);
+    };
+    EXPECT_EQ(index("top", 1,
+                    Source("t.c") + Link("Top.html", "Top") + foldersBelow +
+                        below("../a%20b%23%25/Brindlewright/index.htm", "a b#%", "2 pages") +
+                        below("../caf" + e + "/deep/Brindlewright/index.htm", "caf\xe9\\deep", "1 page") +
+                        below("../R%26D/Brindlewright/index.htm", "R&amp;D", "1 page")),
+              ReadFileBytes(top + "/Brindlewright/index.htm"));
+    EXPECT_EQ(index("caf\xe9\\deep", 1,
+                    up("../../../Brindlewright/index.htm") + Source("d.c") + Link("D.html", "D")),
+              ReadFileBytes(top + "/caf\xe9/deep/Brindlewright/index.htm"));
+    EXPECT_EQ(index("R&amp;D", 1, up("../../Brindlewright/index.htm") + Source("r.c") + Link("R.html", "R")),
+              ReadFileBytes(top + "/R&D/Brindlewright/index.htm"));
+    EXPECT_FALSE(FileExists(top + "/R&D/none/Brindlewright"));
+    EXPECT_EQ(std::vector<std::string>{top + "\\Brindlewright\\index.htm"}, totals.startPages);
 }
 
 // The committed example: its pages and index are what the program writes now.
