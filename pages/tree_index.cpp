@@ -242,6 +242,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
     *tree = EarlierTree();
     std::unordered_set<std::string> listed;  // folded, so that each folder is kept once
     bool inSections = false;
+    bool upRead = false;
     bool inFoldersBelow = false;
     return ForEachLine(path, [&](std::string_view line) {
         if (inFoldersBelow) {
@@ -253,9 +254,10 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
                 tree->below.push_back(std::move(folder));
             return true;
         }
-        // The link up comes right under the title, before any section.
-        if (!inSections && StartsWith(line, kStartPageLinkStart)) {
+        // The link up comes right under the title, before any section, once.
+        if (!inSections && !upRead && StartsWith(line, kStartPageLinkStart)) {
             tree->levels = LevelsOfStartPageLink(line);
+            upRead = true;
             return !upOnly;
         }
         if (StartsWith(line, kSectionStart)) {
@@ -270,8 +272,8 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
 
 bool IsPathBelow(std::string_view path)
 {
-    if (path.empty())
-        return false;
+    if (path.empty() || path.size() > kMaxPathLength)
+        return false;  // no folder of a tree is that far below another
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '\\')

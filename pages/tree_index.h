@@ -62,7 +62,8 @@ struct EarlierTree {
 bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 
 // True when path, a folder's path from a folder above it, stays below that
-// folder: names of folders that may hold sources, none empty, "." or "..".
+// folder: names of folders that may hold sources, none empty, "." or "..",
+// and no longer than a path the system takes.
 bool IsPathBelow(std::string_view path);
 
 // The folder's path from top, its parts split by backslashes; false when
