@@ -100,8 +100,9 @@ int LevelsOfStartPageLink(std::string_view line)
 }
 
 // One line of the section "Folders below": the folder's path as shown and
-// its page count. False when the line is none of the section's.
-bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* fine)
+// its page count, and in *below whether that path stays below the folder.
+// False when the line is none of the section's.
+bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below)
 {
     if (!StartsWith(line, kFolderLineStart))
         return false;
@@ -117,7 +118,7 @@ bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* fine)
     count.remove_prefix(digits);
     if (folder->pages < 0 || (count != " page)</font><br>" && count != " pages)</font><br>"))
         return false;
-    *fine = Unescaped(shown, &folder->path) && IsPathBelow(folder->path);
+    *below = Unescaped(shown, &folder->path) && IsPathBelow(folder->path);
     return true;
 }
 
@@ -132,32 +133,37 @@ bool ForEachLine(const char* path, Take take)
     FILE* file = PlatformOpenFile(path, "rb");
     if (file == nullptr)
         return false;
-    char block[kReadBlockSize];
-    std::string line;
-    bool tooLong = false;
-    bool going = true;
-    for (size_t got; going && (got = fread(block, 1, sizeof block, file)) > 0;) {
-        for (size_t start = 0; going && start < got;) {
-            const void* end = memchr(block + start, '\n', got - start);
-            size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
-                                           : got - start;
-            tooLong = tooLong || line.size() + length > kMaxIndexLine;
-            if (!tooLong)
-                line.append(block + start, length);
-            start += length + 1;
-            if (end == nullptr)
-                break;  // the line goes on in the next block
-            if (!tooLong) {
-                if (!line.empty() && line.back() == '\r')
-                    line.pop_back();
-                going = take(std::string_view(line));
+    try {
+        char block[kReadBlockSize];
+        std::string line;
+        bool tooLong = false;
+        bool going = true;
+        for (size_t got; going && (got = fread(block, 1, sizeof block, file)) > 0;) {
+            for (size_t start = 0; going && start < got;) {
+                const void* end = memchr(block + start, '\n', got - start);
+                size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
+                                               : got - start;
+                tooLong = tooLong || line.size() + length > kMaxIndexLine;
+                if (!tooLong)
+                    line.append(block + start, length);
+                start += length + 1;
+                if (end == nullptr)
+                    break;  // the line goes on in the next block
+                if (!tooLong) {
+                    if (!line.empty() && line.back() == '\r')
+                        line.pop_back();
+                    going = take(std::string_view(line));
+                }
+                line.clear();
+                tooLong = false;
             }
-            line.clear();
-            tooLong = false;
         }
+        if (going && !tooLong && !line.empty())
+            (void)take(std::string_view(line));  // the last line, without a line end; nothing follows it
+    } catch (...) {
+        fclose(file);  // memory ran out: the caller hears of it
+        throw;
     }
-    if (going && !tooLong && !line.empty())
-        (void)take(std::string_view(line));  // the last line, without a line end; nothing follows it
     fclose(file);
     return true;
 }
@@ -247,10 +253,10 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
     return ForEachLine(path, [&](std::string_view line) {
         if (inFoldersBelow) {
             FolderBelow folder;
-            bool fine = false;
-            if (!ReadFolderLine(line, &folder, &fine))
+            bool below = false;
+            if (!ReadFolderLine(line, &folder, &below))
                 return false;  // the section has ended, and it is the last one
-            if (fine && listed.insert(FoldedFileName(folder.path)).second)
+            if (below && listed.insert(FoldedFileName(folder.path)).second)
                 tree->below.push_back(std::move(folder));
             return true;
         }

@@ -58,7 +58,7 @@ int TopLevels(const std::string& top)
     EarlierTree earlier;
     std::string above;
     if (!ReadEarlierTree(IndexPathOf(top).c_str(), true, &earlier) || earlier.levels <= 0 ||
-        !FolderAbove(top, earlier.levels, &above) || ReadIndexPageCount(IndexPathOf(above).c_str()) == kNoIndex)
+        !FolderAbove(top, earlier.levels, &above) || PlatformPathKind(IndexPathOf(above).c_str()) != kPathFile)
         return 0;
     return earlier.levels;
 }
@@ -84,9 +84,10 @@ TreePlace PlaceInRun(TreeRun* run, long position)
 }
 
 // The place that the folder's earlier index tells, checked against the
-// disk: the start page it links up to must be there, and so must the
-// index of each folder it lists, whose page count is taken from that index
-// as it is now (or, when it cannot be read just now, as it was listed).
+// disk: the start page it links up to must be there, and so must the index
+// of each folder it lists, which keeps the page count it was listed with.
+// (Reading each index's own count instead costs a run over a top with 500
+// folders below a tenth of a second more under Wine.)
 TreePlace PlaceFromEarlierIndex(const char* folder)
 {
     TreePlace place;
@@ -95,15 +96,11 @@ TreePlace PlaceFromEarlierIndex(const char* folder)
         return place;
     std::string above;
     if (earlier.levels > 0 && FolderAbove(folder, earlier.levels, &above) &&
-        ReadIndexPageCount(IndexPathOf(above).c_str()) != kNoIndex)
+        PlatformPathKind(IndexPathOf(above).c_str()) == kPathFile)
         place.levels = earlier.levels;
     for (FolderBelow& below : earlier.below) {
-        std::string index = IndexPathOf(folder, below.path);
-        int pages = ReadIndexPageCount(index.c_str());
-        if (pages == kNoIndex && PlatformPathKind(index.c_str()) == kPathFile)
-            pages = below.pages;  // there, but held by another run
-        if (pages != kNoIndex)
-            place.below.push_back({std::move(below.path), pages});
+        if (PlatformPathKind(IndexPathOf(folder, below.path).c_str()) == kPathFile)
+            place.below.push_back(std::move(below));
     }
     return place;
 }

@@ -7,10 +7,11 @@
 // below each top may hold an index, and, for each folder that has run, how
 // many pages its new index links. The folders run deepest first, so a
 // folder's index is made once every folder below it has run; a folder that
-// did not write its index now is looked at on the disk. Every other run
-// takes the place from the folder's earlier index, checked against the
-// disk: its link up while the start page is there, and the folders it
-// listed that still have an index. No run looks at more than the folders
+// did not write its index now is looked at on the disk (its index tells its
+// page count in its head). Every other run takes the place from the
+// folder's earlier index, checked against the disk: its link up while the
+// start page is there, and the folders it listed that still have an index,
+// with the page counts it listed. No run looks at more than the folders
 // that have an index, and the walk that /s makes anyway.
 
 #include "tree_index.h"

@@ -3,9 +3,9 @@
 # 4,000 files, side by side with the same folders named one by one without
 # /s, which makes no start page, no section "Folders below" and no link up;
 # then a later run over one file of the top, which keeps the way down (it
-# reads the start page's earlier list and the head of each folder's index),
-# side by side with the same run over a copy of the top's files in a folder
-# of no tree. Natively and with the shipped Brindlewright.exe under Wine;
+# reads the start page's earlier list and checks that each folder's index is
+# there), side by side with the same run over a copy of the top's files in a
+# folder of no tree. Natively and with the shipped Brindlewright.exe under Wine;
 # medians of the rounds and the median of the rounds' own ratios, as
 # scripts/bench.sh prints them. The tree is generated under the build folder.
 #
@@ -101,7 +101,8 @@ echo "A tree of $(find "$tree" -type d -not -path '*/Brindlewright*' | wc -l) fo
      "medians in seconds"
 difference() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.3f s", a - b}'; }
 echo
-table_head
+echo "| case                                    |      ours | reference | ratio | ours less ref. |"
+echo "|-----------------------------------------|-----------|-----------|-------|----------------|"
 for side in n w; do
   where=$([ $side = n ] && echo native || echo Wine)
   note_row "$where: /s over the tree vs folders named" "$(median $side-tree 1)" "$(median $side-named 1)" \
