@@ -4,6 +4,7 @@
 //   bench_corpus sparse FOLDER MEGABYTES FILES lf|crlf
 //   bench_corpus dense  FOLDER FILES
 //   bench_corpus long   FOLDER MEGABYTES FILES
+//   bench_corpus tree   FOLDER FOLDERS FILES
 
 #include "corpus.h"
 
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -244,12 +247,63 @@ bool MakeLong(const std::string& folder, size_t megabytes, int files, long* page
     return true;
 }
 
+// A tree of folders as a project's sources are: each folder below another
+// drawn at random from those made before it (a few levels deep, mostly), a
+// fifth of them without sources, the files spread over the rest, a quarter
+// of them with one to three documentation blocks. The top holds top.c, with
+// pages, for a later run over one file of the top. Prints each folder that
+// holds sources, from the top, to folders.txt beside the tree.
+bool MakeTree(const std::string& folder, int folders, int files, long* pages)
+{
+    Random random = {kCorpusSeed + 1300};
+    std::vector<std::string> paths = {""};  // from the top; "" is the top
+    std::vector<int> withSources = {0};
+    for (int i = 1; i < folders; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "m%03d", i);
+        const std::string& parent = paths[static_cast<size_t>(RandomBetween(&random, 0, i - 1))];
+        paths.push_back(parent.empty() ? name : parent + "/" + name);
+        if (mkdir((folder + "/" + paths.back()).c_str(), 0777) != 0) {
+            perror(paths.back().c_str());
+            return false;
+        }
+        if (RandomBetween(&random, 0, 4) != 0)
+            withSources.push_back(i);
+    }
+    std::vector<bool> used(paths.size());
+    for (int f = 0; f < files; ++f) {
+        int at = f == 0 ? 0 : withSources[static_cast<size_t>(RandomBetween(&random, 0, static_cast<int>(withSources.size()) - 1))];
+        used[static_cast<size_t>(at)] = true;
+        std::string text = "#include \"widget.h\"\n";
+        int blocks = f == 0 ? 2 : RandomBetween(&random, 0, 3) == 0 ? RandomBetween(&random, 1, 3) : 0;
+        for (int block = 0; block < blocks; ++block)
+            AppendDocBlock(&text, MakeDenseBlock(2000 + f, block));
+        for (int number = RandomBetween(&random, 2, 6); number > 0; --number)
+            AppendFunction(&text, &random, number);
+        *pages += CountFunctionPieces(text);
+        char name[32];
+        snprintf(name, sizeof name, f == 0 ? "top.c" : "f%04d.%s", f, f % 3 == 0 ? "h" : "c");
+        const std::string& path = paths[static_cast<size_t>(at)];
+        if (!WriteSource(path.empty() ? folder : folder + "/" + path, name, text, false))
+            return false;
+    }
+    FILE* list = fopen((folder + "/../" + "folders.txt").c_str(), "wb");
+    if (list == nullptr)
+        return false;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (used[i])
+            fprintf(list, "%s\n", paths[i].empty() ? "." : paths[i].c_str());
+    }
+    return fclose(list) == 0;
+}
+
 int Usage()
 {
     fprintf(stderr,
             "usage: bench_corpus sparse FOLDER MEGABYTES FILES lf|crlf\n"
             "       bench_corpus dense FOLDER FILES\n"
-            "       bench_corpus long FOLDER MEGABYTES FILES\n");
+            "       bench_corpus long FOLDER MEGABYTES FILES\n"
+            "       bench_corpus tree FOLDER FOLDERS FILES\n");
     return 2;
 }
 
@@ -269,6 +323,8 @@ int main(int argc, char** argv)
         ok = MakeDense(folder, atoi(argv[3]), &pages);
     else if (kind == "long" && argc == 5)
         ok = MakeLong(folder, strtoul(argv[3], nullptr, 10), atoi(argv[4]), &pages);
+    else if (kind == "tree" && argc == 5)
+        ok = MakeTree(folder, atoi(argv[3]), atoi(argv[4]), &pages);
     else
         return Usage();
     if (!ok)

@@ -238,12 +238,20 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
         return;
     }
     bool ignoreCase = FileNamesIgnoreCase();
+    bool mayHaveIndex = false;  // it holds sources, or an output folder from an earlier run
     for (const auto& entry : entries) {
-        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase))
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase)) {
             AddListedFile(planner, folder, entry);
+            mayHaveIndex = true;
+        }
+        mayHaveIndex = mayHaveIndex || (entry.isFolder && !entry.isLink && IsOutputFolderName(entry.name));
     }
     if (!planner->subfolders)
         return;
+    // The tree's folders in walk order: each before the folders below it.
+    FolderTree& tree = planner->plan.trees.back();
+    if (mayHaveIndex && folder != tree.top)
+        tree.folders.push_back(folder);
     for (const auto& entry : entries) {
         // Links may lead back up the tree; the output folders hold pages.
         if (entry.isFolder && !entry.isLink && !IsOutputFolderName(entry.name)) {
@@ -336,10 +344,13 @@ void AddPath(Planner* planner, const std::string& path)
         AddProblem(planner, path, "a pipe or a device, not a file");
         break;
     case kPathFolder:
-        if (IsOutputFolderName(lastName))
+        if (IsOutputFolderName(lastName)) {
             AddProblem(planner, path, "an output folder of Brindlewright");
-        else
+        } else {
+            if (planner->subfolders)
+                planner->plan.trees.push_back({full, {}});
             AddFolder(planner, full, path);
+        }
         break;
     case kPathFile:
         if (inOutputFolder)
@@ -399,5 +410,22 @@ SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders)
     planner.subfolders = subfolders;
     for (const auto& path : paths)
         AddPath(&planner, path);
+    // A folder inside another one's tree, or given twice, is part of that
+    // tree: its walk saw it all.
+    std::vector<FolderTree>& trees = planner.plan.trees;
+    std::vector<bool> inside(trees.size());
+    for (size_t i = 0; i < trees.size(); ++i) {
+        std::string below;
+        for (size_t j = 0; j < trees.size() && !inside[i]; ++j) {
+            inside[i] = j != i && (PathFrom(trees[j].top, trees[i].top, &below) ||
+                                   (j < i && SameFileName(trees[j].top, trees[i].top)));
+        }
+    }
+    std::vector<FolderTree> tops;
+    for (size_t i = 0; i < trees.size(); ++i) {
+        if (!inside[i])
+            tops.push_back(std::move(trees[i]));
+    }
+    trees = std::move(tops);
     return std::move(planner.plan);
 }

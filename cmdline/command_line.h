@@ -8,6 +8,7 @@
 //   Brindlewright.exe [/q] [/s] PATH...
 
 #include "run_state.h"
+#include "tree_place.h"
 
 #include <string>
 #include <vector>
@@ -42,12 +43,14 @@ struct FolderGroup {
 struct SourcePlan {
     std::vector<FolderGroup> groups;   // folders in the order they first appear
     std::vector<FileNotRead> problems; // paths that give no file to read, and why
+    std::vector<FolderTree> trees;     // the folders taken with subfolders, none inside another
 };
 
 // Turns paths into folder groups: a file stands for itself, a pattern in the
 // last part for the files it matches, a folder for its C and C++ sources
 // (and, with subfolders, those of every folder below but the output
-// folders). A file named twice runs once.
+// folders, and the folder is the top of a tree). A file named twice runs
+// once.
 SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders);
 
 // Whether name matches a pattern of * and ? (or several, split by ';').

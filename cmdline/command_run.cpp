@@ -2,9 +2,13 @@
 
 #include "command_run.h"
 
+#include "file_names.h"
 #include "selection.h"
+#include "tree_place.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -51,6 +55,45 @@ RunTotals RunGroup(const FolderGroup& group)
     });
 }
 
+// The groups' positions, the deepest folders first and in plan order
+// among equals: every folder then runs after the folders below it, and its
+// index finds theirs made.
+std::vector<size_t> DeepestFirst(const std::vector<FolderGroup>& groups)
+{
+    std::vector<size_t> order(groups.size());
+    std::vector<int> depths(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        order[i] = i;
+        depths[i] = CountParts(groups[i].folder);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depths[a] > depths[b]; });
+    return order;
+}
+
+// Without memory for the trees the runs go on without them, and no start
+// page can be written.
+void NoteStartPagesNotWritten(const std::vector<FolderTree>& trees, RunTotals* totals)
+{
+    for (const FolderTree& tree : trees) {
+        ++totals->indexesNotWritten;
+        try {
+            totals->unwrittenIndexes.push_back(IndexPathOf(tree.top));
+        } catch (const std::bad_alloc&) {
+            // the count stays
+        }
+    }
+}
+
+// True when one of groups is the folder.
+bool HasGroup(const std::vector<FolderGroup>& groups, const std::string& folder)
+{
+    for (const FolderGroup& group : groups) {
+        if (SameFileName(group.folder, folder))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RunTotals RunSourcePlan(const SourcePlan& plan)
@@ -60,8 +103,38 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
         ++totals.filesNotScanned;
         totals.unreadFiles.push_back(problem);
     }
-    for (const auto& group : plan.groups)
-        AddTotals(&totals, RunGroup(group));
+    std::vector<size_t> order;
+    std::vector<RunTotals> runs;
+    bool inTrees = false;
+    try {
+        order = DeepestFirst(plan.groups);
+        runs.resize(plan.groups.size());
+        inTrees = StartTreeRuns(plan.trees);
+    } catch (const std::bad_alloc&) {
+        order.clear();
+    }
+    if (order.size() != plan.groups.size()) {
+        // No memory to hold the runs' totals: each is added as it ends.
+        NoteStartPagesNotWritten(plan.trees, &totals);
+        for (const auto& group : plan.groups)
+            AddTotals(&totals, RunGroup(group));
+        return totals;
+    }
+    if (!inTrees)
+        NoteStartPagesNotWritten(plan.trees, &totals);
+
+    for (size_t i : order)
+        runs[i] = RunGroup(plan.groups[i]);
+    // A top that holds no source still gets its start page, once every
+    // folder below it has run.
+    for (const FolderTree& tree : plan.trees) {
+        if (inTrees && !HasGroup(plan.groups, tree.top))
+            AddTotals(&totals, RunGroup({tree.top, {}, {}}));
+    }
+    EndTreeRuns();
+    // The report tells of the folders in plan order, however they ran.
+    for (const RunTotals& run : runs)
+        AddTotals(&totals, run);
     return totals;
 }
 
@@ -76,6 +149,8 @@ std::string ComposeReport(const RunTotals& totals)
         report += "not written: " + path + "\r\n";
     for (const auto& page : totals.replacedPages)
         report += "replaced: " + page.path + " (" + page.firstName + " by " + page.laterName + ")\r\n";
+    for (const auto& path : totals.startPages)
+        report += "index: " + path + "\r\n";
     report += "pages written: " + std::to_string(totals.pagesTried - totals.pagesFailed) +
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +

@@ -17,12 +17,13 @@ enum ExitCode {
 };
 
 // Runs every group of plan, one run per folder with one index, and gives
-// what they did added up; the plan's problems count as files not read.
+// what they did added up; the plan's problems count as files not read. The
+// top of each tree gets its start page, even when it holds no source.
 RunTotals RunSourcePlan(const SourcePlan& plan);
 
 // The lines for standard output, each ended by CR LF: one per file not read,
 // one per page or index not written, one per page that a later page of the
-// same file name replaced, then the sums.
+// same file name replaced, one per start page written, then the sums.
 std::string ComposeReport(const RunTotals& totals);
 
 ExitCode ExitCodeFor(const RunTotals& totals);

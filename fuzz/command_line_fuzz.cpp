@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "command_run.h"
 #include "platform.h"
+#include "tree_index.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -194,6 +195,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 FUZZ_CHECK(PlatformPathKind(path.c_str()) == kPathFile);
                 FUZZ_CHECK(TheTree().spelled.at(Folded(path)).substr(path.size() - name.size()) == name);
                 ++files;
+            }
+        }
+        // Each tree's top is a folder given with subfolders, inside no other
+        // tree; its folders are folders of the tree below it, never an
+        // output folder or one reached through a link.
+        for (const auto& tree : plan.trees) {
+            FUZZ_CHECK(subfolders);
+            FUZZ_CHECK(PlatformPathKind(tree.top.c_str()) == kPathFolder);  // a root is named by its letter alone
+            std::string below;
+            for (const auto& other : plan.trees)
+                FUZZ_CHECK(&other == &tree || (!PathFrom(other.top, tree.top, &below) && Folded(other.top) != Folded(tree.top)));
+            for (const auto& folder : tree.folders) {
+                FUZZ_CHECK(PathFrom(tree.top, folder, &below) && IsPathBelow(below));
+                FUZZ_CHECK(TheTree().kinds.at(Folded(folder)) == kPathFolder);
+                FUZZ_CHECK(Folded(folder).find("loop") == std::string::npos);
             }
         }
         FUZZ_CHECK(plan.problems.size() + gone <= line.paths.size());

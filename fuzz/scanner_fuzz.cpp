@@ -24,7 +24,8 @@ namespace {
 const char kSourceName[] = "src.c";
 const char kPageStart[] = "<html>\r\n<head><title>src.c - ";
 const char kIndexStart[] =
-    "<html>\r\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Brindlewright - ";
+    "<html>\r\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+    "<meta name=\"brindlewright-pages\" content=\"";
 const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
 
 fs::path g_sandbox;     // this process's own temporary folder

@@ -10,9 +10,11 @@
 #include "page_index.h"
 
 #include "file_names.h"
+#include "index_text.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
+#include "tree_place.h"
 
 #include <algorithm>
 #include <climits>
@@ -94,50 +96,6 @@ void UnlessMemoryRanOut(Step step)
     }
 }
 
-// Text with the bytes that HTML gives a meaning to as entities. The plain
-// runs between them go in whole.
-void AppendEscaped(std::string* out, std::string_view text)
-{
-    size_t plain = 0;  // where the run not yet appended starts
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char* entity;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
-        out->append(text.data() + plain, i - plain);
-        *out += entity;
-        plain = i + 1;
-    }
-    out->append(text.data() + plain, text.size() - plain);
-}
-
-// A file name as a link target: the bytes a browser must find it by, every
-// one outside letters, digits and -._~ as %XX, so that any name stays one
-// relative path segment.
-void AppendLinkTarget(std::string* out, std::string_view fileName)
-{
-    static const char kHexDigits[] = "0123456789ABCDEF";
-    std::string bytes;
-    if (!PlatformLinkBytes(std::string(fileName), &bytes))
-        bytes = fileName;  // no better spelling: the name's own bytes
-    for (char c : bytes) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            *out += c;
-        } else {
-            *out += '%';
-            *out += kHexDigits[byte >> 4];
-            *out += kHexDigits[byte & 15];
-        }
-    }
-}
-
 // The index is in the pages' look: the title in large bold type, each
 // heading in bold, the lines under it indented.
 void AppendHeading(std::string* out, const std::string& text)
@@ -215,25 +173,41 @@ FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
 }
 
 // The head of the index: its code page, so that a browser set to another
-// one shows the names right, and its title.
-void AppendIndexHead(std::string* index, const char* folder)
+// one shows the names right, how many pages it links, for the indexes of
+// the folders above, and its title, the folder's name in its tree; under
+// the title the link up to the tree's start page.
+void AppendIndexHead(std::string* index, const char* folder, const TreePlace& place, int pages)
 {
+    std::string title = FolderTitle(folder, place.levels);
     *index += "<html>\n<head>";
     if (const char* codePage = PlatformCodePageName()) {
         *index += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
         *index += codePage;
         *index += "\">";
     }
+    AppendPageCount(index, pages);
     *index += "<title>Brindlewright - ";
-    AppendEscaped(index, folder);
+    AppendEscaped(index, title);
     *index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
               "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
-    AppendEscaped(index, folder);
+    AppendEscaped(index, title);
     *index += "</b></font><br>\n";
+    AppendStartPageLink(index, folder, place.levels);
 }
 
-// The whole index, or an empty text when it would link no page.
-std::string ComposeIndex(const char* folder, const FileNameMap& holders)
+// The pages the index links: one for each file that a written page of the
+// run holds now, and the pages from earlier runs.
+int CountLinkedPages(const FileNameMap& holders, size_t earlierPages)
+{
+    size_t linked = earlierPages;
+    for (const auto& holder : holders)
+        linked += g_record.pages[holder.second].written ? 1 : 0;
+    return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
+}
+
+// The whole index, or an empty text when it would link no page and no
+// folder below; *pages tells how many pages it links.
+std::string ComposeIndex(const char* folder, const FileNameMap& holders, const TreePlace& place, int* pages)
 {
     // The folder as it is now: it tells how each file is spelt, and which
     // pages in it this run did not write. Unlisted, names stay as recorded.
@@ -254,13 +228,16 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders)
 
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
-    size_t about = 600 + 2 * strlen(folder);
+    size_t about = 700 + 3 * strlen(folder);
     for (const PageEntry& page : g_record.pages)
         about += 72 + page.name.size() + page.fileName.size();
+    for (const FolderBelow& below : place.below)
+        about += 100 + 3 * below.path.size();
     std::string index;
     index.reserve(about);
-    AppendIndexHead(&index, folder);
-    if (AppendPages(&index, holders, onDisk) == 0)
+    *pages = CountLinkedPages(holders, earlierPages.size());
+    AppendIndexHead(&index, folder, place, *pages);
+    if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
         return std::string();
 
     if (!g_unreadFiles.empty()) {
@@ -273,6 +250,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders)
         for (const std::string& name : earlierPages)
             AppendLink(&index, name, name);
     }
+    AppendFoldersBelow(&index, place.below);
     index += "<br></p>\n</body>\n</html>\n";
     return index;
 }
@@ -363,19 +341,35 @@ IndexOutcome FinishPageIndex(const char* folder)
         NoteReplacedPages(replaced);
     });
 
+    // A start page is written even without pages of its own, when it has
+    // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
-    if (g_anyPageWritten) {
+    bool startPage = IsTreeTop(folder);
+    TreePlace place;
+    if (g_anyPageWritten || startPage)
+        UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
+    if (g_anyPageWritten || !place.below.empty() || (startPage && g_recordIncomplete)) {
         std::string index;
+        int pages = 0;
         if (!UnreadFilesAllKept())
             g_recordIncomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders); });
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
         } else if (g_recordIncomplete) {
             (void)PlatformRemoveFile(path);  // an index that misses pages would mislead
             outcome = kIndexNotWritten;
         } else if (!index.empty()) {
+            if (!g_anyPageWritten) {
+                // No page has made the output folder; a failure shows as the index's.
+                char outputFolder[kIndexPathSize];
+                memcpy(outputFolder, path, sizeof outputFolder);
+                *strrchr(outputFolder, '\\') = '\0';
+                (void)PlatformCreateFolder(outputFolder);
+            }
             outcome = WriteIndexFile(path, index) ? kIndexWritten : kIndexNotWritten;
+            if (outcome == kIndexWritten)
+                NoteFolderIndexed(folder, pages);
         }
     }
     ReleaseRecord();

@@ -4,8 +4,9 @@
 // The run's record of its pages, and the index page written from it: for
 // each source file the pages it gave, under which file name, and whether
 // they reached the disk; then the chosen files that could not be read (from
-// the run's ledger), and the pages in the folder that earlier runs left. The index lets the user
-// into a folder of pages.
+// the run's ledger), the pages in the folder that earlier runs left, and the
+// indexes of the folders below it. The index lets the user into a folder of
+// pages.
 
 extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
@@ -35,8 +36,11 @@ enum IndexOutcome {
 };
 
 // Notes in the run's ledger each page that a later page of the run
-// replaced. When the run wrote at least one page, writes the index into the
-// output folder, titled with folder. Then releases the record.
+// replaced. When the run wrote at least one page, or folder is the top of a
+// tree with indexed folders below, writes the index into the output folder,
+// with folder's place in its tree (tree_place.h): named by its path in the
+// tree, linked up to the start page, and down to the folders below. Then
+// releases the record.
 IndexOutcome FinishPageIndex(const char* folder);
 
 #endif

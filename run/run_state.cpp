@@ -100,6 +100,15 @@ void NoteIndexNotWritten(RunTotals* totals, const char* fileName)
     }
 }
 
+void NoteStartPage(RunTotals* totals, const char* fileName)
+{
+    try {
+        Keep(&totals->startPages, OutputFolderPath() + fileName);
+    } catch (const std::bad_alloc&) {
+        // the report misses a line; nothing failed
+    }
+}
+
 void AddRunToTotals(RunTotals* totals)
 {
     totals->tagsFound = totals->tagsFound || g_tagsFound;
@@ -135,6 +144,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
     Append(&totals->replacedPages, more.replacedPages);
+    Append(&totals->startPages, more.startPages);
 }
 
 bool SomethingFailed(const RunTotals& totals)

@@ -72,11 +72,16 @@ struct RunTotals {
     int indexesNotWritten = 0;                  // index pages that should have been written
     std::vector<std::string> unwrittenIndexes;  // their paths
     std::vector<PageReplaced> replacedPages;
+    std::vector<std::string> startPages;  // the start pages of the trees that were written
 };
 
 // The index page fileName of the current run's output folder should have
 // been written and was not.
 void NoteIndexNotWritten(RunTotals* totals, const char* fileName);
+
+// The index page fileName of the current run's output folder is the start
+// page of a tree and was written.
+void NoteStartPage(RunTotals* totals, const char* fileName);
 
 // Adds the run that just ended to totals.
 void AddRunToTotals(RunTotals* totals);

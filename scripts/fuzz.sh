@@ -7,10 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-20}
-targets=(scanner selection page_name command_line)
-# Longer inputs than libFuzzer's default reach the scanner's 2,047-byte pieces
-# and a selection buffer's 2,049-name limit.
-declare -A max_len=([scanner]=16384 [selection]=32768 [page_name]=4096 [command_line]=4096)
+targets=(scanner selection page_name command_line tree_index)
+# Longer inputs than libFuzzer's default reach the scanner's 2,047-byte pieces,
+# a selection buffer's 2,049-name limit, and an earlier index read in 16 KB
+# blocks with lines of up to 16 KB.
+declare -A max_len=([scanner]=16384 [selection]=32768 [page_name]=4096 [command_line]=4096 [tree_index]=40000)
 
 work="$build/fuzz-work"
 artifacts="$build/fuzz-artifacts"

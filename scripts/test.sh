@@ -18,6 +18,9 @@ ctest --test-dir "$build/native" -j "$jobs" --output-on-failure
 echo "== The example's index in headless Chromium: every link opens its page"
 "$root/tests/browser/follow-example-links.sh"
 
+echo "== A generated tree's start page in headless Chromium: every page two links away"
+"$root/tests/browser/follow-tree-links.sh" "$build/native"
+
 echo "== Native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$build/sanitize" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_SANITIZE=ON >/dev/null
 cmake --build "$build/sanitize" -j "$jobs"
@@ -46,6 +49,9 @@ source "$root/scripts/wine-env.sh" "$build/win32"
 # A test that Wine kills with SIGSEGV as it exits gets one more run, and only
 # such a test; see the script.
 "$root/scripts/wine-ctest.sh" --test-dir "$build/win32" -j "$jobs"
+
+echo "== The same tree made by Brindlewright.exe under Wine, in headless Chromium"
+"$root/tests/browser/follow-tree-links.sh" --wine "$build/win32"
 
 echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
 "$root/tests/e2e/run-e2e.sh" "$build/win32"

@@ -6,6 +6,7 @@
 #include "page_queue.h"
 #include "page_writer.h"
 #include "scanner.h"
+#include "tree_place.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,8 @@ RunTotals FinishRun(const char* folder)
     AddRunToTotals(&totals);
     if (index == kIndexNotWritten)
         NoteIndexNotWritten(&totals, kIndexFileName);
+    else if (index == kIndexWritten && IsTreeTop(folder))
+        NoteStartPage(&totals, kIndexFileName);
     return totals;
 }
 

@@ -9,8 +9,12 @@
 
 #include "test_support.h"
 
+#include "command_line.h"
+#include "command_run.h"
 #include "page_queue.h"
+#include "platform.h"
 #include "selection.h"
+#include "tree_place.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -244,6 +248,58 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
             break;
     }
     g_pageWriters = 0;
+}
+
+// A start page when memory runs out at any step of making it: the run goes
+// on, and the start page is the whole one or none, and then told as an index
+// not written.
+class StartPageMemoryTest : public TempFolderTest {};
+
+TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTold)
+{
+    const std::string top = folder_ + "/top", lib = top + "/lib";
+    fs::create_directories(lib + "/sub");
+    WriteFileBytes(lib + "/l.c", "@function L\n");
+    WriteFileBytes(lib + "/sub/s.c", "@function S\n");
+    for (bool topHasSource : {true, false}) {
+        SCOPED_TRACE(topHasSource ? "a top with a source" : "a top without a source");
+        if (topHasSource)
+            WriteFileBytes(top + "/t.c", "@function T\n");
+        else
+            fs::remove(top + "/t.c");
+        fs::remove_all(top + "/Brindlewright");
+        std::string full;
+        ASSERT_TRUE(PlatformFullPath(top.c_str(), &full));
+        const std::vector<FolderTree> trees = PlanSources({top}, true).trees;
+        ASSERT_EQ(1u, trees.size());
+        RunSourcePlan(PlanSources({top}, true));
+        const std::string complete = ReadFileBytes(top + "/Brindlewright/index.htm");
+        ASSERT_NE(std::string::npos, complete.find("lib\\sub"));
+
+        for (long allowed = 0;; ++allowed) {
+            SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
+            WriteFileBytes(top + "/Brindlewright/index.htm", "stale");
+            ASSERT_TRUE(StartTreeRuns(trees));
+            FillSelection(g_selection, full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
+            g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+            StartRun();
+            if (topHasSource)
+                ScanSelection(g_selection);
+            RunOutOfMemoryAfter(allowed);
+            RunTotals totals = FinishRun(full.c_str());
+            bool ranOut = RestoreMemory();
+            EndTreeRuns();
+
+            if (totals.indexesNotWritten == 0) {
+                EXPECT_EQ(complete, ReadFileBytes(top + "/Brindlewright/index.htm"));
+            } else {
+                EXPECT_EQ(1, totals.indexesNotWritten);
+                EXPECT_FALSE(FileExists(top + "/Brindlewright/index.htm"));
+            }
+            if (!ranOut)
+                break;
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "file_names.h"
 
+#include "command_line.h"
+#include "command_run.h"
 #include "page_index.h"
 #include "platform.h"
 #include "selection.h"
@@ -23,11 +25,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The pieces of an index, spelled out here independently of the program.
-std::string IndexHead(const std::string& folder)
+// An index names a folder of no tree by its own name, and tells in its head
+// how many pages it links.
+std::string IndexHead(const std::string& title, int pages)
 {
     return "<html>\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-           "<title>Brindlewright - " + folder + "</title></head>\n<body>\n"
-           "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - " + folder +
+           "<meta name=\"brindlewright-pages\" content=\"" + std::to_string(pages) + "\">"
+           "<title>Brindlewright - " + title + "</title></head>\n<body>\n"
+           "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - " + title +
            "</b></font><br>\n";
 }
 std::string Source(const std::string& name) { return "<br><b>" + name + "</b><br>\n"; }
@@ -44,9 +49,13 @@ const std::string kNotReadHeading = "<br><b><i>Files that could not be read</i><
 const std::string kEarlierHeading = "<br><b><i>Pages from earlier runs</i></b><br>\n";
 const std::string kIndexFoot = "<br></p>\n</body>\n</html>\n";
 
+// The index of folder, in no tree, that shows body: each link in it is a page.
 std::string IndexFile(const std::string& folder, const std::string& body)
 {
-    return WithCrLf(IndexHead(folder) + body + kIndexFoot);
+    int pages = 0;
+    for (size_t at = body.find("<a href="); at != std::string::npos; at = body.find("<a href=", at + 1))
+        ++pages;
+    return WithCrLf(IndexHead(fs::path(folder).filename().string(), pages) + body + kIndexFoot);
 }
 
 // The files that the links of index name, their targets percent-decoded.
@@ -162,9 +171,8 @@ TEST_F(PageIndexTest, EscapesTheNamesItShowsAndTheTargetsItLinks)
     WriteFileBytes((fs::path(folder) / "x & y.c").string(), source);
     RunIn(folder, {"x & y.c"});
 
-    std::string shownFolder = folder.substr(0, folder.size() - subfolder.size()) + "R&amp;D #1 50%";
     std::string index = ReadFileBytes((fs::path(folder) / "Brindlewright" / "index.htm").string());
-    EXPECT_EQ(IndexFile(shownFolder, body), index);
+    EXPECT_EQ(IndexFile("R&amp;D #1 50%", body), index);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_NE(std::string::npos, index.find(WithCrLf(Link(c.target, c.shown))));
@@ -466,6 +474,56 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
     }
 }
 
+// A tree run with /s: the top's index is the start page and lists every
+// indexed folder below, at any depth, by its path from the top and its page
+// count; each index below names its folder by that path and links up. Names
+// with spaces, '#', '%', '&' and a letter beyond ASCII stay one link segment
+// each.
+TEST_F(PageIndexTest, TheIndexesOfATreeLinkUpToTheStartPageAndDownToEveryFolderBelow)
+{
+#ifdef _WIN32
+    const std::string e = "%C3%A9";  // a browser finds a file by the UTF-8 of its name here
+#else
+    const std::string e = "%E9";
+#endif
+    // Paths joined as bytes: the names are the ANSI code page's.
+    const std::string top = PathOf("top");
+    for (const char* folder : {"", "/a b#%", "/caf\xe9", "/caf\xe9/deep", "/R&D", "/R&D/none"})
+        ASSERT_TRUE(PlatformCreateFolder((top + folder).c_str())) << folder;
+    WriteFileBytes(top + "/t.c", "@function Top\n");
+    WriteFileBytes(top + "/a b#%/x.c", "@function X\n@function Y\n");
+    WriteFileBytes(top + "/caf\xe9/deep/d.c", "@function D\n");
+    WriteFileBytes(top + "/R&D/r.c", "@function R\n");
+    WriteFileBytes(top + "/R&D/none/n.c", "@param no page here\n");
+    RunTotals totals = RunSourcePlan(PlanSources({top}, true));
+    EXPECT_EQ(5, totals.pagesTried);
+
+    const std::string foldersBelow = "<br><b><i>Folders below</i></b><br>\n";
+    auto below = [](const std::string& target, const std::string& shown, const char* count) {
+        return "<font style=\"margin-left: 30px\"><a href=\"" + target + "\">" + shown + "</a> (" + count +
+               ")</font><br>\n";
+    };
+    auto up = [](const std::string& target) {
+        return "<font style=\"font-size: 9pt\">Start page: <a href=\"" + target + "\">top</a></font><br>\n";
+    };
+    auto index = [](const std::string& title, int pages, const std::string& body) {
+        return WithCrLf(IndexHead(title, pages) + body + kIndexFoot);
+    };
+    EXPECT_EQ(index("top", 1,
+                    Source("t.c") + Link("Top.html", "Top") + foldersBelow +
+                        below("../a%20b%23%25/Brindlewright/index.htm", "a b#%", "2 pages") +
+                        below("../caf" + e + "/deep/Brindlewright/index.htm", "caf\xe9\\deep", "1 page") +
+                        below("../R%26D/Brindlewright/index.htm", "R&amp;D", "1 page")),
+              ReadFileBytes(top + "/Brindlewright/index.htm"));
+    EXPECT_EQ(index("caf\xe9\\deep", 1,
+                    up("../../../Brindlewright/index.htm") + Source("d.c") + Link("D.html", "D")),
+              ReadFileBytes(top + "/caf\xe9/deep/Brindlewright/index.htm"));
+    EXPECT_EQ(index("R&amp;D", 1, up("../../Brindlewright/index.htm") + Source("r.c") + Link("R.html", "R")),
+              ReadFileBytes(top + "/R&D/Brindlewright/index.htm"));
+    EXPECT_FALSE(FileExists(top + "/R&D/none/Brindlewright"));
+    EXPECT_EQ(std::vector<std::string>{top + "\\Brindlewright\\index.htm"}, totals.startPages);
+}
+
 // The committed example: its pages and index are what the program writes now.
 // Every file directly in examples/ is a source of the example's run.
 // With BRINDLEWRIGHT_UPDATE_EXAMPLES=1 in the environment the test writes
@@ -482,14 +540,10 @@ TEST_F(PageIndexTest, CommittedExampleIsWhatTheProgramWrites)
     std::sort(sources.begin(), sources.end());
     ASSERT_FALSE(sources.empty()) << examples;
 
-    // A relative folder keeps the machine's own folders out of the index title.
     fs::create_directories(PathOf("examples"));
     for (const auto& name : sources)
         fs::copy_file(examples / name, fs::path(PathOf("examples")) / name);
-    const fs::path before = fs::current_path();
-    fs::current_path(folder_);
-    RunIn("examples", sources);
-    fs::current_path(before);
+    RunIn(PathOf("examples"), sources);
     const fs::path written = fs::path(PathOf("examples")) / "Brindlewright";
 
     const char* update = getenv("BRINDLEWRIGHT_UPDATE_EXAMPLES");

@@ -6,6 +6,7 @@
 
 #include <shlobj.h>  // DROPFILES
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,7 +223,8 @@ bool PatternFolderAndSubfolders()
         return false;
     RemoveOutput(tree);
     run = CommandRun();
-    if (!RunCommand("-s -q " + Quoted(Bare(tree)), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 2), false) ||
+    if (!RunCommand("-s -q " + Quoted(Bare(tree)), &run) ||
+        !ExpectRun(run, 0, "index: " + tree + "Brindlewright\\index.htm\r\n" + Formatted(kSummaryAllFine, 3, 2), false) ||
         !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}))
         return false;
     if (FolderExists(output + "Brindlewright"))
@@ -592,6 +594,116 @@ bool TwoRunsAtOnce()
         return Fail("the index is torn or from neither run");
     printf("      pages from the first run: %d, from the second: %d\n", fromEach[0], fromEach[1]);
     return true;
+}
+
+// ---- Trees: /s over a folder gives a start page for all of it.
+
+namespace {
+
+const char kTree[] = "cl start page";  // its top holds no source
+const char kBelowIndex[] = "Brindlewright\\index.htm";
+// The folders of the tree with pages, in the order the start page lists
+// them. A folder of sources without pages, and lib\up, a link back up the
+// tree that run-e2e.sh made, are not among them.
+const std::vector<std::string> kTreeFolders = {"caf\xe9", "lib", "lib\\sub dir", "R&D #1 50%"};
+
+// A folder's path from the start page as a link spells it: each part's
+// UTF-8 bytes, all but letters, digits and -._~ as %XX.
+std::string LinkTo(const std::string& folder)
+{
+    std::string link = "../";
+    wchar_t wide[MAX_PATH] = {0};
+    char utf8[3 * MAX_PATH] = {0};
+    if (!MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide, MAX_PATH) ||
+        !WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, sizeof utf8, nullptr, nullptr))
+        return link;
+    for (const char* c = utf8; *c != '\0'; ++c) {
+        char escaped[4];
+        snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(*c));
+        bool plain = isalnum(static_cast<unsigned char>(*c)) || strchr("-._~", *c) != nullptr;
+        link += *c == '\\' ? std::string("/") : plain ? std::string(1, *c) : std::string(escaped);
+    }
+    return link + "/Brindlewright/index.htm";
+}
+
+std::string Entities(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '&' ? std::string("&amp;") : std::string(1, c);
+    return shown;
+}
+
+}  // namespace
+
+bool ExpectStartPage(const std::string& top, const std::vector<std::string>& folders)
+{
+    std::string start;
+    if (!ReadWholeFile(top + kBelowIndex, &start))
+        return Fail("no start page %s%s", top.c_str(), kBelowIndex);
+    size_t at = start.find("<br><b><i>Folders below</i></b><br>");
+    if (at == std::string::npos)
+        return Fail("the start page has no folders below");
+    for (const std::string& folder : folders) {
+        std::string link = "<a href=\"" + LinkTo(folder) + "\">" + Entities(folder) + "</a> (";
+        at = start.find(link, at);
+        if (at == std::string::npos)
+            return Fail("the start page does not link %s as %s, in its place", folder.c_str(), link.c_str());
+        std::string index, up = "Start page: <a href=\"../";
+        for (char c : folder)
+            up += c == '\\' ? "../" : "";
+        up += "../Brindlewright/index.htm\">";
+        if (!ReadWholeFile(top + folder + "\\" + kBelowIndex, &index) || index.find(up) == std::string::npos)
+            return Fail("the index of %s does not link up to the start page", folder.c_str());
+    }
+    size_t links = 0;
+    for (size_t link = start.find("/Brindlewright/index.htm\">"); link != std::string::npos;
+         link = start.find("/Brindlewright/index.htm\">", link + 1))
+        ++links;
+    return links == folders.size() ? true : Fail("the start page links %zu folders, not %zu", links, folders.size());
+}
+
+bool TreeStartPage()
+{
+    std::string top = MakeCaseFolder(kTree, {});
+    MakeCaseFolder("cl start page\\caf\xe9", {"list.cpp"});
+    MakeCaseFolder("cl start page\\lib", {"list.cpp"});
+    MakeCaseFolder("cl start page\\lib\\sub dir", {"helpers.c"});
+    MakeCaseFolder("cl start page\\R&D #1 50%", {"parser.h"});
+    MakeCaseFolder("cl start page\\untagged", {"untagged.cpp"});
+    CommandRun run;
+    return RunCommand("/q /s " + Quoted(Bare(top)), &run) &&
+           ExpectRun(run, 0, "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 6, 4), false) &&
+           ExpectStartPage(top, kTreeFolders) && ExpectPages(top + "lib\\sub dir\\", {"Trim.html"}) &&
+           (FolderExists(top + "untagged\\Brindlewright") ? Fail("a folder without pages got an index") : true);
+}
+
+// A later run over one file of the top, without /s: the start page keeps
+// the way down and gains the file's page.
+bool LaterCommandLineKeepsTheWayDown()
+{
+    std::string top = MakeCaseFolder(kTree, {"helpers.c"});
+    CommandRun run;
+    std::string start;
+    return RunCommand(Quoted(top + "helpers.c"), &run) && ExpectRun(run, 0, Formatted(kSummaryAllFine, 1, 1), true) &&
+           ExpectMessage(run.message, kGenerated, false) && ExpectStartPage(top, kTreeFolders) &&
+           ReadWholeFile(top + kBelowIndex, &start) &&
+           (start.find("<a href=\"Trim.html\">Trim</a>") != std::string::npos ? true : Fail("the top's page is not linked"));
+}
+
+// A file where the start page's folder would go: the folders below get
+// their pages and indexes, the start page is told as not written.
+bool StartPageInTheWay()
+{
+    std::string top = MakeCaseFolder("cl start page blocked", {});
+    MakeCaseFolder("cl start page blocked\\lib", {"helpers.c"});
+    if (!CopyFileA((g_data + "notes.txt").c_str(), (top + "Brindlewright").c_str(), FALSE))
+        return Fail("cannot put a file named Brindlewright in the way");
+    CommandRun run;
+    std::string output = "not written: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 1, 1);
+    return RunCommand("/s " + Quoted(Bare(top)), &run) && ExpectRun(run, 1, output, true) &&
+           ExpectMessage(run.message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
+           ExpectPages(top + "lib\\", {"Trim.html"});
 }
 
 }  // namespace e2e

@@ -544,6 +544,16 @@ bool FilterIsKept()
     return filter == kAllFilter ? true : Fail("the next open dialog shows the filter \"%s\"", filter.c_str());
 }
 
+// After /s over the tree of the command-line case, the dialog over one file
+// of the top: the start page keeps the way down.
+bool LaterDialogRunKeepsTheWayDown()
+{
+    std::string top = g_work + "cl start page\\";
+    ClosingMessage message;
+    return RunWizard({top + "helpers.c"}, &message) && ExpectMessage(message, kGenerated, false) &&
+           ExpectStartPage(top, {"caf\xe9", "lib", "lib\\sub dir", "R&D #1 50%"});
+}
+
 bool EndsWithExitCodeZero(UINT message, WPARAM wParam)
 {
     if (!PostMessageA(g_window, message, wParam, 0))
@@ -576,6 +586,10 @@ const struct {
     {"Escape leaves the window open", EscapeKeepsTheWindow},
     {"the filter of the last choice is kept", FilterIsKept},
     {"files dropped on the window run", DropOnTheWindow},
+    {"/s over a tree gives a start page for all of it", TreeStartPage},
+    {"a later command line over one file of the top keeps the way down", LaterCommandLineKeepsTheWayDown},
+    {"a later dialog run over one file of the top keeps the way down", LaterDialogRunKeepsTheWayDown},
+    {"a file where the start page would go", StartPageInTheWay},
     {"a quiet command line reports on standard output", QuietRunReportsOnStandardOutput},
     {"the usage text, and a wrong command line", UsageAndHelp},
     {"a command line shows its message and no window", RunWithMessageShowsNoWindow},

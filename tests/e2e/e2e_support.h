@@ -61,6 +61,17 @@ bool ExpectPages(const std::string& folder, std::vector<std::string> pages);
 bool FolderExists(const std::string& path);
 void RemoveOutput(const std::string& folder);  // its pages, index and output folder
 
+// The start page of the tree at top (with a trailing backslash) links
+// exactly these folders below it, in this order, each to an index of its
+// own that links back up to the start page.
+bool ExpectStartPage(const std::string& top, const std::vector<std::string>& folders);
+
+// The cases of trees, in command_line_cases.cpp but for the dialog's.
+bool TreeStartPage();
+bool LaterCommandLineKeepsTheWayDown();
+bool LaterDialogRunKeepsTheWayDown();
+bool StartPageInTheWay();
+
 // The cases of runs without the dialog, in command_line_cases.cpp.
 bool QuietRunReportsOnStandardOutput();
 bool UsageAndHelp();

@@ -25,6 +25,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A folder of the tree case that links back up the tree: only the Unix side
+# can make one.
+mkdir -p "$work/cases/cl start page/lib"
+ln -s .. "$work/cases/cl start page/lib/up"
 
 source "$root/tests/e2e/xvfb.sh"
 start_xvfb "$work"

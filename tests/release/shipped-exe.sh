@@ -55,7 +55,9 @@ echo "-- The end-to-end cases, all of them, on the unpacked program"
 "$root/tests/e2e/run-e2e.sh" "$build" "$program" "$shipped" || fail "the end-to-end cases"
 
 echo "-- The example from the command line: exactly the committed pages"
-run="$WINEPREFIX/drive_c/example run"
+# In a folder named as the committed one, so that the index, titled with its
+# folder's own name, must be the committed index byte for byte too.
+run="$WINEPREFIX/drive_c/the example run/examples"
 mkdir -p "$run"
 cp "$install/examples/ring_buffer.cpp" "$run/"
 status=0
@@ -66,13 +68,9 @@ wineserver -w || true
   fail "the example's run reported \"$output\""
 [ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
   fail "the example's run wrote $(cd "$run/Brindlewright" && echo *)"
-for page in "$root"/examples/Brindlewright/*.html; do
-  cmp -s "$page" "$run/Brindlewright/$(basename "$page")" || fail "$(basename "$page") differs from the committed page"
+for page in "$root"/examples/Brindlewright/*; do
+  cmp -s "$page" "$run/Brindlewright/$(basename "$page")" || fail "$(basename "$page") differs from the committed one"
 done
-# The committed index was written for the folder "examples"; this run's is
-# titled with its own folder.
-sed 's/Brindlewright - examples</Brindlewright - C:\\example run</' "$root/examples/Brindlewright/index.htm" |
-  cmp -s - "$run/Brindlewright/index.htm" || fail "index.htm differs from the committed index but for its title"
 
 [ "$failures" -eq 0 ] && echo "The shipped program passed every check"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,85 @@
+#ifndef PAGES_TREE_INDEX_H
+#define PAGES_TREE_INDEX_H
+
+// What an index says of the tree of folders it belongs to. The top of a
+// tree is a folder that a run took with the folders below it (/s); its index
+// is the tree's start page. Every index below the top links up to it, and
+// every index with indexed folders below it lists them all, at any depth,
+// in the section "Folders below": from the start page every page is at most
+// two links away. An index also tells in its head how many pages it links,
+// for the indexes above it to show.
+//
+// This module writes those lines and reads them back from an earlier index,
+// so that a later run over one folder keeps them. Paths here are the core's
+// own: parts split by backslashes (or slashes, as native full paths have them).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+const int kNoIndex = -1;  // the page count of a folder without an index of ours
+
+struct FolderBelow {
+    std::string path;  // from the folder above, its parts split by backslashes
+    int pages;         // the pages its index links
+};
+
+// Where a folder stands in its tree.
+struct TreePlace {
+    int levels = 0;  // folders from the top of its tree down to it: 0 for a top, and for no tree
+    std::vector<FolderBelow> below;  // the indexed folders below it, in the order they are listed
+};
+
+// The folder as its index names it: its path from the top of its tree, or
+// its own name when it is a top or in no tree.
+std::string FolderTitle(std::string_view folder, int levels);
+
+// The head's tag that tells how many pages the index links.
+void AppendPageCount(std::string* index, int pages);
+
+// The line under the title that links up to the start page of the tree;
+// nothing for a top or a folder in no tree.
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels);
+
+// The section "Folders below", each folder linked to its index; nothing
+// when there is none.
+void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below);
+
+// The pages that the index at path says it links; kNoIndex when no index of
+// ours can be read there.
+int ReadIndexPageCount(const char* path);
+
+// What an earlier index of a folder said of its tree.
+struct EarlierTree {
+    int levels = 0;
+    std::vector<FolderBelow> below;  // with the page counts it showed, each path once
+};
+
+// Reads the tree lines of the index at path; with upOnly, only as far as
+// the link up. Lines that are not the program's own are passed over, and a
+// folder path that would not stay below the folder is left out. False when
+// there is no index to read.
+bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
+
+// True when path, a folder's path from a folder above it, stays below that
+// folder: names of folders that may hold sources, none empty, "." or "..",
+// and no longer than a path the system takes.
+bool IsPathBelow(std::string_view path);
+
+// The folder's path from top, its parts split by backslashes; false when
+// it is not below top.
+bool PathFrom(std::string_view top, std::string_view folder, std::string* path);
+
+// The number of parts of a path from a folder above.
+int CountParts(std::string_view path);
+
+// folder without its last levels parts, the top of its tree; false when
+// it has no folder that far up.
+bool FolderAbove(std::string_view folder, int levels, std::string* above);
+
+// The output folder of folder, or of the folder below it at path (its
+// parts split by backslashes), and the index in it.
+std::string OutputFolderOf(std::string_view folder, std::string_view below = {});
+std::string IndexPathOf(std::string_view folder, std::string_view below = {});
+
+#endif

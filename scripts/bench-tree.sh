@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# What a tree of folders costs. /s over a generated tree of 700 folders and
+# 4,000 files, side by side with the same folders named one by one without
+# /s, which makes no start page, no section "Folders below" and no link up;
+# then a later run over one file of the top, which keeps the way down (it
+# reads the start page's earlier list and checks that each folder's index is
+# there), side by side with the same run over a copy of the top's files in a
+# folder of no tree. Natively and with the shipped Brindlewright.exe under Wine;
+# medians of the rounds and the median of the rounds' own ratios, as
+# scripts/bench.sh prints them. The tree is generated under the build folder.
+#
+#   scripts/bench-tree.sh [ROUNDS]     (default 7)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/bench"
+wbuild="$root/build/bench-win32"
+rounds=${1:-7}
+cores=$(nproc)
+
+"$root/scripts/install-deps.sh"
+
+echo "== Release builds of the native command line and Brindlewright.exe"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
+cmake -S "$root" -B "$wbuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=ON \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
+bin="$build/bench"
+wbin="$wbuild"
+corpora="$build/corpora"
+results="$build/tree-results"
+native="$build/brindlewright_native"
+source "$root/scripts/bench-lib.sh"
+
+# The tree depends only on the generator: made again when it changes.
+tree="$corpora/tree/top"
+alone="$corpora/tree-alone"
+stamp="$corpora/tree/made-by"
+if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$bin/bench_corpus"; then
+  echo "== Generating the tree in $tree"
+  rm -rf "$corpora/tree" "$alone"
+  mkdir -p "$tree" "$alone"
+  "$bin/bench_corpus" tree "$tree" 700 4000 >"$corpora/tree.pages"
+  cp "$tree"/*.[ch] "$alone"
+  cp "$bin/bench_corpus" "$stamp"
+fi
+mapfile -t named <"$corpora/tree/folders.txt"      # the folders with sources, from the top
+mapfile -t wnamed < <(tr / '\\' <"$corpora/tree/folders.txt")
+rm -rf "$results"
+mkdir -p "$results"
+
+source "$root/scripts/wine-env.sh" "$wbin"
+wineserver -p >/dev/null 2>&1 || true  # one may be up already
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+# A fresh run starts with no output folder anywhere in the tree.
+no_output() { find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +; }
+native_tree() { no_output; settle; "$bin/bench_timed" "$results/$1" "$native" /q /s "$tree" >"$results/$1.out"; }
+native_named() {
+  no_output
+  settle
+  (cd "$tree" && "$bin/bench_timed" "$results/$1" "$native" /q "${named[@]}" >"$results/$1.out")
+}
+wine_tree() {
+  no_output
+  settle
+  "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q /s "$(winfolder "$tree")" >"$results/$1.out"
+}
+wine_named() {
+  no_output
+  settle
+  (cd "$tree" && "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q "${wnamed[@]}" >"$results/$1.out")
+}
+# A later run over top.c: of the tree, after /s over it, or of the folder of
+# no tree, whose index already lists the pages of all its files.
+native_later() { settle; "$bin/bench_timed" "$results/$1" "$native" /q "$2/top.c" >/dev/null; }
+wine_later() { settle; "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q "$(winfolder "$2")\\top.c" >/dev/null; }
+"$native" /q "$alone" >/dev/null
+
+echo "== $rounds rounds, side by side"
+for ((round = 1; round <= rounds; ++round)); do
+  printf ' %d' "$round"
+  turn=$((round - 1))
+  in_turn "$turn" 'native_tree n-tree' 'native_named n-named'
+  "$native" /q /s "$tree" >/dev/null  # the later runs find the tree as /s leaves it
+  for rep in 0 1 2; do
+    in_turn $((turn + rep)) 'native_later n-later "$tree"' 'native_later n-alone "$alone"'
+  done
+  in_turn "$turn" 'wine_tree w-tree' 'wine_named w-named'
+  wine "$wbin/Brindlewright.exe" /q /s "$(winfolder "$tree")" >/dev/null
+  in_turn "$turn" 'wine_later w-later "$tree"' 'wine_later w-alone "$alone"'
+done
+echo
+
+output_folders=$(find "$tree" -name Brindlewright -type d | wc -l)
+listed=$(grep -c 'Brindlewright/index.htm">' "$tree/Brindlewright/index.htm" || true)
+echo
+echo "A tree of $(find "$tree" -type d -not -path '*/Brindlewright*' | wc -l) folders and" \
+     "$(find "$tree" -type f -not -path '*/Brindlewright/*' | wc -l) files: $(awk '{print $2}' "$corpora/tree.pages")" \
+     "pages in $output_folders output folders, $listed folders below the start page; $cores cores, $rounds rounds," \
+     "medians in seconds"
+difference() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%+.3f s", a - b}'; }
+echo
+echo "| case                                    |      ours | reference | ratio | ours less ref. |"
+echo "|-----------------------------------------|-----------|-----------|-------|----------------|"
+for side in n w; do
+  where=$([ $side = n ] && echo native || echo Wine)
+  note_row "$where: /s over the tree vs folders named" "$(median $side-tree 1)" "$(median $side-named 1)" \
+           "$(paired $side-tree $side-named)" "$(difference "$(median $side-tree 1)" "$(median $side-named 1)")"
+  note_row "  later run over top.c vs no tree" "$(median $side-later 1)" "$(median $side-alone 1)" \
+           "$(paired $side-later $side-alone)" "$(difference "$(median $side-later 1)" "$(median $side-alone 1)")"
+done
+echo
+echo "Last runs: $(tail -1 "$results/n-tree.out") (native /s); $(tail -1 "$results/w-tree.out") (Wine /s)"
+echo "Load when done: $(uptime)"

@@ -1,0 +1,541 @@
+// Trees run with /s: generated trees, each followed from its start page as a
+// browser follows relative links, two levels deep; bad input in a tree; and
+// later runs of every kind, which keep the way down.
+
+#include "test_support.h"
+
+#include "command_line.h"
+#include "command_run.h"
+#include "platform.h"
+#include "selection.h"
+#include "tree_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kTagged[] = "// @function %s\n// @description d\n";
+
+// A source of a generated tree: its path below the top with '/', in the ANSI
+// code page, and its text; a path ending in '/' is a folder alone.
+struct TreeFile {
+    std::string path;
+    std::string text;
+};
+
+std::string Tagged(const std::string& name)
+{
+    char text[256];
+    snprintf(text, sizeof text, kTagged, name.c_str());
+    return text;
+}
+
+std::string ReadPath(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The targets of a page's links, resolved against its folder as a browser
+// resolves a relative link: percent escapes decoded to the bytes of a file
+// URL (UTF-8 on Windows, the name's bytes elsewhere).
+std::vector<fs::path> LinkTargets(const fs::path& page)
+{
+    std::vector<fs::path> targets;
+    const std::string text = ReadPath(page);
+    const std::string start = "href=\"";
+    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
+        at += start.size();
+        size_t end = text.find('"', at);
+        std::string bytes;
+        for (size_t i = at; i < end; ++i) {
+            if (text[i] == '%' && i + 2 < end) {
+                bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                bytes += text[i];
+            }
+        }
+        targets.push_back((page.parent_path() / fs::u8path(bytes)).lexically_normal());
+    }
+    return targets;
+}
+
+// The path as the program's runs spell it.
+std::string FullPathOf(const std::string& path)
+{
+    std::string full;
+    EXPECT_TRUE(PlatformFullPath(path.c_str(), &full)) << path;
+    return full;
+}
+
+bool IsInside(const fs::path& path, const fs::path& top)
+{
+    auto parts = std::mismatch(top.begin(), top.end(), path.begin(), path.end());
+    return parts.first == top.end();
+}
+
+std::string Shown(const fs::path& path) { return path.u8string(); }
+
+// What following a start page's links finds: the indexes it links, and the
+// pages that it and those indexes link.
+struct Crawl {
+    std::set<fs::path> indexes;
+    std::set<fs::path> pages;
+    std::vector<std::string> faults;  // links that lead nowhere or out of the tree; indexes with no way up
+};
+
+Crawl FollowStartPage(const fs::path& top)
+{
+    Crawl crawl;
+    const fs::path start = (top / "Brindlewright" / "index.htm").lexically_normal();
+    auto check = [&](const fs::path& from, const fs::path& target) {
+        if (!IsInside(target, top))
+            crawl.faults.push_back(Shown(from) + " links out of the tree: " + Shown(target));
+        else if (!fs::is_regular_file(target))
+            crawl.faults.push_back(Shown(from) + " links what is not there: " + Shown(target));
+        else
+            return true;
+        return false;
+    };
+    if (!fs::is_regular_file(start)) {
+        crawl.faults.push_back("no start page " + Shown(start));
+        return crawl;
+    }
+    for (const fs::path& target : LinkTargets(start)) {
+        if (check(start, target))
+            (target.filename() == "index.htm" ? crawl.indexes : crawl.pages).insert(target);
+    }
+    for (const fs::path& index : crawl.indexes) {
+        bool up = false;
+        for (const fs::path& target : LinkTargets(index)) {
+            if (!check(index, target))
+                continue;
+            up = up || target == start;
+            if (target.extension() == ".html")
+                crawl.pages.insert(target);
+        }
+        if (!up)
+            crawl.faults.push_back(Shown(index) + " does not link up to the start page");
+    }
+    return crawl;
+}
+
+// The files below top by kind: pages and indexes in output folders, and
+// everything else.
+struct TreeFiles {
+    std::set<fs::path> pages;
+    std::set<fs::path> indexes;
+    size_t others = 0;
+};
+
+TreeFiles FilesBelow(const fs::path& top)
+{
+    TreeFiles files;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        if (!entry.is_regular_file() || entry.is_symlink())
+            continue;
+        fs::path path = entry.path().lexically_normal();
+        bool output = path.parent_path().filename() == "Brindlewright";
+        if (output && path.extension() == ".html")
+            files.pages.insert(path);
+        else if (output && path.filename() == "index.htm")
+            files.indexes.insert(path);
+        else
+            ++files.others;
+    }
+    return files;
+}
+
+class TreeTest : public TempFolderTest {
+protected:
+    std::string Top() const { return PathOf("top"); }
+
+    // Makes the files of a tree below the top, each folder on the way
+    // through the seam, so that names are the ANSI code page's on every
+    // platform.
+    void Make(const std::vector<TreeFile>& files)
+    {
+        (void)PlatformCreateFolder(Top().c_str());  // there already when a case adds to the tree
+        for (const TreeFile& file : files) {
+            for (size_t slash = file.path.find('/'); slash != std::string::npos; slash = file.path.find('/', slash + 1))
+                (void)PlatformCreateFolder((Top() + "/" + file.path.substr(0, slash)).c_str());  // may be there
+            if (file.path.back() != '/') {
+                WriteFileBytes(Top() + "/" + file.path, file.text);
+                sources_ += fs::path(file.path).extension() != ".htm" ? 1 : 0;
+            }
+        }
+    }
+
+    RunTotals RunTree() const { return RunSourcePlan(PlanSources({Top()}, true)); }
+
+    // Every link from the start page, two levels deep, stays in the tree and
+    // opens a file; every index it reaches links back up; every page in the
+    // tree's output folders is reached, and nothing but pages and indexes
+    // was written.
+    void ExpectTheWayDown(size_t pages) const
+    {
+        const fs::path top = fs::path(Top()).lexically_normal();
+        Crawl crawl = FollowStartPage(top);
+        for (const std::string& fault : crawl.faults)
+            ADD_FAILURE() << fault;
+        TreeFiles files = FilesBelow(top);
+        EXPECT_EQ(pages, files.pages.size());
+        for (const fs::path& page : files.pages)
+            EXPECT_EQ(1u, crawl.pages.count(page)) << Shown(page) << " is not reached from the start page";
+        for (const fs::path& index : files.indexes) {
+            bool ours = ReadPath(index).find("<meta name=\"brindlewright-pages\"") != std::string::npos;
+            EXPECT_TRUE(!ours || crawl.indexes.count(index) == 1 || index == top / "Brindlewright" / "index.htm")
+                << Shown(index) << " is not linked from the start page";
+        }
+        EXPECT_EQ(sources_, files.others) << "a file that is neither a source, a page nor an index";
+    }
+
+    std::string StartPage() const { return ReadFileBytes(Top() + "/Brindlewright/index.htm"); }
+
+    size_t sources_ = 0;
+};
+
+// A tree of the shapes that matter: a top with no source of its own, folders
+// with sources but no pages, folders with no source between folders with
+// pages, a wide level of 40 folders, and names that links must escape.
+std::vector<TreeFile> GeneratedTree(size_t* pages)
+{
+    std::vector<TreeFile> files = {
+        {"empty/", ""},
+        {"untagged/u.c", "// @param p\n"},
+        {"untagged/below/b.c", Tagged("BelowUntagged")},
+        {"no source/still none/deep/d.cpp", Tagged("Deep") + Tagged("Deeper")},
+        {"a b#%/x.h", Tagged("Spaced")},
+        {"caf\xe9 #1/100%/p.c", Tagged("Percent")},
+        {"R&D 'x'/r.c", Tagged("Entities")},
+    };
+    *pages = 6;
+    for (int i = 0; i < 40; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "wide/w%02d/", i);
+        if (i % 3 == 0) {
+            files.push_back({std::string(name), ""});  // a folder of the level without sources
+        } else {
+            files.push_back({std::string(name) + "w.c", Tagged("Wide" + std::to_string(i))});
+            ++*pages;
+        }
+    }
+    return files;
+}
+
+TEST_F(TreeTest, EveryPageOfAGeneratedTreeIsTwoLinksFromTheStartPage)
+{
+    size_t pages = 0;
+    Make(GeneratedTree(&pages));
+    RunTotals totals = RunTree();
+
+    EXPECT_EQ(static_cast<int>(pages), totals.pagesTried);
+    EXPECT_FALSE(SomethingFailed(totals));
+    EXPECT_EQ(std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm"}, totals.startPages);
+    EXPECT_EQ(kExitDone, ExitCodeFor(totals));
+    ExpectTheWayDown(pages);
+    // A folder of sources without pages, and a folder of none, get no index.
+    EXPECT_FALSE(FileExists(Top() + "/untagged/Brindlewright"));
+    EXPECT_FALSE(FileExists(Top() + "/no source/Brindlewright"));
+    // An index with indexed folders below lists them too.
+    std::string wide = ReadFileBytes(Top() + "/wide/w01/Brindlewright/index.htm");
+    EXPECT_EQ(std::string::npos, wide.find("Folders below"));
+    std::string untaggedBelow = ReadFileBytes(Top() + "/untagged/below/Brindlewright/index.htm");
+    EXPECT_NE(std::string::npos, untaggedBelow.find("<title>Brindlewright - untagged\\below</title>"));
+}
+
+TEST_F(TreeTest, TheReportNamesTheStartPageJustBeforeTheSums)
+{
+    Make({{"lib/l.c", Tagged("L")}, {"gone/", ""}});
+    std::string report = ComposeReport(RunSourcePlan(PlanSources({Top(), Top() + "/gone/g.c"}, true)));
+    EXPECT_EQ("not read: " + Top() + "/gone/g.c (no such file or folder)\r\n"
+              "index: " + FullPathOf(Top()) + "\\Brindlewright\\index.htm\r\n"
+              "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n",
+              report);
+}
+
+// Bad input in a tree: a clear result, and nothing written outside the
+// output folders.
+TEST_F(TreeTest, BadInputGivesAClearResult)
+{
+    static const struct {
+        const char* name;
+        std::vector<TreeFile> files;
+        size_t pages;         // written, and reached from the start page
+        bool startPage;       // the start page is written
+        int filesNotRead;
+    } kCases[] = {
+        // Its sources are not read: the walk takes such a folder for pages.
+        {"a folder named Brindlewright holding sources",
+         {{"lib/l.c", Tagged("L")}, {"lib/Brindlewright/inner.c", Tagged("Inner")}, {"Brindlewright/top.c", Tagged("T")}},
+         1, true, 0},
+        {"a tree without a page", {{"a/a.c", "// @param p\n"}, {"b/", ""}}, 0, false, 0},
+        {"a folder with a file named index.htm of its own",
+         {{"own/o.c", "// @param p\n"}, {"own/Brindlewright/index.htm", "<html>not ours</html>"}, {"lib/l.c", Tagged("L")}},
+         1, true, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        sources_ = 0;
+        Make(c.files);
+        RunTotals totals = RunTree();
+        EXPECT_EQ(c.filesNotRead, totals.filesNotScanned);
+        EXPECT_EQ(c.startPage, FileExists(Top() + "/Brindlewright/index.htm"));
+        if (c.startPage) {
+            ExpectTheWayDown(c.pages);
+            EXPECT_EQ(std::string::npos, StartPage().find("Brindlewright/Brindlewright"));
+            EXPECT_EQ(std::string::npos, StartPage().find("own/"));
+        } else {
+            EXPECT_EQ(kExitNoTags, ExitCodeFor(totals));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A file where the top's output folder would go: the pages below are
+// written, the start page is not and is told as an index not written, and
+// the indexes below link up to nothing.
+TEST_F(TreeTest, AFileWhereTheStartPageWouldGoIsAnIndexNotWritten)
+{
+    for (bool topHasSource : {false, true}) {
+        SCOPED_TRACE(topHasSource ? "a top with a source" : "a top without a source");
+        Make({{"lib/l.c", Tagged("L")}, {"lib/sub/s.c", Tagged("S")}});
+        if (topHasSource)
+            Make({{"t.c", Tagged("T")}});
+        WriteFileBytes(Top() + "/Brindlewright", "in the way");
+        RunTotals totals = RunTree();
+
+        EXPECT_EQ(1, totals.indexesNotWritten);
+        EXPECT_EQ(std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm"}, totals.unwrittenIndexes);
+        EXPECT_TRUE(totals.startPages.empty());
+        EXPECT_EQ(topHasSource ? 1 : 0, totals.pagesFailed);
+        EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+        std::string lib = ReadFileBytes(Top() + "/lib/Brindlewright/index.htm");
+        EXPECT_EQ(std::string::npos, lib.find("Start page"));
+        EXPECT_NE(std::string::npos, lib.find("<title>Brindlewright - lib</title>"));
+        EXPECT_NE(std::string::npos, lib.find("href=\"../sub/Brindlewright/index.htm\">sub</a> (1 page)"));
+        EXPECT_EQ("in the way", ReadFileBytes(Top() + "/Brindlewright"));
+        TearDown();
+        SetUp();
+    }
+}
+
+// A link in the tree that leads back up it is not walked, so no index
+// links through it; the system here must be able to make one.
+TEST_F(TreeTest, AFolderThatLinksBackUpTheTreeIsNotWalked)
+{
+    Make({{"lib/l.c", Tagged("L")}, {"t.c", Tagged("T")}});
+    std::error_code error;
+    fs::create_directory_symlink(fs::path(Top()), fs::path(Top()) / "lib" / "up", error);
+    if (error)
+        GTEST_SKIP() << "no link can be made here: " << error.message();
+    RunTotals totals = RunTree();
+    EXPECT_EQ(2, totals.pagesTried);
+    EXPECT_FALSE(SomethingFailed(totals));
+    ExpectTheWayDown(2);
+    EXPECT_EQ(std::string::npos, StartPage().find("up"));
+}
+
+// Deeper than the system's paths reach: what fits is linked, and what does
+// not is told, as a file not read or a page not written.
+TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
+{
+    Make({});
+    std::string path;
+    size_t made = 0;
+    for (int level = 0; level < 80; ++level) {
+        path += "d" + std::to_string(level % 10) + "/";
+        if (!PlatformCreateFolder((Top() + "/" + path).c_str()) && !FileExists(Top() + "/" + path))
+            break;  // the system's own limit: this is as deep as it goes here
+        std::string source = Top() + "/" + path + "s.c";
+        FILE* file = fopen(source.c_str(), "wb");
+        if (file == nullptr)
+            break;
+        fputs(Tagged("Level" + std::to_string(level)).c_str(), file);
+        fclose(file);
+        ++made;
+    }
+    sources_ = made;
+    ASSERT_GT(made, 20u);
+    RunTotals totals = RunTree();
+
+    EXPECT_EQ(kExitFailures, ExitCodeFor(totals)) << ComposeReport(totals);
+    EXPECT_GT(totals.filesNotScanned + totals.pagesFailed, 0);
+    EXPECT_EQ(1u, totals.startPages.size());
+    ExpectTheWayDown(static_cast<size_t>(totals.pagesTried - totals.pagesFailed));
+}
+
+// Later runs that are not /s: over one file of the top (the dialog, a
+// command line, which a drop is too), over the top folder, and over folders
+// below. A run over the top keeps the way down, but for a folder removed
+// since or whose index was deleted by hand; a run over a folder below keeps
+// its link up and the folders below it.
+TEST_F(TreeTest, LaterRunsOfEveryKindKeepTheWayDown)
+{
+    static const struct {
+        const char* name;
+        const char* folder;  // below the top, "" for the top
+        const char* file;    // in it, to run over; null for the whole folder
+        bool commandLine;    // else the dialog's run over the list
+    } kRuns[] = {
+        {"the dialog over one file of the top", "", "t.c", false},
+        {"a command line without /s over one file of the top", "", "t.c", true},
+        {"a command line over the top folder", "", nullptr, true},
+        {"the dialog over a file of a folder below", "lib", "l.c", false},
+        {"a command line over a file two folders below", "lib/sub", "s.c", true},
+    };
+    for (const auto& r : kRuns) {
+        SCOPED_TRACE(r.name);
+        Make({{"t.c", Tagged("T")},
+              {"lib/l.c", Tagged("L")},
+              {"lib/sub/s.c", Tagged("S")},
+              {"gone/g.c", Tagged("G")},
+              {"hand/h.c", Tagged("H")},
+              {"a b#%/x.c", Tagged("X")}});
+        RunTree();
+        ASSERT_NE(std::string::npos, StartPage().find(">gone</a>"));
+        const bool overTop = std::string(r.folder).empty();
+        size_t unlinked = 0;  // pages that no index links any more
+        if (overTop) {
+            fs::remove_all(fs::path(Top()) / "gone");
+            fs::remove(fs::path(Top()) / "hand" / "Brindlewright" / "index.htm");
+            unlinked = 1;
+        }
+        // The folder run over gets other pages; its index keeps the old ones
+        // as pages from earlier runs.
+        const std::string folder = overTop ? Top() : Top() + "/" + r.folder;
+        if (r.file != nullptr)
+            WriteFileBytes(folder + "/" + r.file, Tagged("New") + Tagged("Again"));
+
+        RunTotals totals;
+        if (r.commandLine) {
+            totals = RunSourcePlan(PlanSources({r.file != nullptr ? folder + "/" + r.file : folder}, false));
+        } else {
+            FillSelection(g_selection, FullPathOf(folder), {r.file});
+            g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+            totals = ProcessSelection(g_selection);
+        }
+        EXPECT_FALSE(SomethingFailed(totals));
+        EXPECT_TRUE(totals.startPages.empty()) << "no run but /s makes a start page";
+
+        const fs::path top = fs::path(Top()).lexically_normal();
+        Crawl crawl = FollowStartPage(top);
+        for (const std::string& fault : crawl.faults)
+            ADD_FAILURE() << fault;
+        EXPECT_EQ(FilesBelow(top).pages.size(), crawl.pages.size() + unlinked);
+        EXPECT_EQ(overTop, StartPage().find(">gone</a>") == std::string::npos);
+        EXPECT_EQ(overTop, StartPage().find(">hand</a>") == std::string::npos);
+        EXPECT_NE(std::string::npos, StartPage().find(">lib\\sub</a> (1 page)"));
+        EXPECT_NE(std::string::npos, StartPage().find(">a b#%</a> (1 page)"));
+        const std::string lib = ReadFileBytes(Top() + "/lib/Brindlewright/index.htm");
+        const std::string sub = ReadFileBytes(Top() + "/lib/sub/Brindlewright/index.htm");
+        EXPECT_NE(std::string::npos, lib.find("<title>Brindlewright - lib</title>"));
+        EXPECT_NE(std::string::npos, lib.find("Start page: <a href=\"../../Brindlewright/index.htm\">top</a>"));
+        EXPECT_NE(std::string::npos, sub.find("<title>Brindlewright - lib\\sub</title>"));
+        EXPECT_NE(std::string::npos, sub.find("Start page: <a href=\"../../../Brindlewright/index.htm\">top</a>"));
+        EXPECT_NE(std::string::npos, lib.find(">sub</a> ("));
+        // The folder run over tells its pages now: two new, one from before.
+        if (r.file != nullptr) {
+            EXPECT_NE(std::string::npos, ReadFileBytes(folder + "/Brindlewright/index.htm").find("content=\"3\""));
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// /s over a folder that is already in a tree keeps it there: its indexes
+// still link up to the start page above, and its own index is the run's
+// start page, which lists the folders below it.
+TEST_F(TreeTest, ATreeRunOverAFolderOfALargerTreeKeepsItInThatTree)
+{
+    Make({{"t.c", Tagged("T")}, {"lib/l.c", Tagged("L")}, {"lib/sub/s.c", Tagged("S")}});
+    RunTree();
+    Make({{"lib/new/n.c", Tagged("N")}});
+    RunTotals totals = RunSourcePlan(PlanSources({Top() + "/lib"}, true));
+
+    EXPECT_EQ(std::vector<std::string>{FullPathOf(Top() + "/lib") + "\\Brindlewright\\index.htm"}, totals.startPages);
+    std::string lib = ReadFileBytes(Top() + "/lib/Brindlewright/index.htm");
+    EXPECT_NE(std::string::npos, lib.find("<title>Brindlewright - lib</title>"));
+    EXPECT_NE(std::string::npos, lib.find("Start page: <a href=\"../../Brindlewright/index.htm\">top</a>"));
+    EXPECT_NE(std::string::npos, lib.find(">new</a> (1 page)"));
+    EXPECT_NE(std::string::npos, lib.find(">sub</a> (1 page)"));
+    std::string added = ReadFileBytes(Top() + "/lib/new/Brindlewright/index.htm");
+    EXPECT_NE(std::string::npos, added.find("<title>Brindlewright - lib\\new</title>"));
+    EXPECT_NE(std::string::npos, added.find("Start page: <a href=\"../../../Brindlewright/index.htm\">top</a>"));
+}
+
+// Folders named twice, or inside another folder taken with /s, are one tree.
+TEST_F(TreeTest, FoldersInsideATreeAreOfThatTree)
+{
+    Make({{"lib/l.c", Tagged("L")}, {"lib/sub/s.c", Tagged("S")}});
+    for (const auto& paths : {std::vector<std::string>{Top() + "/lib", Top()}, std::vector<std::string>{Top(), Top()}}) {
+        SourcePlan plan = PlanSources(paths, true);
+        ASSERT_EQ(1u, plan.trees.size());
+        EXPECT_EQ(FullPathOf(Top()), plan.trees[0].top);
+        EXPECT_EQ((std::vector<std::string>{FullPathOf(Top() + "/lib"), FullPathOf(Top() + "/lib/sub")}),
+                  plan.trees[0].folders);
+    }
+}
+
+// An earlier index is the program's own, but may have been edited by hand:
+// what it lists is kept only where it is a folder below, once.
+TEST(EarlierTreeTest, OnlyFoldersBelowAreKeptFromAnEarlierIndex)
+{
+    static const struct {
+        const char* name;
+        std::string line;
+        bool kept;
+    } kLines[] = {
+        {"a folder", "lib", true},
+        {"two parts", "lib\\sub", true},
+        {"entities", "R&amp;D", true},
+        {"the same folder again", "lib", false},
+        {"up the tree", "..\\lib", false},
+        {"up inside", "lib\\..\\..\\x", false},
+        {"this folder", ".", false},
+        {"dots and spaces", ". .", false},
+        {"an empty part", "lib\\\\sub", false},
+        {"a network path", "\\\\server\\share", false},
+        {"a slash", "lib/../..", false},
+        {"an output folder", "lib\\Brindlewright", false},
+        {"a stray entity", "a&b", false},
+        {"a control character", "a\tb", false},
+    };
+    std::string index = "<html>\r\n<head><title>x</title></head>\r\n<body>\r\n"
+                        "<br><b><i>Folders below</i></b><br>\r\n";
+    std::vector<std::string> kept;
+    for (const auto& l : kLines) {
+        index += "<font style=\"margin-left: 30px\"><a href=\"../x/Brindlewright/index.htm\">" + l.line +
+                 "</a> (3 pages)</font><br>\r\n";
+        if (l.kept)
+            kept.push_back(l.line == "R&amp;D" ? "R&D" : l.line);
+    }
+    index += "<font style=\"margin-left: 30px\"><a href=\"../y/Brindlewright/index.htm\">after the end</a></font><br>\r\n"
+             "<br></p>\r\n</body>\r\n</html>\r\n";
+    const std::string path = (fs::temp_directory_path() / "bw-earlier-index.htm").string();
+    WriteFileBytes(path, index);
+    EarlierTree tree;
+    ASSERT_TRUE(ReadEarlierTree(path.c_str(), false, &tree));
+    fs::remove(path);
+
+    std::vector<std::string> paths;
+    for (const FolderBelow& below : tree.below) {
+        paths.push_back(below.path);
+        EXPECT_EQ(3, below.pages);
+    }
+    EXPECT_EQ(kept, paths);
+    EXPECT_EQ(0, tree.levels);
+}
+
+}  // namespace
