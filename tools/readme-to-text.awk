@@ -33,6 +33,8 @@ function without_links(line,    link, text) {
     line = underline(substr(line, 3), "=")
   } else if (line ~ /^## /) {
     line = underline(substr(line, 4), "-")
+  } else if (line ~ /^### /) {
+    line = underline(substr(line, 5), "-")
   } else {
     line = without_links(line)
     gsub(/\*\*/, "", line)
