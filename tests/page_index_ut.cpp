@@ -58,27 +58,6 @@ std::string IndexFile(const std::string& folder, const std::string& body)
     return WithCrLf(IndexHead(fs::path(folder).filename().string(), pages) + body + kIndexFoot);
 }
 
-// The files that the links of index name, their targets percent-decoded.
-std::vector<std::string> LinkedFiles(const std::string& index)
-{
-    std::vector<std::string> files;
-    const std::string start = "href=\"";
-    for (size_t at = index.find(start); at != std::string::npos; at = index.find(start, at)) {
-        at += start.size();
-        size_t end = index.find('"', at);
-        std::string file;
-        for (size_t i = at; i < end; ++i) {
-            if (index[i] == '%' && i + 2 < end) {
-                file += static_cast<char>(std::stoi(index.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                file += index[i];
-            }
-        }
-        files.push_back(file);
-    }
-    return files;
-}
 
 // The names of the files directly in folder, as the file system spells them.
 std::set<std::string> FileNamesIn(const std::string& folder)
@@ -366,7 +345,7 @@ TEST_F(PageIndexTest, EveryLinkNamesAFileOfTheFolderAsItIsSpelt)
         RunSources({{"a.c", c.a}, {"b.c", c.b}});
 
         const std::set<std::string> onDisk = FileNamesIn(PathOf("Brindlewright"));
-        const std::vector<std::string> linked = LinkedFiles(Index());
+        const std::vector<std::string> linked = LinkTargetsOf(Index());
         for (const auto& file : linked)
             EXPECT_EQ(1u, onDisk.count(file)) << file << " is linked but not in the folder";
         EXPECT_EQ(linked.size(), std::set<std::string>(linked.begin(), linked.end()).size()) << "a file linked twice";

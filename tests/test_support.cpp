@@ -40,6 +40,27 @@ std::vector<std::string> ListFilesBelow(const std::string& folder)
     return files;
 }
 
+std::vector<std::string> LinkTargetsOf(const std::string& html)
+{
+    std::vector<std::string> targets;
+    const std::string start = "href=\"";
+    for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at)) {
+        at += start.size();
+        size_t end = html.find('"', at);
+        std::string target;
+        for (size_t i = at; i < end; ++i) {
+            if (html[i] == '%' && i + 2 < end) {
+                target += static_cast<char>(std::stoi(html.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                target += html[i];
+            }
+        }
+        targets.push_back(target);
+    }
+    return targets;
+}
+
 std::string WithCrLf(const std::string& text)
 {
     std::string out;

@@ -51,22 +51,8 @@ std::string ReadPath(const fs::path& path)
 std::vector<fs::path> LinkTargets(const fs::path& page)
 {
     std::vector<fs::path> targets;
-    const std::string text = ReadPath(page);
-    const std::string start = "href=\"";
-    for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at)) {
-        at += start.size();
-        size_t end = text.find('"', at);
-        std::string bytes;
-        for (size_t i = at; i < end; ++i) {
-            if (text[i] == '%' && i + 2 < end) {
-                bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                bytes += text[i];
-            }
-        }
+    for (const std::string& bytes : LinkTargetsOf(ReadPath(page)))
         targets.push_back((page.parent_path() / fs::u8path(bytes)).lexically_normal());
-    }
     return targets;
 }
 

@@ -19,18 +19,7 @@ start=$SECONDS
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 
-# The file URL of a path: every byte but letters, digits, -._~ and / as %XX.
-file_url() {
-  local LC_ALL=C path=$1 url="" c i
-  for ((i = 0; i < ${#path}; i++)); do
-    c=${path:i:1}
-    case $c in
-      [A-Za-z0-9/._~-]) url+=$c ;;
-      *) printf -v c '%%%02X' "'$c"; url+=$c ;;
-    esac
-  done
-  printf 'file://%s\n' "$url"
-}
+source "$root/tests/browser/file-url.sh"
 
 # The DOM of a URL as Chromium has built it, each run on a fresh profile.
 dump_dom() {

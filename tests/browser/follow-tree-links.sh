@@ -64,18 +64,7 @@ if [ "${status:-0}" -ne 0 ] || ! grep -q '^index: ' <<<"$report"; then
   exit 1
 fi
 
-# The file URL of a path: every byte but letters, digits, -._~ and / as %XX.
-file_url() {
-  local LC_ALL=C path=$1 url="" c i
-  for ((i = 0; i < ${#path}; i++)); do
-    c=${path:i:1}
-    case $c in
-      [A-Za-z0-9/._~-]) url+=$c ;;
-      *) printf -v c '%%%02X' "'$c"; url+=$c ;;
-    esac
-  done
-  printf 'file://%s\n' "$url"
-}
+source "$root/tests/browser/file-url.sh"
 
 # The crawler: a page that opens each link in a frame of its own, as a click
 # would, and writes down what each one showed.
