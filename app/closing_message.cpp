@@ -1,16 +1,20 @@
 #include "closing_message.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
 // Appends a line of format to the message; nothing when it is full.
-void AppendLine(ClosingMessage* message, int* length, const char* format, int number)
+void AppendLine(ClosingMessage* message, int* length, const char* format, ...)
 {
     const size_t size = sizeof message->text;
     if (*length < 0 || static_cast<size_t>(*length) >= size)
         return;
-    int more = snprintf(message->text + *length, size - static_cast<size_t>(*length), format, number);
+    va_list arguments;
+    va_start(arguments, format);
+    int more = vsnprintf(message->text + *length, size - static_cast<size_t>(*length), format, arguments);
+    va_end(arguments);
     *length = more < 0 ? -1 : *length + more;
 }
 
@@ -39,7 +43,7 @@ void ComposeTotalsMessage(const RunTotals& totals, ClosingMessage* message)
     }
 
     if (totals.indexesNotWritten > 0) {
-        AppendLine(message, &length, "\nThe index page index.htm could not be written.", 0);
+        AppendLine(message, &length, "\nThe index page index.htm could not be written.");
         message->warning = true;
     }
     if (totals.filesNotScanned > 0) {

@@ -18,15 +18,15 @@ std::vector<PageReplaced> g_replacedPages;
 
 namespace {
 
-// Keeps a failure for the report. Out of memory, the count alone must do:
-// the run goes on.
-template <typename Item>
-void Keep(std::vector<Item>* items, Item item)
+// Keeps what make gives for the report. Out of memory, making it or keeping
+// it, the count alone must do: the report misses a line, its sums stay
+// right, and the run goes on.
+template <typename Item, typename Make>
+void Keep(std::vector<Item>* items, Make make)
 {
     try {
-        items->push_back(std::move(item));
+        items->push_back(make());
     } catch (const std::bad_alloc&) {
-        // the report misses a line; its sums stay right
     }
 }
 
@@ -34,7 +34,7 @@ template <typename Item>
 void Append(std::vector<Item>* to, const std::vector<Item>& items)
 {
     for (const Item& item : items)
-        Keep(to, item);
+        Keep(to, [&] { return item; });
 }
 
 }  // namespace
@@ -54,11 +54,7 @@ void ClearRunState()
 void NoteFileNotRead(std::string_view path, std::string_view reason)
 {
     ++g_filesNotScanned;
-    try {
-        Keep(&g_unreadFiles, FileNotRead{std::string(path), std::string(reason)});
-    } catch (const std::bad_alloc&) {
-        // copying the texts ran out: the count stays
-    }
+    Keep(&g_unreadFiles, [&] { return FileNotRead{std::string(path), std::string(reason)}; });
 }
 
 std::string NameOfFileNotRead(const FileNotRead& file)
@@ -72,41 +68,24 @@ bool UnreadFilesAllKept() { return g_unreadFiles.size() == static_cast<size_t>(g
 void NotePageNotWritten(const std::string& path)
 {
     ++g_pagesFailed;
-    if (path.empty())
-        return;  // memory ran out before its path was made
-    try {
-        Keep(&g_unwrittenPages, path);
-    } catch (const std::bad_alloc&) {
-        // copying the path ran out: the count stays
-    }
+    if (!path.empty())  // empty when memory ran out before its path was made
+        Keep(&g_unwrittenPages, [&] { return path; });
 }
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
 {
-    try {
-        Keep(&g_replacedPages, PageReplaced{path, firstName, laterName});
-    } catch (const std::bad_alloc&) {
-        // the report misses a line; nothing failed
-    }
+    Keep(&g_replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
 void NoteIndexNotWritten(RunTotals* totals, const char* fileName)
 {
     ++totals->indexesNotWritten;
-    try {
-        Keep(&totals->unwrittenIndexes, OutputFolderPath() + fileName);
-    } catch (const std::bad_alloc&) {
-        // copying the path ran out: the count stays
-    }
+    Keep(&totals->unwrittenIndexes, [&] { return OutputFolderPath() + fileName; });
 }
 
 void NoteStartPage(RunTotals* totals, const char* fileName)
 {
-    try {
-        Keep(&totals->startPages, OutputFolderPath() + fileName);
-    } catch (const std::bad_alloc&) {
-        // the report misses a line; nothing failed
-    }
+    Keep(&totals->startPages, [&] { return OutputFolderPath() + fileName; });
 }
 
 void AddRunToTotals(RunTotals* totals)
