@@ -53,7 +53,9 @@ echo "== Packing $name.zip"
 files="$work/zip"
 mkdir -p "$files/examples/Brindlewright"
 cp "$work/build/Brindlewright.exe" "$work/build/Brindlewright.com" "$files/"
-awk -f "$work/source/tools/readme-to-text.awk" "$work/source/README.md" | sed 's/$/\r/' >"$files/README.txt"
+# UTF-8 with a byte order mark and CR LF, which every Notepad reads as such.
+{ printf '\357\273\277'; awk -f "$work/source/tools/readme-to-text.awk" "$work/source/README.md" | sed 's/$/\r/'; } \
+  >"$files/README.txt"
 sed 's/$/\r/' "$work/source/LICENSE" >"$files/LICENSE.txt"
 cp "$work/source/examples/ring_buffer.cpp" "$files/examples/"
 cp "$work/source/examples/Brindlewright/"* "$files/examples/Brindlewright/"

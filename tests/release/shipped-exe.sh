@@ -24,9 +24,13 @@ for page in "$root"/examples/Brindlewright/* "$root/examples/ring_buffer.cpp"; d
 done
 sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not LICENSE with CR LF"
 grep -qv $'\r$' "$unpacked/README.txt" && fail "README.txt has a line without CR LF"
+[ "$(head -c 3 "$unpacked/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  fail "README.txt does not start with UTF-8's byte order mark"
+grep -qiE 'picture|screenshot|\.png|^ *\|' "$unpacked/README.txt" &&
+  fail "README.txt speaks of a picture or holds a table in markup"
 # Every section of the README up to the one for people who build it.
 sections=$(sed -n '/^## Building it/q; s/^##* //p' "$root/README.md")
-[ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||
+[ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | sed '1s/^\xEF\xBB\xBF//' | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||
   fail "README.txt does not hold the README's sections: $sections"
 hash=$(sha256sum "$zip" | cut -d' ' -f1)
 grep -qx "$hash  $(basename "$zip")" "$dist/SHA256SUMS" || fail "SHA256SUMS lacks the zip's checksum"
