@@ -9,6 +9,8 @@
 #include "command_run.h"
 #include "window_dlls.h"
 
+#include <atomic>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,12 +45,58 @@ HANDLE StandardOutput()
     return output;
 }
 
+// Writes text, in the ANSI code page, to a console as its own characters:
+// bytes written there would be shown in the console's OEM code page, Ä as ─.
+// False when the console did not take it all.
+bool WriteToConsole(HANDLE console, const std::string& text)
+{
+    if (text.empty())
+        return true;
+    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0)
+        return false;
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length) != length)
+        return false;
+    DWORD written = 0;
+    return WriteConsoleW(console, wide.data(), static_cast<DWORD>(length), &written, nullptr) &&
+           written == static_cast<DWORD>(length);
+}
+
+// A console gets the report's characters; a file or a pipe its bytes as
+// they stand.
 void WriteOutput(const std::string& text)
 {
     HANDLE output = StandardOutput();
+    if (output == nullptr)
+        return;
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) {
+        try {
+            if (WriteToConsole(output, text))
+                return;
+        } catch (const std::bad_alloc&) {
+            // the bytes below still tell it
+        }
+    }
     DWORD written = 0;
-    if (output != nullptr)
-        (void)WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);  // nobody to tell
+    (void)WriteFile(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);  // nobody to tell
+}
+
+// The first Ctrl+C or Ctrl+Break stops the runs between pages; the second
+// ends the process at once, as a console's user expects of a program that
+// does not stop.
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    static std::atomic<int> presses{0};
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;  // closing the console or logging off: the system's way
+    if (presses.fetch_add(1) == 0) {
+        RequestStop();
+        return TRUE;
+    }
+    (void)TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);  // ends this thread too
+    return TRUE;
 }
 
 // Text with every LF as CR LF, as the report's lines end.
@@ -104,7 +152,8 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WriteOutput(ComposeReport(totals));
-    if (!line.quiet)
+    // A user who stopped the run is at the console that shows the report.
+    if (!line.quiet && !totals.stopped)
         ShowTotals(totals);
     return ExitCodeFor(totals);
 }
@@ -157,6 +206,7 @@ int RunCommandLine(int argc, char** argv)
         ShowUsage(line);
         return line.help ? kExitDone : kExitUsage;
     }
+    (void)SetConsoleCtrlHandler(OnConsoleControl, TRUE);  // without it Ctrl+C ends the run anywhere
     return RunPaths(line, false);
 }
 

@@ -15,9 +15,9 @@ const char kUsageText[] =
     "\n"
     "Usage: Brindlewright.exe [/q] [/s] PATH...\n"
     "\n"
-    "  PATH  a source file, a folder (its *.cpp, *.c and *.h files), or a pattern\n"
-    "        such as src\\*.cpp; the pages go to the subfolder Brindlewright of\n"
-    "        the folder that holds the sources\n"
+    "  PATH  a source file, a folder (its .c .cc .cpp .cxx .c++ .h .hh .hpp .hxx\n"
+    "        .h++ .inl .ipp files), or a pattern such as src\\*.cpp; the pages go\n"
+    "        to the subfolder Brindlewright of the folder that holds the sources\n"
     "  /q    quiet: no message box at the end\n"
     "  /s    folders include the folders below them\n"
     "  /?    this text (also /h)\n"
@@ -28,6 +28,7 @@ const char kUsageText[] =
     "  1  some page could not be written, or some file could not be read\n"
     "  2  no @function line was found, and nothing failed\n"
     "  3  the command line was wrong\n"
+    "  4  the run was stopped by Ctrl+C or Ctrl+Break\n"
     "\n"
     "Without a PATH or a switch, Brindlewright opens its window.\n";
 
@@ -35,7 +36,9 @@ const char kMisspeltName[] = "the name has characters outside the ANSI code page
 
 namespace {
 
-const char kSourcePatterns[] = "*.cpp;*.c;*.h";  // as the open dialog's first filter
+// The C and C++ sources and headers a tree holds, matched in any letter
+// case. The open dialog's filter shows fewer; a folder run takes them all.
+const char kSourcePatterns[] = "*.c;*.cc;*.cpp;*.cxx;*.c++;*.h;*.hh;*.hpp;*.hxx;*.h++;*.inl;*.ipp";
 const char kTooLong[] = "longer than 259 characters";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -237,10 +240,9 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
         AddProblem(planner, shown, "the folder cannot be listed");
         return;
     }
-    bool ignoreCase = FileNamesIgnoreCase();
     bool mayHaveIndex = false;  // it holds sources, or an output folder from an earlier run
     for (const auto& entry : entries) {
-        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, ignoreCase)) {
+        if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, true)) {
             AddListedFile(planner, folder, entry);
             mayHaveIndex = true;
         }

@@ -84,14 +84,15 @@ void NoteStartPagesNotWritten(const std::vector<FolderTree>& trees, RunTotals* t
     }
 }
 
-// True when one of groups is the folder.
-bool HasGroup(const std::vector<FolderGroup>& groups, const std::string& folder)
+// The position of the folder's group among groups; groups.size() when it
+// has none.
+size_t GroupOf(const std::vector<FolderGroup>& groups, const std::string& folder)
 {
-    for (const FolderGroup& group : groups) {
-        if (SameFileName(group.folder, folder))
-            return true;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (SameFileName(groups[i].folder, folder))
+            return i;
     }
-    return false;
+    return groups.size();
 }
 
 }  // namespace
@@ -105,10 +106,12 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     }
     std::vector<size_t> order;
     std::vector<RunTotals> runs;
+    std::vector<char> ran;  // per group: it had its run
     bool inTrees = false;
     try {
         order = DeepestFirst(plan.groups);
         runs.resize(plan.groups.size());
+        ran.resize(plan.groups.size());
         inTrees = StartTreeRuns(plan.trees);
     } catch (const std::bad_alloc&) {
         order.clear();
@@ -116,25 +119,38 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     if (order.size() != plan.groups.size()) {
         // No memory to hold the runs' totals: each is added as it ends.
         NoteStartPagesNotWritten(plan.trees, &totals);
-        for (const auto& group : plan.groups)
+        for (const auto& group : plan.groups) {
+            if (StopRequested())
+                break;
             AddTotals(&totals, RunGroup(group));
+        }
+        totals.stopped = StopRequested();
         return totals;
     }
     if (!inTrees)
         NoteStartPagesNotWritten(plan.trees, &totals);
 
-    for (size_t i : order)
+    // After a stop no folder begins; the one under way has ended with its
+    // index.
+    for (size_t i : order) {
+        if (StopRequested())
+            break;
         runs[i] = RunGroup(plan.groups[i]);
+        ran[i] = true;
+    }
     // A top that holds no source still gets its start page, once every
-    // folder below it has run.
+    // folder below it has run; so does a top that a stop kept from its
+    // run, for the folders that ran: a run that scans nothing.
     for (const FolderTree& tree : plan.trees) {
-        if (inTrees && !HasGroup(plan.groups, tree.top))
+        size_t group = GroupOf(plan.groups, tree.top);
+        if (inTrees && (group == plan.groups.size() || !ran[group]))
             AddTotals(&totals, RunGroup({tree.top, {}, {}}));
     }
     EndTreeRuns();
     // The report tells of the folders in plan order, however they ran.
     for (const RunTotals& run : runs)
         AddTotals(&totals, run);
+    totals.stopped = StopRequested();
     return totals;
 }
 
@@ -151,6 +167,8 @@ std::string ComposeReport(const RunTotals& totals)
         report += "replaced: " + page.path + " (" + page.firstName + " by " + page.laterName + ")\r\n";
     for (const auto& path : totals.startPages)
         report += "index: " + path + "\r\n";
+    if (totals.stopped)
+        report += "stopped: Ctrl+C\r\n";
     report += "pages written: " + std::to_string(totals.pagesTried - totals.pagesFailed) +
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +
@@ -160,6 +178,8 @@ std::string ComposeReport(const RunTotals& totals)
 
 ExitCode ExitCodeFor(const RunTotals& totals)
 {
+    if (totals.stopped)
+        return kExitStopped;
     if (SomethingFailed(totals))
         return kExitFailures;
     return totals.tagsFound ? kExitDone : kExitNoTags;

@@ -14,6 +14,7 @@ enum ExitCode {
     kExitFailures = 1,     // some page not written or some file not read
     kExitNoTags = 2,       // no "@function" line met, nothing failed
     kExitUsage = 3,        // the command line was wrong
+    kExitStopped = 4,      // Ctrl+C or Ctrl+Break stopped the runs
 };
 
 // Runs every group of plan, one run per folder with one index, and gives
@@ -23,7 +24,8 @@ RunTotals RunSourcePlan(const SourcePlan& plan);
 
 // The lines for standard output, each ended by CR LF: one per file not read,
 // one per page or index not written, one per page that a later page of the
-// same file name replaced, one per start page written, then the sums.
+// same file name replaced, one per start page written, "stopped: Ctrl+C"
+// when the user stopped the runs, then the sums.
 std::string ComposeReport(const RunTotals& totals);
 
 ExitCode ExitCodeFor(const RunTotals& totals);

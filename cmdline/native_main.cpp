@@ -1,16 +1,32 @@
 // The program's command line built natively: the same planning, runs and
 // report as Brindlewright.exe from a command line, with no window and no
 // message box (/q changes nothing). The browser test and the benchmark run
-// it over generated trees.
+// it over generated trees. Ctrl+C (SIGINT) stops it as it stops the Windows
+// program, and a second one ends it at once.
 //
 //   brindlewright_native [/q] [/s] PATH...
 
 #include "command_line.h"
 #include "command_run.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t interrupts = 0;  // SIGINTs so far
+
+void OnInterrupt(int signal)
+{
+    if (interrupts++ > 0)
+        std::_Exit(128 + signal);
+    RequestStop();  // a lock-free atomic store: safe in a handler
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,6 +37,7 @@ int main(int argc, char** argv)
         fputs(kUsageText, line.help ? stdout : stderr);
         return line.help ? kExitDone : kExitUsage;
     }
+    (void)std::signal(SIGINT, OnInterrupt);  // the default ends the run anywhere
     RunTotals totals = RunSourcePlan(PlanSources(line.paths, line.subfolders));
     std::string report = ComposeReport(totals);
     (void)fwrite(report.data(), 1, report.size(), stdout);  // the exit code tells the rest

@@ -176,6 +176,9 @@ void ProcessSourceFile(const char* path)
         char* text = nullptr;
         Tag tag = FindTag(line, &text);
         if (tag == kFunction) {
+            // A stop lets the open page end here, whole, and begins no other.
+            if (StopRequested())
+                break;
             CloseOpenPage(&page);
             SetAllPending(&pending);
             StartPage(&page, text);

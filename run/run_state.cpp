@@ -2,6 +2,7 @@
 
 #include "run_state.h"
 
+#include <atomic>
 #include <new>
 
 const char kOutputFolderName[] = "Brindlewright";
@@ -17,6 +18,10 @@ std::vector<std::string> g_unwrittenPages;
 std::vector<PageReplaced> g_replacedPages;
 
 namespace {
+
+// Set by RequestStop from whatever thread the stop arrives on; read by the
+// run's thread between pages and files.
+std::atomic<bool> stopRequested{false};
 
 // Keeps what make gives for the report. Out of memory, making it or keeping
 // it, the count alone must do: the report misses a line, its sums stay
@@ -124,7 +129,14 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
     Append(&totals->replacedPages, more.replacedPages);
     Append(&totals->startPages, more.startPages);
+    totals->stopped = totals->stopped || more.stopped;
 }
+
+void RequestStop() { stopRequested.store(true); }
+
+bool StopRequested() { return stopRequested.load(); }
+
+void ClearStopRequest() { stopRequested.store(false); }
 
 bool SomethingFailed(const RunTotals& totals)
 {

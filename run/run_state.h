@@ -73,6 +73,7 @@ struct RunTotals {
     std::vector<std::string> unwrittenIndexes;  // their paths
     std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
+    bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
 };
 
 // The index page fileName of the current run's output folder should have
@@ -91,6 +92,16 @@ void AddTotals(RunTotals* totals, const RunTotals& more);
 
 // True when something the user asked for did not happen.
 bool SomethingFailed(const RunTotals& totals);
+
+// Asks the runs under way to stop: the page being composed is finished and
+// written, no new page or file is begun, and each folder that ran gets its
+// index. Safe to call from any thread, as a console's Ctrl+C handler is.
+void RequestStop();
+
+// True once RequestStop was called, until ClearStopRequest: a stop holds
+// for every run left of a command line.
+bool StopRequested();
+void ClearStopRequest();
 
 // The output folder of the current run: the prefix and "Brindlewright\".
 std::string OutputFolderPath();

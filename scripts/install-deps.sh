@@ -9,6 +9,7 @@ packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           chromium   # following the example index's links in a real browser
           valgrind   # instruction counts of scripts/bench.sh
           git zip unzip  # scripts/release.sh: the commit's sources, the zip
+          tmux       # tests/console/cmd-prompt.sh: a terminal whose screen is read back
           "$@")
 
 missing=()

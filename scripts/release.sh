@@ -6,13 +6,20 @@
 # same commit gives the same bytes wherever and whenever it is built.
 # Changes that are not committed are left out, and it says so.
 #
-#   scripts/release.sh
+#   scripts/release.sh [RELEASES-ADDRESS]
+#
+# RELEASES-ADDRESS (or BRINDLEWRIGHT_RELEASES_URL) is where the zip will be
+# downloaded from: both manifests download the address, a slash and the
+# zip's name. Without one the release holds no manifests, and it says so:
+# a manifest that points nowhere can install nothing.
 set -euo pipefail
 
-# Where the releases are published: the download address in both manifests
-# is this, a slash and the zip's name. Set it here, or for one run in the
-# environment.
-releases_url=${BRINDLEWRIGHT_RELEASES_URL:-https://releases.brindlewright.example}
+releases_url=${1:-${BRINDLEWRIGHT_RELEASES_URL:-}}
+releases_url=${releases_url%/}
+if [ -n "$releases_url" ] && ! [[ $releases_url =~ ^https?://[^/]+ ]]; then
+  echo "release: \"$releases_url\" is no download address; give one as https://host/path" >&2
+  exit 1
+fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work="$root/build/release"
@@ -45,8 +52,10 @@ name="Brindlewright-$version-win32"
 echo "== Packing $name.zip"
 files="$work/zip"
 mkdir -p "$files/examples/Brindlewright"
-cp "$work/build/Brindlewright.exe" "$files/"
-awk -f "$work/source/tools/readme-to-text.awk" "$work/source/README.md" | sed 's/$/\r/' >"$files/README.txt"
+cp "$work/build/Brindlewright.exe" "$work/build/Brindlewright.com" "$files/"
+# UTF-8 with a byte order mark and CR LF, which every Notepad reads as such.
+{ printf '\357\273\277'; awk -f "$work/source/tools/readme-to-text.awk" "$work/source/README.md" | sed 's/$/\r/'; } \
+  >"$files/README.txt"
 sed 's/$/\r/' "$work/source/LICENSE" >"$files/LICENSE.txt"
 cp "$work/source/examples/ring_buffer.cpp" "$files/examples/"
 cp "$work/source/examples/Brindlewright/"* "$files/examples/Brindlewright/"
@@ -59,9 +68,16 @@ mkdir -p "$dist"
 (cd "$files" && find . -type f | sed 's|^\./||' | sort | zip -X -D -9 -q "$dist/$name.zip" -@)
 cp "$work/build/Brindlewright.debug" "$dist/$name.debug"
 
-echo "== Checksums and manifests"
+echo "== Checksums"
 (cd "$dist" && sha256sum "$name.zip" "$name.debug" >SHA256SUMS)
-"$work/source/scripts/write-manifests.sh" "$dist/$name.zip" "$releases_url" "$dist"
+if [ -n "$releases_url" ]; then
+  echo "== Manifests, downloading from $releases_url"
+  "$work/source/scripts/write-manifests.sh" "$dist/$name.zip" "$releases_url" "$dist"
+fi
 
 echo "Release $version of commit $commit in $dist:"
 (cd "$dist" && find . -type f | sed 's|^\./|  |' | sort)
+if [ -z "$releases_url" ]; then
+  echo "NOTE: no winget or Scoop manifest was written: they need the address the zip will be" \
+       "downloaded from. Give it: scripts/release.sh https://host/path (or BRINDLEWRIGHT_RELEASES_URL)." >&2
+fi

@@ -56,6 +56,9 @@ echo "== The same tree made by Brindlewright.exe under Wine, in headless Chromiu
 echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
 "$root/tests/e2e/run-e2e.sh" "$build/win32"
 
+echo "== Brindlewright.com at an interactive cmd prompt under Wine in a terminal, and Ctrl+C"
+"$root/tests/console/cmd-prompt.sh" "$build/win32" "$build/win32"
+
 echo "== The release, made twice from two clones at two paths: the same bytes"
 "$root/tests/release/same-bytes.sh" "$build/release-check"
 

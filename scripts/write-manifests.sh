@@ -13,7 +13,9 @@ dist=$3
 file=$(basename "$zip")
 version=$(sed -n 's/^Brindlewright-\(.*\)-win32\.zip$/\1/p' <<<"$file")
 [ -n "$version" ] || { echo "write-manifests: $file is not named Brindlewright-VERSION-win32.zip" >&2; exit 1; }
-program=$(unzip -Z1 "$zip" | grep -x '[^/]*\.exe')
+# The command is the console program: a prompt waits for it and takes its
+# exit code, which it does not for the window program.
+program=$(unzip -Z1 "$zip" | grep -x '[^/]*\.com')
 license=$(unzip -p "$zip" LICENSE.txt | tr -d '\r' | sed -n '1s/ License$//p')
 copyright=$(unzip -p "$zip" LICENSE.txt | tr -d '\r' | grep -m1 '^Copyright')
 hash=$(sha256sum "$zip" | cut -d' ' -f1)
@@ -72,6 +74,6 @@ cat >"$dist/scoop/brindlewright.json" <<JSON
     "license": "$license",
     "url": "$url",
     "hash": "$hash",
-    "bin": "$program"
+    "bin": [["$program", "brindlewright"]]
 }
 JSON

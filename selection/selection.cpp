@@ -128,7 +128,7 @@ void ScanSelection(const char* list)
             break;
         }
         int nameLength = ListStringLength(list, offset);
-        if (nameLength <= 0)
+        if (nameLength <= 0 || StopRequested())
             break;
         if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
             NoteNameNotRead(list, folderLength, list + offset, "the path is too long");
@@ -151,8 +151,12 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
     StartRun();
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
-    while (const char* list = nextList())
+    while (!StopRequested()) {
+        const char* list = nextList();
+        if (list == nullptr)
+            break;
         ScanSelection(list);
+    }
     return FinishRun(folder);
 }
 

@@ -155,6 +155,21 @@ TEST_F(CommandLineTest, PathsBecomeFolderGroups)
     }
 }
 
+TEST_F(CommandLineTest, FolderRunsTakeEveryCAndCppExtensionInAnyCase)
+{
+    fs::create_directories(PathOf("ext"));
+    for (const char* file : {"a.CC", "b.Hpp", "c.c++", "d.H++", "e.inl", "f.IPP", "g.cxx", "h.hh", "i.hxx",
+                             "j.C", "k.txt", "l.cs", "m.hpp~", "n.cppx", "o.ccc", "p.hp"})
+        WriteSource(std::string("ext/") + file, kOneFunction);
+    const std::vector<std::string> sources = {"a.CC", "b.Hpp", "c.c++", "d.H++", "e.inl",
+                                              "f.IPP", "g.cxx", "h.hh", "i.hxx", "j.C"};
+    for (bool subfolders : {false, true}) {
+        SourcePlan plan = PlanSources({PathOf("ext")}, subfolders);
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(sources, plan.groups[0].names);  // one run, in name order
+    }
+}
+
 TEST_F(CommandLineTest, NamesDifferingInCaseAreOneFileWhereTheSystemSaysSo)
 {
     SourcePlan plan = PlanSources({PathOf("a.cpp"), PathOf("A.CPP")}, false);

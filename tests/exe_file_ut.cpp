@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,17 +26,27 @@ const WORD kGermanGermany = 1031;
 
 // Brindlewright.exe in the folder of this test program, or the one that
 // BRINDLEWRIGHT_EXE names: the release's checks point it at the program
-// taken out of the zip.
-std::string ProgramPath()
+// taken out of the zip. With ".com", the console program beside it.
+std::string ProgramPath(const char* extension = ".exe")
 {
+    std::string exe;
     const char* chosen = getenv("BRINDLEWRIGHT_EXE");
-    if (chosen != nullptr && chosen[0] != '\0')
-        return chosen;
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string folder(path, length);
-    return folder.substr(0, folder.find_last_of("\\/") + 1) + "Brindlewright.exe";
+    if (chosen != nullptr && chosen[0] != '\0') {
+        exe = chosen;
+    } else {
+        char path[MAX_PATH];
+        DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+        std::string folder(path, length);
+        exe = folder.substr(0, folder.find_last_of("\\/") + 1) + "Brindlewright.exe";
+    }
+    return exe.substr(0, exe.size() - 4) + extension;
 }
+
+// Both program files take every check: the window program and the console
+// program, which is the same program marked for the console subsystem.
+const char* const kProgramFiles[] = {".exe", ".com"};
+
+std::string ProgramName(const ::testing::TestParamInfo<const char*>& info) { return info.param + 1; }
 
 // The bytes of a plain dialog template, spelled out field by field.
 struct TemplateBytes {
@@ -86,12 +97,12 @@ std::vector<unsigned char> ExpectedMainDialog()
     return t.bytes;
 }
 
-class ProgramResources : public ::testing::Test {
+class ProgramResources : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        module_ = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, module_) << ProgramPath();
+        module_ = LoadLibraryExA(ProgramPath(GetParam()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(nullptr, module_) << ProgramPath(GetParam());
     }
     void TearDown() override
     {
@@ -112,7 +123,7 @@ protected:
     HMODULE module_ = nullptr;
 };
 
-TEST_F(ProgramResources, MainDialogIsThePlainTemplate)
+TEST_P(ProgramResources, MainDialogIsThePlainTemplate)
 {
     EXPECT_EQ(ExpectedMainDialog(), Resource(RT_DIALOG, IDD_MAIN));
 }
@@ -134,7 +145,7 @@ BOOL CALLBACK AddType(HMODULE module, LPSTR type, LONG_PTR list)
     return EnumResourceNamesA(module, type, AddName, list);
 }
 
-TEST_F(ProgramResources, EveryResourceIsGerman)
+TEST_P(ProgramResources, EveryResourceIsGerman)
 {
     std::set<std::string> resources;
     ASSERT_TRUE(EnumResourceTypesA(module_, AddType, reinterpret_cast<LONG_PTR>(&resources)));
@@ -157,7 +168,7 @@ struct IconGroupEntry {
 };
 #pragma pack(pop)
 
-TEST_F(ProgramResources, IconGroupHoldsTwoPicturesOfAPage)
+TEST_P(ProgramResources, IconGroupHoldsTwoPicturesOfAPage)
 {
     std::vector<unsigned char> group = Resource(RT_GROUP_ICON, IDI_APP);
     ASSERT_EQ(6u + 2 * sizeof(IconGroupEntry), group.size());
@@ -233,7 +244,7 @@ TEST_F(ProgramResources, IconGroupHoldsTwoPicturesOfAPage)
     }
 }
 
-TEST_F(ProgramResources, VersionBlockNamesTheProduct)
+TEST_P(ProgramResources, VersionBlockNamesTheProduct)
 {
     std::vector<unsigned char> block = Resource(RT_VERSION, 1);
     ASSERT_FALSE(block.empty());
@@ -270,7 +281,7 @@ TEST_F(ProgramResources, VersionBlockNamesTheProduct)
     EXPECT_EQ(1252, static_cast<const WORD*>(value)[1]);
 }
 
-TEST_F(ProgramResources, ManifestAsksForTheUsualSettings)
+TEST_P(ProgramResources, ManifestAsksForTheUsualSettings)
 {
     std::vector<unsigned char> bytes = Resource(RT_MANIFEST, 1);
     std::string manifest(bytes.begin(), bytes.end());
@@ -282,11 +293,11 @@ TEST_F(ProgramResources, ManifestAsksForTheUsualSettings)
 }
 
 // The program file's headers, read from the bytes on disk.
-class ProgramFile : public ::testing::Test {
+class ProgramFile : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        std::ifstream in(ProgramPath(), std::ios::binary);
+        std::ifstream in(ProgramPath(GetParam()), std::ios::binary);
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ASSERT_GT(bytes_.size(), sizeof(IMAGE_DOS_HEADER));
         const IMAGE_DOS_HEADER* dos = At<IMAGE_DOS_HEADER>(0);
@@ -317,18 +328,37 @@ protected:
     const IMAGE_NT_HEADERS32* headers_ = nullptr;
 };
 
-TEST_F(ProgramFile, IsA32BitWindowsProgram)
+TEST_P(ProgramFile, IsA32BitWindowsProgram)
 {
     EXPECT_EQ(IMAGE_NT_SIGNATURE, headers_->Signature);
     EXPECT_EQ(IMAGE_FILE_MACHINE_I386, headers_->FileHeader.Machine);
     EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, headers_->OptionalHeader.Magic);
-    EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, headers_->OptionalHeader.Subsystem);
+    bool console = strcmp(GetParam(), ".com") == 0;
+    EXPECT_EQ(console ? IMAGE_SUBSYSTEM_WINDOWS_CUI : IMAGE_SUBSYSTEM_WINDOWS_GUI, headers_->OptionalHeader.Subsystem);
+}
+
+// The console program differs from the window program in its subsystem and
+// the header's checksum of the file alone: the same code, resources and
+// version block, so that one debug file serves both.
+TEST_P(ProgramFile, DiffersFromTheOtherOnlyInSubsystemAndChecksum)
+{
+    std::ifstream in(ProgramPath(strcmp(GetParam(), ".com") == 0 ? ".exe" : ".com"), std::ios::binary);
+    std::vector<unsigned char> other{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes_.size(), other.size());
+    size_t optional = reinterpret_cast<const unsigned char*>(&headers_->OptionalHeader) - bytes_.data();
+    size_t subsystem = optional + offsetof(IMAGE_OPTIONAL_HEADER32, Subsystem);
+    size_t checksum = optional + offsetof(IMAGE_OPTIONAL_HEADER32, CheckSum);
+    for (size_t i = 0; i < bytes_.size(); ++i) {
+        bool header = (i >= subsystem && i < subsystem + 2) || (i >= checksum && i < checksum + 4);
+        if (!header && bytes_[i] != other[i])
+            FAIL() << "the programs differ at offset " << i;
+    }
 }
 
 #if defined(NDEBUG) && defined(__MINGW32__)
 // A Release build ships as it is built: symbols and debug sections go to a
 // file beside it, and no link time makes two builds of one commit differ.
-TEST_F(ProgramFile, CarriesNoSymbolsAndNoLinkTime)
+TEST_P(ProgramFile, CarriesNoSymbolsAndNoLinkTime)
 {
     EXPECT_EQ(0u, headers_->FileHeader.TimeDateStamp);
     EXPECT_EQ(0u, headers_->FileHeader.NumberOfSymbols);
@@ -349,7 +379,7 @@ TEST_F(ProgramFile, CarriesNoSymbolsAndNoLinkTime)
 }
 #endif
 
-TEST_F(ProgramFile, ImportsOnlySystemLibraries)
+TEST_P(ProgramFile, ImportsOnlySystemLibraries)
 {
     // What every Windows installation carries; the C++ runtime, threads and
     // the like must be linked in.
@@ -381,5 +411,8 @@ TEST_F(ProgramFile, ImportsOnlySystemLibraries)
         EXPECT_TRUE(kSystemLibraries.count(library) || library.rfind("api-ms-win-crt-", 0) == 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, ProgramResources, ::testing::ValuesIn(kProgramFiles), ProgramName);
+INSTANTIATE_TEST_SUITE_P(, ProgramFile, ::testing::ValuesIn(kProgramFiles), ProgramName);
 
 }  // namespace

@@ -250,6 +250,34 @@ TEST_F(TreeTest, TheReportNamesTheStartPageJustBeforeTheSums)
               report);
 }
 
+// A stop (Ctrl+C) before the first folder: no folder begins, no page is
+// written, yet the start page is, for the folders that have their index
+// (here from an earlier run); the report and the exit code say that the
+// user stopped it. With no folder indexed there is no start page to write.
+TEST_F(TreeTest, AStopBeginsNoFolderButWritesTheStartPage)
+{
+    Make({{"lib/l.c", Tagged("L")}, {"t.c", Tagged("T")}});
+    RequestStop();
+    RunTotals none = RunTree();
+    EXPECT_EQ(kExitStopped, ExitCodeFor(none));
+    EXPECT_FALSE(FileExists(Top() + "/Brindlewright"));
+    EXPECT_FALSE(FileExists(Top() + "/lib/Brindlewright"));
+
+    ClearStopRequest();
+    (void)RunTree();
+    fs::remove_all(Top() + "/Brindlewright");
+    RequestStop();
+    RunTotals totals = RunTree();
+    ClearStopRequest();
+    EXPECT_EQ("index: " + FullPathOf(Top()) + "\\Brindlewright\\index.htm\r\n"
+              "stopped: Ctrl+C\r\n"
+              "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n",
+              ComposeReport(totals));
+    EXPECT_EQ(kExitStopped, ExitCodeFor(totals));
+    EXPECT_NE(std::string::npos, StartPage().find("lib/Brindlewright/index.htm"));
+    EXPECT_FALSE(FileExists(Top() + "/Brindlewright/T.html"));
+}
+
 // Bad input in a tree: a clear result, and nothing written outside the
 // output folders.
 TEST_F(TreeTest, BadInputGivesAClearResult)

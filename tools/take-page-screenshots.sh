@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the example index, one example page and the index of a small demo
-# run with headless Chromium into docs/, for the README. Needs Debian's
-# chromium, and builds the native run driver for the demo.
+# Renders the example index, one example page, the index of a small demo run
+# and the start page of a small demo tree with headless Chromium into docs/,
+# for the README. Needs Debian's chromium, and builds the native run driver
+# and the native command line for the demos.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
@@ -43,3 +44,25 @@ SOURCE
 rm "$work/project/queue.cpp"
 (cd "$work" && "$driver" project ring_buffer.cpp queue.cpp >/dev/null)
 shoot "$work/project/Brindlewright/index.htm" index-sections.png 640,290
+
+# The start page of a small library's tree, as "Brindlewright /s mylib"
+# writes it: the top's own pages, and its folders below.
+cmake --build "$root/build/native" -j "$(nproc)" --target brindlewright_native >/dev/null
+mkdir -p "$work/mylib/src" "$work/mylib/include" "$work/mylib/tests"
+cp "$root/examples/ring_buffer.cpp" "$work/mylib/src/"
+cat >"$work/mylib/src/queue.cpp" <<'SOURCE'
+// @function Queue::Put
+// @description Appends an item at the back of the queue.
+// @function Queue::Take
+// @description Takes the item at the front of the queue.
+SOURCE
+cat >"$work/mylib/include/mylib.hpp" <<'SOURCE'
+// @function MyLibVersion
+// @description The version of the library, as "major.minor".
+SOURCE
+cat >"$work/mylib/tests/ring_test.cc" <<'SOURCE'
+// @function TestPushUntilFull
+// @description Fills a ring and checks that the next value is refused.
+SOURCE
+(cd "$work" && "$root/build/native/brindlewright_native" /q /s mylib >/dev/null)
+shoot "$work/mylib/Brindlewright/index.htm" start-page.png 640,135

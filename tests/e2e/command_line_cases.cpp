@@ -298,51 +298,64 @@ bool BadPathsAreNamed()
 }
 
 // Started from a console without handles of its own, as from a command
-// prompt, the program writes to that console. The case gives itself a new
-// console, runs the program, and reads the console's screen back.
+// prompt, the program writes to that console: the window program to the
+// console of the program that started it, the console program to its own.
+// The console shows the report's characters, not their bytes in its OEM code
+// page: a gone file named \xC4rger.cpp shows as Ärger.cpp. The case gives
+// itself a new console, runs each program, and reads the screen back.
 bool WritesToTheConsoleItWasStartedFrom()
 {
     std::string folder = MakeCaseFolder("cl console", {"list.cpp"});
-    (void)FreeConsole();  // the driver's own, if it has one
-    if (!AllocConsole())
-        return Fail("cannot make a console (error %lu)", GetLastError());
-    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + g_program + "\" /q " + Quoted(folder + "list.cpp");
-    bool ran = screen != INVALID_HANDLE_VALUE &&
-               CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, g_work.c_str(),
-                              &startup, &process) &&
-               WaitForSingleObject(process.hProcess, 3 * kWindowWait) == WAIT_OBJECT_0;
-    DWORD exitCode = 0xFFFFFFFF;
-    std::string shown;
-    if (ran) {
-        (void)GetExitCodeProcess(process.hProcess, &exitCode);  // unread, it stays 0xFFFFFFFF
-        CONSOLE_SCREEN_BUFFER_INFO info;
-        if (GetConsoleScreenBufferInfo(screen, &info)) {
-            std::string row(static_cast<size_t>(info.dwSize.X), ' ');
-            for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-                DWORD got = 0;
-                COORD at = {0, y};
-                if (ReadConsoleOutputCharacterA(screen, &row[0], static_cast<DWORD>(row.size()), at, &got))
-                    shown += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    std::string console = g_program.substr(0, g_program.size() - 4) + ".com";
+    for (const std::string& program : {g_program, console}) {
+        (void)FreeConsole();  // the driver's own, if it has one
+        if (!AllocConsole())
+            return Fail("cannot make a console (error %lu)", GetLastError());
+        HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        std::string commandLine = "\"" + program + "\" /q " + Quoted(folder + "list.cpp") + " \xC4rger.cpp";
+        bool ran = screen != INVALID_HANDLE_VALUE &&
+                   CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  g_work.c_str(), &startup, &process) &&
+                   WaitForSingleObject(process.hProcess, 3 * kWindowWait) == WAIT_OBJECT_0;
+        DWORD exitCode = 0xFFFFFFFF;
+        std::wstring shown;
+        if (ran) {
+            (void)GetExitCodeProcess(process.hProcess, &exitCode);  // unread, it stays 0xFFFFFFFF
+            CONSOLE_SCREEN_BUFFER_INFO info;
+            if (GetConsoleScreenBufferInfo(screen, &info)) {
+                std::wstring row(static_cast<size_t>(info.dwSize.X), L' ');
+                for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+                    DWORD got = 0;
+                    COORD at = {0, y};
+                    if (ReadConsoleOutputCharacterW(screen, &row[0], static_cast<DWORD>(row.size()), at, &got))
+                        shown += row.substr(0, row.find_last_not_of(L' ') + 1) + L"\n";
+                }
             }
         }
+        if (process.hProcess != nullptr) {
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+        if (screen != INVALID_HANDLE_VALUE)
+            CloseHandle(screen);
+        (void)FreeConsole();
+        if (!ran)
+            return Fail("%s did not run to its end from a console", program.c_str());
+        const wchar_t* expected =
+            L"not read: \u00C4rger.cpp (no such file or folder)\n"
+            L"pages written: 2, output folders: 1, pages not written: 0, files not read: 1\n";
+        if (exitCode != 1 || shown.find(expected) == std::wstring::npos) {
+            std::string bytes;
+            for (wchar_t c : shown)
+                bytes += c < 0x80 ? static_cast<char>(c) : '#';
+            return Fail("%s: exit code %lu, the console shows \"%s\" (# beyond ASCII)", program.c_str(), exitCode,
+                        Shown(bytes).c_str());
+        }
     }
-    if (process.hProcess != nullptr) {
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    if (screen != INVALID_HANDLE_VALUE)
-        CloseHandle(screen);
-    (void)FreeConsole();
-    if (!ran)
-        return Fail("the program did not run to its end from a console");
-    if (exitCode != 0 || shown.find("pages written: 2, output folders: 1, pages not written: 0, files not read: 0") ==
-                             std::string::npos)
-        return Fail("exit code %lu, the console shows \"%s\"", exitCode, Shown(shown).c_str());
     return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"});
 }
 

@@ -569,6 +569,21 @@ bool EndsWithExitCodeZero(UINT message, WPARAM wParam)
 bool CloseMessageEnds() { return EndsWithExitCodeZero(WM_CLOSE, 0); }
 bool CloseBoxEnds() { return EndsWithExitCodeZero(WM_SYSCOMMAND, SC_CLOSE); }  // in a program of its own
 
+// Brindlewright.com, the console program, without arguments opens the same
+// window, runs while it is open, and ends with it.
+bool ConsoleProgramOpensTheWindow()
+{
+    std::string window = g_program;
+    g_program = window.substr(0, window.size() - 4) + ".com";
+    bool started = StartProgram();
+    g_program = window;
+    if (!started)
+        return false;
+    if (WaitForSingleObject(g_run.hProcess, 500) != WAIT_TIMEOUT)
+        return Fail("the console program ended while its window was open");
+    return EndsWithExitCodeZero(WM_CLOSE, 0);
+}
+
 const struct {
     const char* name;
     bool (*run)();
@@ -606,6 +621,7 @@ const struct {
     {"two runs over one folder at once leave every page whole", TwoRunsAtOnce},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},
+    {"Brindlewright.com without arguments opens the window and ends with it", ConsoleProgramOpensTheWindow},
 };
 
 // ---- For scripts/bench.sh: one run through the dialog over every source of

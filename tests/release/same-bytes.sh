@@ -3,6 +3,8 @@
 # commit twice, to two paths (the second with a space in it), makes the
 # release in each with scripts/release.sh, and compares the two dist/
 # folders file for file. Neither may hold the path it was built at. The
+# first is given a download address of the test's own and must hold both
+# manifests; the second is given none and must hold none, and say why. The
 # first clone's dist/ stays for tests/release/shipped-exe.sh.
 #
 #   tests/release/same-bytes.sh <work folder>
@@ -17,16 +19,27 @@ rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 clones=("$work/first" "$work/second copy")
-for clone in "${clones[@]}"; do
-  echo "-- The release in $clone"
+addresses=(https://releases.brindlewright.test/download "")
+for i in 0 1; do
+  clone=${clones[$i]}
+  echo "-- The release in $clone${addresses[$i]:+, downloading from ${addresses[$i]}}"
   git clone --quiet --no-checkout "$root" "$clone"
   git -C "$clone" checkout --quiet --detach "$commit"
-  "$clone/scripts/release.sh" >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
+  env -u BRINDLEWRIGHT_RELEASES_URL "$clone/scripts/release.sh" ${addresses[$i]:+"${addresses[$i]}"} \
+    >"$clone.log" 2>&1 || { cat "$clone.log" >&2; exit 1; }
 done
 
 first="${clones[0]}/dist"
 second="${clones[1]}/dist"
-diff -r --brief "$first" "$second" || { echo "FAIL: the two releases differ" >&2; exit 1; }
+for manifest in winget/Brindlewright.Brindlewright.installer.yaml scoop/brindlewright.json; do
+  [ -f "$first/$manifest" ] || { echo "FAIL: the release with an address lacks $manifest" >&2; exit 1; }
+done
+[ ! -e "$second/winget" ] && [ ! -e "$second/scoop" ] ||
+  { echo "FAIL: the release without an address holds manifests" >&2; exit 1; }
+grep -q "no winget or Scoop manifest was written: they need the address" "${clones[1]}.log" ||
+  { echo "FAIL: the release without an address did not say that the manifests need one" >&2; exit 1; }
+diff -r --brief --exclude=winget --exclude=scoop "$first" "$second" ||
+  { echo "FAIL: the two releases differ" >&2; exit 1; }
 echo "Both releases hold the same bytes:"
 (cd "$first" && find . -type f | sort | sed 's|^\./||' | xargs -d '\n' sha256sum | sed 's/^/  /')
 
@@ -36,7 +49,9 @@ for clone in "${clones[@]}"; do
   for file in "$clone/dist/"*.debug "$clone/dist/"*.zip; do
     ! grep -qaF "$clone" "$file" || { echo "FAIL: $file holds the path $clone" >&2; exit 1; }
   done
-  ! unzip -p "$clone/dist/"*.zip Brindlewright.exe | grep -qaF "$clone" ||
-    { echo "FAIL: the program in the zip holds the path $clone" >&2; exit 1; }
+  for program in Brindlewright.exe Brindlewright.com; do
+    ! unzip -p "$clone/dist/"*.zip "$program" | grep -qaF "$clone" ||
+      { echo "FAIL: $program in the zip holds the path $clone" >&2; exit 1; }
+  done
 done
 echo "No file holds the path it was built at"

@@ -3,8 +3,8 @@
 # into C:\Program Files\Brindlewright in a fresh Wine prefix, where it takes
 # the checks of the program file (brindlewright_exe_tests: resources, no
 # debug sections, system DLLs only), every end-to-end case of the window and
-# of the command line, and a run over the example that must write exactly
-# the committed pages.
+# of the command line, the console program at a cmd prompt, and a run over
+# the example that must write exactly the committed pages.
 #
 #   tests/release/shipped-exe.sh <win32 build folder> <release's dist folder>
 set -euo pipefail
@@ -24,14 +24,27 @@ for page in "$root"/examples/Brindlewright/* "$root/examples/ring_buffer.cpp"; d
 done
 sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not LICENSE with CR LF"
 grep -qv $'\r$' "$unpacked/README.txt" && fail "README.txt has a line without CR LF"
+[ "$(head -c 3 "$unpacked/README.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+  fail "README.txt does not start with UTF-8's byte order mark"
+grep -qiE 'picture|screenshot|\.png|^ *\|' "$unpacked/README.txt" &&
+  fail "README.txt speaks of a picture or holds a table in markup"
 # Every section of the README up to the one for people who build it.
 sections=$(sed -n '/^## Building it/q; s/^##* //p' "$root/README.md")
-[ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||
+[ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | sed '1s/^\xEF\xBB\xBF//' | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||
   fail "README.txt does not hold the README's sections: $sections"
 hash=$(sha256sum "$zip" | cut -d' ' -f1)
 grep -qx "$hash  $(basename "$zip")" "$dist/SHA256SUMS" || fail "SHA256SUMS lacks the zip's checksum"
 grep -qi "InstallerSha256: $hash" "$dist/winget/"*.installer.yaml || fail "the winget manifest lacks the zip's checksum"
 grep -q "\"hash\": \"$hash\"" "$dist/scoop/brindlewright.json" || fail "the Scoop manifest lacks the zip's checksum"
+# The command brindlewright is the console program, in both.
+grep -qx -- '- RelativeFilePath: Brindlewright.com' "$dist/winget/"*.installer.yaml &&
+  grep -qx '  PortableCommandAlias: brindlewright' "$dist/winget/"*.installer.yaml ||
+  fail "the winget manifest does not make Brindlewright.com the command brindlewright"
+grep -qx '    "bin": \[\["Brindlewright.com", "brindlewright"\]\]' "$dist/scoop/brindlewright.json" ||
+  fail "the Scoop manifest does not make Brindlewright.com the command brindlewright"
+for file in Brindlewright.exe Brindlewright.com; do
+  [ -f "$unpacked/$file" ] || fail "the zip lacks $file"
+done
 
 echo "-- Unpacking it into C:\\Program Files\\Brindlewright of a fresh Wine prefix"
 shipped="$root/build/shipped"
@@ -54,22 +67,30 @@ wineserver -w || true
 echo "-- The end-to-end cases, all of them, on the unpacked program"
 "$root/tests/e2e/run-e2e.sh" "$build" "$program" "$shipped" || fail "the end-to-end cases"
 
+echo "-- The console program from the zip at an interactive cmd prompt, and Ctrl+C"
+"$root/tests/console/cmd-prompt.sh" "$install" "$shipped" || fail "the console program at a cmd prompt"
+
 echo "-- The example from the command line: exactly the committed pages"
 # In a folder named as the committed one, so that the index, titled with its
 # folder's own name, must be the committed index byte for byte too.
 run="$WINEPREFIX/drive_c/the example run/examples"
 mkdir -p "$run"
 cp "$install/examples/ring_buffer.cpp" "$run/"
-status=0
-output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
-wineserver -w || true
-[ "$status" -eq 0 ] || fail "the example's run ended with $status"
-[ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
-  fail "the example's run reported \"$output\""
-[ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
-  fail "the example's run wrote $(cd "$run/Brindlewright" && echo *)"
-for page in "$root"/examples/Brindlewright/*; do
-  cmp -s "$page" "$run/Brindlewright/$(basename "$page")" || fail "$(basename "$page") differs from the committed one"
+for program in "$install/Brindlewright.exe" "$install/Brindlewright.com"; do
+  rm -rf "$run/Brindlewright"
+  name=$(basename "$program")
+  status=0
+  output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
+  wineserver -w || true
+  [ "$status" -eq 0 ] || fail "the example's run by $name ended with $status"
+  [ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
+    fail "the example's run by $name reported \"$output\""
+  [ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
+    fail "the example's run by $name wrote $(cd "$run/Brindlewright" && echo *)"
+  for page in "$root"/examples/Brindlewright/*; do
+    cmp -s "$page" "$run/Brindlewright/$(basename "$page")" ||
+      fail "$(basename "$page") by $name differs from the committed one"
+  done
 done
 
 [ "$failures" -eq 0 ] && echo "The shipped program passed every check"
