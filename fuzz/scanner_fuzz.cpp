@@ -2,46 +2,47 @@
 // choice. Every page must be whole (header first, footer last, every LF as
 // CR LF), the source must come out untouched, and nothing may appear outside
 // the output folder.
+//
+// The run reads and writes the disk in memory of stubs/memory_files.cpp,
+// with no writer threads: pages are written in line, so every input costs
+// what the scanner and the page writer do, not what a file system does.
 
 #include "fuzz_check.h"
+#include "stubs/memory_files.h"
 
 #include "page_index.h"
+#include "page_queue.h"
 #include "selection.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-const char kSourceName[] = "src.c";
+// What the run and the disk kept is let go before the next input: libFuzzer
+// looks for leaks in every input that frees less than it allocates.
+void ForgetInput()
+{
+    ClearRunState();
+    std::vector<FileNotRead>().swap(g_unreadFiles);
+    std::vector<std::string>().swap(g_unwrittenPages);
+    std::vector<PageReplaced>().swap(g_replacedPages);
+    ReleaseMemoryDisk();
+}
+
+const char kSources[] = "C:\\src";
+const char kSourcePath[] = "C:\\src\\src.c";
+const char kOutput[] = "C:\\src\\Brindlewright";
 const char kPageStart[] = "<html>\r\n<head><title>src.c - ";
 const char kIndexStart[] =
     "<html>\r\n<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
     "<meta name=\"brindlewright-pages\" content=\"";
 const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
 
-fs::path g_sandbox;     // this process's own temporary folder
-fs::path g_sources;     // the chosen files' folder, inside the sandbox
-fs::path g_standHere;   // the working folder: must stay empty
-
-std::string ReadAll(const fs::path& path)
+bool StartsWith(const std::string& text, const char* start)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void RemoveSandbox()
-{
-    std::error_code error;
-    fs::remove_all(g_sandbox, error);
+    return text.compare(0, strlen(start), start) == 0;
 }
 
 bool EndsWith(const std::string& text, const char* end)
@@ -50,36 +51,41 @@ bool EndsWith(const std::string& text, const char* end)
     return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
-void CheckPage(const fs::path& path, const char* start)
+void CheckPage(const std::string& page, const char* start)
 {
-    std::string page = ReadAll(path);
-    FUZZ_CHECK(page.compare(0, strlen(start), start) == 0);
+    FUZZ_CHECK(StartsWith(page, start));
     FUZZ_CHECK(EndsWith(page, kPageEnd));
     for (size_t lf = page.find('\n'); lf != std::string::npos; lf = page.find('\n', lf + 1))
         FUZZ_CHECK(lf > 0 && page[lf - 1] == '\r');
 }
 
 // Only the source, the pages of the output folder and their index may exist
-// afterwards; the index only beside a page.
-int CheckSandboxAndPages()
+// afterwards, the index only beside a page, and nothing else was ever made,
+// written or removed.
+int CheckDiskAndPages(const std::string& source)
 {
+    const std::string inOutput = std::string(kOutput) + "\\";
+    for (const std::string& path : g_memoryDisk.changed)
+        FUZZ_CHECK(path == kOutput || (StartsWith(path, inOutput.c_str()) && path.find('\\', inOutput.size()) == std::string::npos));
+    for (const std::string& folder : g_memoryDisk.folders)
+        FUZZ_CHECK(folder == kOutput || StartsWith(kSources, folder.c_str()));
     int pages = 0;
     bool index = false;
-    const fs::path output = g_sources / "Brindlewright";
-    for (const auto& entry : fs::recursive_directory_iterator(g_sandbox)) {
-        const fs::path& path = entry.path();
-        if (path == g_sources || path == g_standHere || path == g_sources / kSourceName || path == output)
+    for (const auto& file : g_memoryDisk.files) {
+        if (file.first == kSourcePath) {
+            FUZZ_CHECK(file.second == source);
             continue;
-        FUZZ_CHECK(path.parent_path() == output);
-        FUZZ_CHECK(entry.is_regular_file());
-        if (path.filename() == kIndexFileName) {
-            CheckPage(path, kIndexStart);
+        }
+        FUZZ_CHECK(StartsWith(file.first, inOutput.c_str()));
+        if (file.first == inOutput + kIndexFileName) {
+            CheckPage(file.second, kIndexStart);
             index = true;
             continue;
         }
-        CheckPage(path, kPageStart);
+        CheckPage(file.second, kPageStart);
         ++pages;
     }
+    FUZZ_CHECK(g_memoryDisk.files.count(kSourcePath) == 1);
     FUZZ_CHECK(index == (pages > 0));
     return pages;
 }
@@ -88,45 +94,34 @@ int CheckSandboxAndPages()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_sandbox = fs::temp_directory_path() / ("bw-scanner-fuzz-" + std::to_string(getpid()));
-    g_sources = g_sandbox / "sources";
-    g_standHere = g_sandbox / "cwd";
-    fs::create_directories(g_sources);
-    fs::create_directories(g_standHere);
-    fs::current_path(g_standHere);
-    atexit(RemoveSandbox);
+    g_pageWriters = 1;  // pages in line on the scanner's thread
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string source(reinterpret_cast<const char*>(data), size);
-    const fs::path sourcePath = g_sources / kSourceName;
-    {
-        std::ofstream out(sourcePath, std::ios::binary | std::ios::trunc);
-        out.write(source.data(), static_cast<std::streamsize>(source.size()));
-        FUZZ_CHECK(out.good());
-    }
-    const fs::file_time_type written = fs::last_write_time(sourcePath);
+    ResetMemoryDisk(kSources);
+    g_memoryDisk.files[kSourcePath] = source;
 
     // The open dialog's one-file result: a full path and the empty string.
-    std::string path = (g_sources / kSourceName).string();
     memset(g_selection, 0, sizeof g_selection);
-    memcpy(g_selection, path.c_str(), path.size());
-    g_selection[g_sources.string().size()] = '\\';
+    memcpy(g_selection, kSourcePath, sizeof kSourcePath);
     NormalizeSelection(g_selection);
     g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
-    FUZZ_CHECK(g_filesNotScanned == 0);
+    // A source in UTF-16, told by its byte order mark, is not read: the
+    // program reads 8-bit text alone.
+    bool utf16 = size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
+    FUZZ_CHECK(g_filesNotScanned == (utf16 ? 1 : 0));
+    FUZZ_CHECK(!utf16 || g_pagesTried == 0);
     FUZZ_CHECK(g_tagsFound == (g_pagesTried > 0));
     FUZZ_CHECK(g_pagesFailed >= 0 && g_pagesFailed <= g_pagesTried);
-    int pages = CheckSandboxAndPages();
-    FUZZ_CHECK(pages <= g_pagesTried - g_pagesFailed);
-    FUZZ_CHECK(ReadAll(sourcePath) == source);
-    FUZZ_CHECK(fs::last_write_time(sourcePath) == written);
-
-    std::error_code error;
-    fs::remove_all(g_sources / "Brindlewright", error);
+    int pages = CheckDiskAndPages(source);
+    // Every page tried is on the disk, or was not written, or lost its file
+    // to a later page of the same name.
+    FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed - static_cast<int>(g_replacedPages.size()));
+    ForgetInput();
     return 0;
 }

@@ -3,27 +3,43 @@
 // The buffer is a heap block of exactly the selection's size, so any read or
 // write past it is caught.
 //
-// This target brings its own platform seam: defined here, the core's POSIX
-// seam is never linked in, no file is opened and nothing touches the disk,
-// whatever folder the buffer names. Each path the run asks to open is checked
-// against the list instead.
+// The run goes to the empty disk in memory of stubs/memory_files.cpp: no
+// file is opened and nothing touches the real disk, whatever folder the
+// buffer names. Each path the run asks to open is checked against the list
+// instead.
 
 #include "fuzz_check.h"
 
-#include "platform.h"
+#include "stubs/memory_files.h"
+
+#include "page_index.h"
+#include "page_queue.h"
+#include "run_state.h"
 #include "selection.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
+// What the run and the disk kept is let go before the next input: libFuzzer
+// looks for leaks in every input that frees less than it allocates.
+void ForgetInput()
+{
+    ClearRunState();
+    std::vector<FileNotRead>().swap(g_unreadFiles);
+    std::vector<std::string>().swap(g_unwrittenPages);
+    std::vector<PageReplaced>().swap(g_replacedPages);
+    ReleaseMemoryDisk();
+}
+
 // The list as the buffer spells it, worked out here on its own terms.
 struct ListModel {
     int folderLength;            // -1: no folder (empty, or no NUL in the buffer)
-    std::vector<std::string> names;
+    std::vector<std::string_view> names;
 };
 
 ListModel ModelOf(const char* list)
@@ -45,58 +61,20 @@ ListModel ModelOf(const char* list)
     return model;
 }
 
-std::vector<std::string> g_opened;  // paths the run asked to open for reading
+// Every path the run handed the seam ends within a path buffer: no string
+// the run builds runs on past its NUL.
+void CheckPathsEnd(const std::vector<std::string>& paths, size_t size)
+{
+    for (const std::string& path : paths)
+        FUZZ_CHECK(path.size() < size);
+}
 
 }  // namespace
 
-bool PlatformCreateFolder(const char* path)
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FUZZ_CHECK(memchr(path, '\0', kSourcePathSize) != nullptr);
-    return false;
-}
-
-FILE* PlatformOpenFile(const char* path, const char* mode)
-{
-    FUZZ_CHECK(memchr(path, '\0', kSourcePathSize) != nullptr);
-    if (strcmp(mode, "rb") == 0)
-        g_opened.emplace_back(path);
-    return nullptr;  // nothing is scanned
-}
-
-bool PlatformRemoveFile(const char* path)
-{
-    FUZZ_CHECK(memchr(path, '\0', kSourcePathSize) != nullptr);
-    return false;
-}
-
-void PlatformGetFileNameRules(FileNameRules* rules)
-{
-    rules->ignoreCase = false;
-    for (int b = 0; b < 256; ++b) {
-        rules->fold[b] = static_cast<unsigned char>(b);
-        rules->leadByte[b] = false;
-    }
-}
-
-bool PlatformLinkBytes(const std::string& name, std::string* bytes)
-{
-    *bytes = name;
-    return true;
-}
-
-const char* PlatformCodePageName() { return "windows-1252"; }
-
-PathKind PlatformPathKind(const char* path)
-{
-    FUZZ_CHECK(strlen(path) < static_cast<size_t>(kFolderPrefixSize) + strlen(kOutputFolderName) + 1);
-    return kPathMissing;
-}
-
-bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
-{
-    FUZZ_CHECK(memchr(folder, '\0', kSourcePathSize) != nullptr);
-    entries->clear();
-    return false;
+    g_pageWriters = 1;  // no writer threads: no page is ever written here
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -105,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The first byte fills whatever the input leaves of the buffer: a zero
     // ends the list there, anything else leaves the last string unterminated.
-    std::vector<char> buffer(kSelectionSize, static_cast<char>(data[0]));
+    // Both blocks are made once: a fresh 32 KB pair for every input would
+    // cost more than the run.
+    static std::vector<char> buffer(kSelectionSize), expectedBuffer(kSelectionSize);
+    memset(buffer.data(), data[0], buffer.size());
     size_t copied = size - 1 < buffer.size() ? size - 1 : buffer.size();
     memcpy(buffer.data(), data + 1, copied);
     char* list = buffer.data();
@@ -117,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Only a one-file result changes: its last backslash becomes the NUL
     // that ends the folder.
-    std::vector<char> expectedBuffer = buffer;
+    memcpy(expectedBuffer.data(), list, buffer.size());
     if (count == 0) {
         const void* backslash = memrchr(list, '\\', static_cast<size_t>(before.folderLength));
         if (backslash != nullptr)
@@ -137,23 +118,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(g_folderPrefix[0] == '\0');
     }
 
-    g_opened.clear();
+    ResetMemoryDisk(std::string());
     ProcessSelection(list);
     FUZZ_CHECK(!g_tagsFound && g_pagesTried == 0 && g_pagesFailed == 0);
 
     // Every chosen file is either opened at folder\name or counted unread.
-    std::vector<std::string> expected;
+    const std::vector<std::string>& opened = g_memoryDisk.opened;
+    size_t next = 0;
     int total = static_cast<int>(after.names.size());
     if (after.folderLength > 0 && after.folderLength <= kFolderPrefixSize - 2) {
-        std::string folder(list, static_cast<size_t>(after.folderLength));
+        std::string_view folder(list, static_cast<size_t>(after.folderLength));
         for (int i = 0; i < total && i <= kMaxListPosition; ++i) {
-            std::string path = folder + "\\" + after.names[static_cast<size_t>(i)];
-            if (path.size() < static_cast<size_t>(kSourcePathSize))
-                expected.push_back(path);
+            std::string_view name = after.names[static_cast<size_t>(i)];
+            if (folder.size() + 1 + name.size() >= static_cast<size_t>(kSourcePathSize))
+                continue;
+            FUZZ_CHECK(next < opened.size());
+            std::string_view path = opened[next++];
+            FUZZ_CHECK(path.size() == folder.size() + 1 + name.size() && path.substr(0, folder.size()) == folder &&
+                       path[folder.size()] == '\\' && path.substr(folder.size() + 1) == name);
         }
     }
-    FUZZ_CHECK(g_opened == expected);
+    FUZZ_CHECK(next == opened.size());
+    CheckPathsEnd(g_memoryDisk.opened, static_cast<size_t>(kSourcePathSize));
+    // Only the output folder and its index can be made or removed here.
+    CheckPathsEnd(g_memoryDisk.changed,
+                  static_cast<size_t>(kFolderPrefixSize) + strlen(kOutputFolderName) + 1 + strlen(kIndexFileName));
     int unread = after.folderLength <= 0 ? 0 : (total == 0 ? 1 : total);
     FUZZ_CHECK(g_filesNotScanned == unread);
+    ForgetInput();
     return 0;
 }

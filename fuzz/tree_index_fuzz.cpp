@@ -2,6 +2,10 @@
 // run reads it: what is kept must be folders below the folder, each once,
 // with a page count; read only as far as the link up, it must tell the same
 // levels; and the tree written again as an index must read back the same.
+//
+// It uses the disk: each input is a file in a temporary folder of its own,
+// read through the platform seam as the program has it, block by block, the
+// way a later run reads an earlier index.
 
 #include "fuzz_check.h"
 

@@ -22,8 +22,8 @@ cores=$(nproc)
 echo "== Release builds of the native command line and Brindlewright.exe"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
-cmake -S "$root" -B "$wbuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=ON \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+source "$root/scripts/configure-win32.sh"
+configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
 cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
 bin="$build/bench"
 wbin="$wbuild"
@@ -50,8 +50,8 @@ rm -rf "$results"
 mkdir -p "$results"
 
 source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1 || true  # one may be up already
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine_server_up
+trap wine_server_end EXIT
 
 # A fresh run starts with no output folder anywhere in the tree.
 no_output() { find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +; }

@@ -20,8 +20,8 @@ counts=(1 2 3 4 6 8)
 "$root/scripts/install-deps.sh" gnuplot-nox  # the picture
 source "$root/scripts/bench-lib.sh"
 source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1 || true  # one may be up already
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine_server_up
+trap wine_server_end EXIT
 mapfile -t dense_names < <(sources "$corpora/dense")
 dense="$corpora/dense"
 rm -rf "$results"

@@ -18,15 +18,18 @@ wbuild="$root/build/bench-win32"
 rounds=${1:-7}
 peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
 cores=$(nproc)
-writers=$((cores < 6 ? cores : 6))  # what the program starts: one per core, up to kPageWriterLimit
+# What the program starts: one writer per core, up to its limit.
+writer_limit=$(sed -n 's/^const int kPageWriterLimit = \([0-9][0-9]*\);.*/\1/p' "$root/pages/page_queue.h")
+[ -n "$writer_limit" ] || { echo "bench.sh: no kPageWriterLimit in pages/page_queue.h" >&2; exit 1; }
+writers=$((cores < writer_limit ? cores : writer_limit))
 
 "$root/scripts/install-deps.sh" doxygen  # the peer it times
 
 echo "== Release builds of the benchmark programs, native and Win32"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$cores" >/dev/null
-cmake -S "$root" -B "$wbuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=ON \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+source "$root/scripts/configure-win32.sh"
+configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
 cmake --build "$wbuild" -j "$cores" --target Brindlewright bench_driver bench_floor bench_read_floor \
       brindlewright_e2e >/dev/null
 bin="$build/bench"
@@ -68,12 +71,12 @@ mkdir -p "$results"
 # Wine's server stays up for the whole benchmark, so that no run pays for
 # starting it; the dialog run gets a virtual display of its own.
 source "$root/scripts/wine-env.sh" "$wbuild"
-wineserver -p >/dev/null 2>&1 || true  # one may be up already
+wine_server_up
 source "$root/tests/e2e/xvfb.sh"
 xvfb_pid=""
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wineserver -k >/dev/null 2>&1 || true
+  wine_server_end
 }
 trap cleanup EXIT
 start_xvfb "$results"

@@ -43,8 +43,8 @@ mkdir -p "$work/source"
 git -C "$root" archive "$commit" | tar -x -C "$work/source"
 
 echo "== Building the Release program for Win32"
-cmake -S "$work/source" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$work/source/cmake/i686-w64-mingw32.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
+source "$work/source/scripts/configure-win32.sh"
+configure_win32 "$work/source" "$work/build" -DBRINDLEWRIGHT_TESTS=OFF
 cmake --build "$work/build" -j "$(nproc)" --target Brindlewright >/dev/null
 version=$(sed -n 's/^#define BRINDLEWRIGHT_VERSION_TEXT "\(.*\)"$/\1/p' "$work/build/generated/version.h")
 name="Brindlewright-$version-win32"

@@ -9,8 +9,8 @@ build="$root/build/win32"
 "$root/scripts/install-deps.sh"
 
 echo "== Building Brindlewright.exe"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+source "$root/scripts/configure-win32.sh"
+configure_win32 "$root" "$build"
 cmake --build "$build" -j "$(nproc)" --target Brindlewright
 
 if [ -z "${DISPLAY:-}" ]; then

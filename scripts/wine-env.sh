@@ -1,5 +1,6 @@
 # Sourced by the scripts: a Wine prefix of our own inside the build folder,
-# quiet, without the install prompts for .NET and Gecko.
+# quiet, without the install prompts for .NET and Gecko, and the functions
+# that start, wait for and end its Wine server.
 #
 #   source scripts/wine-env.sh <build folder> [tests|desktop]
 #
@@ -16,6 +17,16 @@ export WINEPREFIX="$(cd "$1" && pwd)/$wine_prefix_name"  # Wine takes only an ab
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The prefix's Wine server: wine_server_up keeps it running between a
+# script's many runs, so that no run pays for starting it (one may be up
+# already); wine_server_end ends it and what runs in the prefix, which only
+# our scripts use (in the EXIT trap of a script that keeps it up, or after a
+# failure); wine_server_wait waits up to 30 s for the prefix's programs to
+# end, and ends them after that.
+wine_server_up() { wineserver -p >/dev/null 2>&1 || true; }
+wine_server_end() { timeout 30 wineserver -k >/dev/null 2>&1 || true; }
+wine_server_wait() { timeout 30 wineserver -w || wine_server_end; }
 
 # Debian's wine looks for its own fonts (package fonts-wine) in
 # "<data folder>\../fonts", a path that Wine itself refuses for its "/", so it

@@ -60,16 +60,21 @@ TEST(ClosingMessage, AddsUpTheFoldersOfACommandLine)
         int foldersWithFailures;
         int failed, notScanned, indexes;
         const char* text;
+        bool warning;
     } kCases[] = {
-        {"every page written", 0, 0, 0, 0, "Html-files generated."},
-        {"pages lost in one folder", 1, 2, 0, 0, "Could not write 2 of 9 html-files to\nC:\\a\\Brindlewright\\"},
+        {"every page written", 0, 0, 0, 0, "Html-files generated.", false},
+        {"pages lost in one folder", 1, 2, 0, 0, "Could not write 2 of 9 html-files to\nC:\\a\\Brindlewright\\",
+         true},
         {"pages lost in three folders", 3, 4, 1, 0,
          "Could not write 4 of 9 html-files to 3 folders, the first of them\nC:\\a\\Brindlewright\\\n"
-         "1 of the selected files could not be read."},
-        {"the index not written", 0, 0, 0, 1, "Html-files generated.\nThe index page index.htm could not be written."},
+         "1 of the selected files could not be read.",
+         true},
+        {"the index not written", 0, 0, 0, 1, "Html-files generated.\nThe index page index.htm could not be written.",
+         true},
         {"two indexes, a page and a file", 1, 1, 2, 2,
          "Could not write 1 of 9 html-files to\nC:\\a\\Brindlewright\\\n"
-         "The index page index.htm could not be written.\n2 of the selected files could not be read."},
+         "The index page index.htm could not be written.\n2 of the selected files could not be read.",
+         true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +89,7 @@ TEST(ClosingMessage, AddsUpTheFoldersOfACommandLine)
         ClosingMessage message;
         ComposeTotalsMessage(totals, &message);
         EXPECT_EQ(std::string(c.text), message.text);
-        EXPECT_EQ(c.failed + c.notScanned + c.indexes > 0, message.warning);
+        EXPECT_EQ(c.warning, message.warning);
     }
 }
 

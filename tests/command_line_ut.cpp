@@ -29,13 +29,6 @@ namespace {
 
 const char kOneFunction[] = "// @function F\n// @description d\n";
 
-std::string FullPath(const std::string& path)
-{
-    std::string full;
-    EXPECT_TRUE(PlatformFullPath(path.c_str(), &full)) << path;
-    return full;
-}
-
 TEST(ParseCommandLine, SwitchesAndPaths)
 {
     static const struct {
@@ -110,12 +103,12 @@ protected:
             WriteSource(file, kOneFunction);
     }
 
-    std::string Full(const std::string& name) const { return FullPath(PathOf(name)); }
+    std::string Full(const std::string& name) const { return FullPathOf(PathOf(name)); }
 };
 
 TEST_F(CommandLineTest, PathsBecomeFolderGroups)
 {
-    const std::string top = FullPath(folder_), sub = Full("sub"), deeper = Full("sub/deeper");
+    const std::string top = FullPathOf(folder_), sub = Full("sub"), deeper = Full("sub/deeper");
     struct Group {
         std::string folder;
         std::vector<std::string> names;
@@ -236,7 +229,7 @@ TEST_F(CommandLineTest, AnArgumentNamingSomethingIsAPathNotASwitch)
     EXPECT_EQ(Full("-src"), plan.groups[0].folder);
     EXPECT_EQ(std::vector<std::string>{"i.c"}, plan.groups[0].names);
 
-    std::string absolute = FullPath(folder_);
+    std::string absolute = FullPathOf(folder_);
     if (absolute[0] == '/') {  // a system whose absolute paths start with a slash
         CommandLine unixLike = ParseCommandLine({"/q", absolute});
         EXPECT_EQ("", unixLike.usageError);
@@ -289,7 +282,7 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
     fs::create_directories(PathOf("blocked"));
     WriteSource("blocked/k.cpp", kOneFunction);
     WriteSource("blocked/Brindlewright", "a file where the output folder goes");
-    const std::string blockedPage = FullPath(PathOf("blocked")) + "\\Brindlewright\\F.html";
+    const std::string blockedPage = FullPathOf(PathOf("blocked")) + "\\Brindlewright\\F.html";
     const struct {
         const char* name;
         std::vector<std::string> paths;
@@ -349,8 +342,8 @@ TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 {
     for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
         SCOPED_TRACE(prefix);
-        const std::string file = prefix + FullPath(PathOf("a.cpp"));
-        SourcePlan plan = PlanSources({file, prefix + FullPath(PathOf("sub")) + "\\*.cpp"}, false);
+        const std::string file = prefix + FullPathOf(PathOf("a.cpp"));
+        SourcePlan plan = PlanSources({file, prefix + FullPathOf(PathOf("sub")) + "\\*.cpp"}, false);
 #ifdef _WIN32
         EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
         ASSERT_EQ(2u, plan.groups.size());
@@ -369,7 +362,7 @@ TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 // the ANSI listing would show it with '?' and open nothing.
 TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
 {
-    const std::string full = FullPath(folder_);  // ASCII: the test's own folder
+    const std::string full = FullPathOf(folder_);  // ASCII: the test's own folder
     std::wstring wide(full.begin(), full.end());
     HANDLE file = CreateFileW((wide + L"\\\x3053\x3093.cpp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -377,7 +370,7 @@ TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
     CloseHandle(file);
     SourcePlan plan = PlanSources({folder_}, false);
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ(FullPath(folder_) + "\\??.cpp", plan.problems[0].path);
+    EXPECT_EQ(FullPathOf(folder_) + "\\??.cpp", plan.problems[0].path);
     EXPECT_EQ(kMisspeltName, plan.problems[0].reason);
     ASSERT_EQ(1u, plan.groups.size());
     EXPECT_EQ((std::vector<std::string>{"a.cpp", "B.h", "c.c"}), plan.groups[0].names);

@@ -41,7 +41,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kPageStart[] = "<html>\r\n<head><title>";
-const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
 const char kNoTags[] = "No tags found in the selected files.\n -> Could not generate html-files!";
 
 // What a file was before the run: enough to see any change to it.
@@ -114,9 +113,10 @@ protected:
         ComposeTotalsMessage(totals, &message_);
     }
 
-    // The counts, the closing message ("{out}" stands for the output folder),
-    // the pages, and that nothing else changed.
-    void ExpectRun(int tried, int failed, int notScanned, const std::vector<std::string>& pages, std::string text)
+    // The counts, the closing message ("{out}" stands for the output folder)
+    // and whether it warns, the pages, and that nothing else changed.
+    void ExpectRun(int tried, int failed, int notScanned, const std::vector<std::string>& pages, std::string text,
+                   bool warning)
     {
         EXPECT_EQ(tried, g_pagesTried);
         EXPECT_EQ(failed, g_pagesFailed);
@@ -128,7 +128,7 @@ protected:
         if (at != std::string::npos)
             text.replace(at, 5, out);
         EXPECT_EQ(text, message_.text);
-        EXPECT_EQ(failed > 0 || notScanned > 0, message_.warning);
+        EXPECT_EQ(warning, message_.warning);
 
         // Only the pages and their index are new: no other file, no folder,
         // no stray page.
@@ -209,50 +209,51 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
         int tried, failed, notScanned;
         std::vector<std::string> pages;
         const char* message;
+        bool warning;
     } kCases[] = {
         {"output folder blocked by a file",
          {{"Brindlewright", "a file where the folder would go"}, {"a.c", "@function A\n@param p\n"}, {"b.c", "@function B\n"}},
          {},
          {"a.c", "b.c"},
          2, 2, 0, {},
-         "Could not write 2 of 2 html-files to\n{out}"},
+         "Could not write 2 of 2 html-files to\n{out}", true},
         {"page path over 511 characters",
          {{"a.c", "@function " + std::string(600, 'n') + "\n@param lost\n@function Next\n@remark kept\n"}},
          {},
          {"a.c"},
          2, 1, 0, {"Next.html"},
-         "Could not write 1 of 2 html-files to\n{out}"},
+         "Could not write 1 of 2 html-files to\n{out}", true},
         {"page name longer than a file name may be",
          {{"a.c", "@function " + std::string(300, 'n') + "\n@param lost\n@function Next\n"}},
          {},
          {"a.c"},
          2, 1, 0, {"Next.html"},
-         "Could not write 1 of 2 html-files to\n{out}"},
+         "Could not write 1 of 2 html-files to\n{out}", true},
         {"page file name taken by a folder",
          {{"a.c", "@function A\n@param p\n@function B\n"}},
          {"Brindlewright", "Brindlewright/A.html"},
          {"a.c"},
          2, 1, 0, {"B.html"},
-         "Could not write 1 of 2 html-files to\n{out}"},
+         "Could not write 1 of 2 html-files to\n{out}", true},
         {"source vanished after the choice",
          {{"a.c", "@function A\n"}, {"c.c", "@function C\n"}},
          {},
          {"a.c", "gone.c", "c.c"},
          2, 0, 1, {"A.html", "C.html"},
-         "Html-files generated.\n1 of the selected files could not be read."},
+         "Html-files generated.\n1 of the selected files could not be read.", true},
         {"a folder where the chosen file was",
          {{"a.c", "@function A\n"}},
          {"gone.c"},
          {"gone.c", "a.c"},
          1, 0, 1, {"A.html"},
-         "Html-files generated.\n1 of the selected files could not be read."},
+         "Html-files generated.\n1 of the selected files could not be read.", true},
         {"every chosen file vanished",
          {},
          {},
          {"gone.c", "gone.h"},
          0, 0, 2, {},
          "No tags found in the selected files.\n -> Could not generate html-files!\n2 of the selected files could not "
-         "be read."},
+         "be read.", true},
         {"binary files",
          {{"noise.bin", Noise(300000)},
           {"mixed.bin", Noise(5000) + "\n@function Bin\n@param " + Noise(40) + "\n" + std::string("\x1a", 1) +
@@ -260,11 +261,11 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
          {},
          {"noise.bin", "mixed.bin"},
          1, 0, 0, {"Bin.html"},
-         "Html-files generated."},
-        {"binary file without tags", {{"noise.bin", Noise(100000)}}, {}, {"noise.bin"}, 0, 0, 0, {}, kNoTags},
+         "Html-files generated.", false},
+        {"binary file without tags", {{"noise.bin", Noise(100000)}}, {}, {"noise.bin"}, 0, 0, 0, {}, kNoTags, false},
     };
     for (int writers : {1, 4}) {
-    g_pageWriters = writers;  // on the scanner's thread, then by writer threads
+    WritersForRuns set(writers);  // on the scanner's thread, then by writer threads
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(writers) + " writers");
         std::error_code error;
@@ -276,10 +277,9 @@ TEST_F(FaultTest, TheRunGoesOnAndSaysWhatFailed)
         for (const auto& [name, bytes] : c.files)
             WriteSource(name, bytes);
         Run(c.names);
-        ExpectRun(c.tried, c.failed, c.notScanned, c.pages, c.message);
+        ExpectRun(c.tried, c.failed, c.notScanned, c.pages, c.message, c.warning);
     }
     }
-    g_pageWriters = 0;
 }
 
 // Makes a file one that no one, root included, may replace; false when this
@@ -317,7 +317,8 @@ TEST_F(FaultTest, APageNameWithControlCharactersIsWrittenUnderUnderscores)
 {
     WriteSource("a.c", "@function Bell\a\n@param kept\n@function Tab\tStop\n@function TrailTab\t\r\r\n@function Next\n");
     Run({"a.c"});
-    ExpectRun(4, 0, 0, {"Bell_.html", "Next.html", "Tab_Stop.html", "TrailTab__.html"}, "Html-files generated.");
+    ExpectRun(4, 0, 0, {"Bell_.html", "Next.html", "Tab_Stop.html", "TrailTab__.html"}, "Html-files generated.",
+              false);
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("<b>Bell\a</b>"));
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Bell_.html")).find("kept"));
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("TrailTab__.html")).find("<b>TrailTab\t\r</b>"));
@@ -332,7 +333,7 @@ TEST_F(FaultTest, APageAnotherRunIsWritingIsWaitedForThenNotWritten)
     WriteFileBytes(OutputPath("Held.html"), "<html>the other run's page</html>");
     for (int writers : {1, 4}) {
         SCOPED_TRACE(std::to_string(writers) + " writers");
-        g_pageWriters = writers;
+        WritersForRuns set(writers);
         fs::remove(OutputPath("Free.html"));
         fs::remove(OutputPath(kIndexFileName));
         RememberFiles();
@@ -340,9 +341,8 @@ TEST_F(FaultTest, APageAnotherRunIsWritingIsWaitedForThenNotWritten)
         ASSERT_TRUE(holder.Hold(OutputPath("Held.html"))) << "the holder did not take the page";
         RunRemembered({"a.c"});
         EXPECT_TRUE(holder.Release());
-        ExpectRun(2, 1, 0, {"Free.html"}, "Could not write 1 of 2 html-files to\n{out}");
+        ExpectRun(2, 1, 0, {"Free.html"}, "Could not write 1 of 2 html-files to\n{out}", true);
     }
-    g_pageWriters = 0;
 }
 
 // However the index is kept from being written, the user is told, and the
@@ -390,7 +390,7 @@ TEST_F(FaultTest, AnEarlierPageThatCannotBeReplacedIsLeftWhole)
     Run({"a.c"});
     bool undone = SetUnreplaceable(OutputPath("Kept.html"), false);
 
-    ExpectRun(2, 1, 0, {"New.html"}, "Could not write 1 of 2 html-files to\n{out}");
+    ExpectRun(2, 1, 0, {"New.html"}, "Could not write 1 of 2 html-files to\n{out}", true);
     EXPECT_EQ(earlier, ReadFileBytes(OutputPath("Kept.html")));
     EXPECT_TRUE(undone);
 }
@@ -436,7 +436,7 @@ TEST_F(FaultTest, AVeryLargeSourceIsScannedInFlatMemory)
     RunRemembered({"huge.c"});
     long peak = PeakMemoryKiB();
 
-    ExpectRun(kBlocks / 8, 0, 0, pages, "Html-files generated.");
+    ExpectRun(kBlocks / 8, 0, 0, pages, "Html-files generated.", false);
     EXPECT_LT(peak - peakBefore, 16 * 1024) << "memory grew with the source";
     std::cout << "[ peak memory ] " << peak << " KiB while scanning " << kBlocks << " MiB, " << peak - peakBefore
               << " KiB above the start" << (fresh ? "" : " (peaks of the whole process)") << "\n";
@@ -459,7 +459,7 @@ TEST_F(FaultTest, APageLongerThanTheQueueHoldsIsWrittenInBoundedMemory)
     const std::string item = WithCrLf(remark.substr(8) + "<br>\n");
     for (int writers : {1, 4}) {
         SCOPED_TRACE(std::to_string(writers) + " writers");
-        g_pageWriters = writers;
+        WritersForRuns set(writers);
         fs::remove_all(PathOf("Brindlewright"));
         RememberFiles();
         ResetPeakMemory();
@@ -467,7 +467,7 @@ TEST_F(FaultTest, APageLongerThanTheQueueHoldsIsWrittenInBoundedMemory)
         RunRemembered({"long.c"});
         long peak = PeakMemoryKiB();
 
-        ExpectRun(1, 0, 0, {"Long.html"}, "Html-files generated.");
+        ExpectRun(1, 0, 0, {"Long.html"}, "Html-files generated.", false);
         if (!kSanitized) {  // a sanitizer keeps freed memory a while, and shadows it
             EXPECT_LT(peak - peakBefore, 16 * 1024) << "the page was held whole";
         }
@@ -477,7 +477,6 @@ TEST_F(FaultTest, APageLongerThanTheQueueHoldsIsWrittenInBoundedMemory)
             ++items;
         EXPECT_EQ(kRemarks, items);
     }
-    g_pageWriters = 0;
 }
 
 #ifdef _WIN32
@@ -564,12 +563,7 @@ TEST_F(FaultTest, ASourceHeldByAnotherProgramIsCountedUnread)
     ASSERT_TRUE(holder.Hold(PathOf("held.c"))) << "the holder did not take the file";
     RunRemembered({"held.c", "free.c"});
     EXPECT_TRUE(holder.Release());
-    ExpectRun(1, 0, 1, {"Free.html"}, "Html-files generated.\n1 of the selected files could not be read.");
-}
-
-TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
-{
-    GTEST_SKIP() << "no small file system to fill can be had here; the native build runs this fault";
+    ExpectRun(1, 0, 1, {"Free.html"}, "Html-files generated.\n1 of the selected files could not be read.", true);
 }
 
 #else
@@ -684,7 +678,7 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
     ASSERT_TRUE(FillAllBut(PathOf("filler"), 3 * 4096));
 
     Run({"a.c"});
-    ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}");
+    ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}", true);
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 
@@ -727,13 +721,12 @@ TEST_F(FaultTest, AFullDiskUnderWriterThreadsFailsTheSamePages)
     WriteSource("a.c", source);
     for (int writers : {1, 4}) {
         SCOPED_TRACE(std::to_string(writers) + " writers");
-        g_pageWriters = writers;
+        WritersForRuns set(writers);
         fs::remove_all(PathOf("Brindlewright"));
         ASSERT_TRUE(FillAllBut(PathOf("filler"), 7 * 4096));  // the small pages and the index
         Run({"a.c"});
-        ExpectRun(9, 3, 0, smalls, "Could not write 3 of 9 html-files to\n{out}");
+        ExpectRun(9, 3, 0, smalls, "Could not write 3 of 9 html-files to\n{out}", true);
     }
-    g_pageWriters = 0;
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 

@@ -2,10 +2,12 @@
 // leaves no index, not even an earlier run's, since whatever index it could
 // write would miss pages.
 //
-// This file replaces the test program's operator new (or, under
+// This file replaces its test program's operator new (or, under
 // ThreadSanitizer, whose runtime defines it, wraps it), so that a test can
 // let memory run out at a chosen allocation, on whichever thread asks next.
-// Unarmed, it only passes blocks on.
+// Unarmed, it only passes blocks on. It is a test program of its own
+// (brindlewright_memory_tests), so that AddressSanitizer keeps its checks of
+// new and delete in every other test.
 
 #include "test_support.h"
 
@@ -218,14 +220,11 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
         source += "@remark one of the many remarks of a page longer than two parts\n";
     source += "@function After\n@return r\n" + tooLong;
     WriteFileBytes(folder + "/a.c", source);
-    const char kEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
-    g_pageWriters = 4;
+    WritersForRuns set(4);
     for (long allowed = 0;; allowed += 1 + allowed / 8) {
         SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
         fs::remove_all(folder + "/Brindlewright");
-        FillSelection(g_selection, folder, {"a.c"});
-        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-        StartRun();
+        StartRunOver(folder, {"a.c"});
         RunOutOfMemoryAfter(allowed);
         ScanSelection(g_selection);
         bool ranOut = RestoreMemory();
@@ -240,14 +239,13 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
                 ++missing;
                 EXPECT_STREQ("Long.html", page) << "only a page in parts can be cut";
             } else {
-                EXPECT_EQ(bytes.size() - strlen(kEnd), bytes.rfind(kEnd)) << page << " is whole";
+                EXPECT_EQ(bytes.size() - strlen(kPageEnd), bytes.rfind(kPageEnd)) << page << " is whole";
             }
         }
         EXPECT_EQ(missing + 3, g_pagesFailed);
         if (!ranOut)
             break;
     }
-    g_pageWriters = 0;
 }
 
 // A start page when memory runs out at any step of making it: the run goes
@@ -280,9 +278,7 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
             SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
             WriteFileBytes(top + "/Brindlewright/index.htm", "stale");
             ASSERT_TRUE(StartTreeRuns(trees));
-            FillSelection(g_selection, full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
-            g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-            StartRun();
+            StartRunOver(full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
             if (topHasSource)
                 ScanSelection(g_selection);
             RunOutOfMemoryAfter(allowed);

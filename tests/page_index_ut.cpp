@@ -75,15 +75,6 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Runs the program's three steps over names in folder.
-void RunIn(const std::string& folder, const std::vector<std::string>& names)
-{
-    FillSelection(g_selection, folder, names);
-    NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    ProcessSelection(g_selection);
-}
-
 class PageIndexTest : public TempFolderTest {
 protected:
     std::string Index() const { return ReadFileBytes(OutputPath("index.htm")); }
@@ -148,7 +139,7 @@ TEST_F(PageIndexTest, EscapesTheNamesItShowsAndTheTargetsItLinks)
         body += Link(c.target, c.shown);
     }
     WriteFileBytes((fs::path(folder) / "x & y.c").string(), source);
-    RunIn(folder, {"x & y.c"});
+    RunSelection(folder, {"x & y.c"});
 
     std::string index = ReadFileBytes((fs::path(folder) / "Brindlewright" / "index.htm").string());
     EXPECT_EQ(IndexFile("R&amp;D #1 50%", body), index);
@@ -373,12 +364,9 @@ TEST_F(PageIndexTest, ListsTheChosenFilesThatCouldNotBeReadAfterThePages)
         unread += Line(second.back());
     }
 
-    FillSelection(g_selection, folder_, {"a.c", "missing & gone.c", "sub.c", longName});
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    StartRun();
+    StartRunOver(folder_, {"a.c", "missing & gone.c", "sub.c", longName});
     ScanSelection(g_selection);
-    FillSelection(g_selection, folder_, second);
-    ScanSelection(g_selection);
+    ScanMore(folder_, second);
     FinishRun(folder_.c_str());
 
     EXPECT_EQ(3 + kMaxListPosition + 2, g_filesNotScanned);
@@ -522,7 +510,7 @@ TEST_F(PageIndexTest, CommittedExampleIsWhatTheProgramWrites)
     fs::create_directories(PathOf("examples"));
     for (const auto& name : sources)
         fs::copy_file(examples / name, fs::path(PathOf("examples")) / name);
-    RunIn(PathOf("examples"), sources);
+    RunSelection(PathOf("examples"), sources);
     const fs::path written = fs::path(PathOf("examples")) / "Brindlewright";
 
     const char* update = getenv("BRINDLEWRIGHT_UPDATE_EXAMPLES");

@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";
-
-// Sets the writers of the runs in its scope.
-struct WritersForRuns {
-    explicit WritersForRuns(int writers) { g_pageWriters = writers; }
-    ~WritersForRuns() { g_pageWriters = 0; }
-};
-
 using Sources = std::vector<std::pair<std::string, std::string>>;  // name, bytes
 
 // Name with its letters in upper or lower case after the bits of pattern.
@@ -81,10 +73,7 @@ protected:
             WriteFileBytes((fs::path(folder) / name).string(), bytes);
             names.push_back(name);
         }
-        FillSelection(g_selection, folder, names);
-        NormalizeSelection(g_selection);
-        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-        ProcessSelection(g_selection);
+        RunSelection(folder, names);
         unwritten_.clear();
         for (const auto& path : g_unwrittenPages)
             unwritten_.push_back(path.substr(folder.size()));  // the same below either folder
@@ -217,9 +206,7 @@ TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
     }
     WriteSource("a.c", a);
     WriteSource("b.c", b);
-    FillSelection(g_selection, folder_, {"a.c"});
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    StartRun();
+    StartRunOver(folder_, {"a.c"});
     ScanSelection(g_selection);
 
     // Once the first file's pages are all there, every writer has made or
@@ -230,8 +217,7 @@ TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     fs::remove_all(PathOf("Brindlewright"));
-    FillSelection(g_selection, folder_, {"b.c"});
-    ScanSelection(g_selection);
+    ScanMore(folder_, {"b.c"});
     FinishRun(folder_.c_str());
 
     EXPECT_EQ(64, g_pagesTried);
@@ -243,11 +229,10 @@ TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
     EXPECT_EQ(expected, ListFilesBelow(PathOf("Brindlewright")));
 }
 
+#ifndef _WIN32
+// A file whose writes fail is a link to /dev/full, made natively.
 TEST_F(PageWritersTest, AWriteFailureInTheMiddleOfTheQueueFailsThatPageAlone)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "a file whose writes fail is a link to /dev/full, made natively";
-#else
     WritersForRuns set(4);
     std::string source;
     for (int i = 0; i < 40; ++i)
@@ -266,8 +251,8 @@ TEST_F(PageWritersTest, AWriteFailureInTheMiddleOfTheQueueFailsThatPageAlone)
     for (const auto& file : files)
         EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath(file)).find(kPageEnd)) << file;
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find("P20 (not written)"));
-#endif
 }
+#endif
 
 // Names that the file system takes for one file (letter case aside, in the
 // code page too where it folds it) meet at one writer, so that the last of

@@ -2,14 +2,18 @@
 
 #include "test_support.h"
 
+#include "page_queue.h"
 #include "page_writer.h"
 #include "selection.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -217,12 +221,48 @@ TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItHasGone)
     std::filesystem::remove_all(PathOf("Brindlewright"));  // between two runs
     RunOver({"a.c"});
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
+}
 
-    std::filesystem::remove_all(PathOf("Brindlewright"));  // between two pages of a run
-    static Page page;
-    ASSERT_TRUE(OpenPage(&page, "B"));
-    EXPECT_TRUE(FinishPage(&page));
-    EXPECT_TRUE(FileExists(OutputPath("B.html")));
+// Between two pages of a run: whoever wrote the first page, the scanner's
+// thread or a writer, takes the folder for made, and tries once more when the
+// next page's open fails for want of it. With writers, the second page's
+// name is one that the first page's writer writes too.
+TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItGoesBetweenTwoPagesOfARun)
+{
+    WriteSource("a.c", "@function A\n");
+    const int kWriters = 2;
+    std::string later;
+    const int firstWriter = PageWriterFor("A.html", kWriters);
+    for (int n = 0; later.empty() || PageWriterFor((later + ".html").c_str(), kWriters) != firstWriter; ++n)
+        later = "B" + std::to_string(n);
+    WriteSource("b.c", "@function " + later + "\n");
+    for (int writers : {1, kWriters}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        WritersForRuns set(writers);
+        std::filesystem::remove_all(PathOf("Brindlewright"));
+        StartRunOver(folder_, {"a.c"});
+        ScanSelection(g_selection);
+        // Once A is whole on the disk the folder goes; a writer may still be
+        // closing A, which Windows does not let go of meanwhile.
+        const std::string first = PageFile("a.c", "A", "");
+        std::error_code error;
+        bool gone = false;
+        for (int tries = 0; tries < 2000 && !gone; ++tries) {
+            if (ReadFileBytes(OutputPath("A.html")) == first) {
+                (void)std::filesystem::remove_all(PathOf("Brindlewright"), error);  // fails while A is open
+                gone = !FileExists(PathOf("Brindlewright"));
+            }
+            if (!gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(gone);
+        ScanMore(folder_, {"b.c"});
+        FinishRun(folder_.c_str());
+
+        EXPECT_EQ(2, g_pagesTried);
+        EXPECT_EQ(0, g_pagesFailed);
+        EXPECT_EQ(PageFile("b.c", later, ""), ReadFileBytes(OutputPath(later + ".html")));
+    }
 }
 
 TEST_F(PagesTest, APagePathTooLongIsSkippedWithItsPieces)

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "page_queue.h"
+#include "platform.h"
 #include "selection.h"
 
 #include <cstring>
@@ -10,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-std::string ReadFileBytes(const std::string& path)
+std::string ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -27,6 +29,13 @@ bool FileExists(const std::string& path)
 {
     std::error_code error;
     return fs::exists(path, error);
+}
+
+std::string FullPathOf(const std::string& path)
+{
+    std::string full;
+    EXPECT_TRUE(PlatformFullPath(path.c_str(), &full)) << path;
+    return full;
 }
 
 std::vector<std::string> ListFilesBelow(const std::string& folder)
@@ -86,6 +95,30 @@ void FillSelection(char* list, const std::string& folder, const std::vector<std:
         put(name);
 }
 
+RunTotals RunSelection(const std::string& folder, const std::vector<std::string>& names)
+{
+    FillSelection(g_selection, folder, names);
+    NormalizeSelection(g_selection);
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    return ProcessSelection(g_selection);
+}
+
+void StartRunOver(const std::string& folder, const std::vector<std::string>& names)
+{
+    FillSelection(g_selection, folder, names);
+    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    StartRun();
+}
+
+void ScanMore(const std::string& folder, const std::vector<std::string>& names)
+{
+    FillSelection(g_selection, folder, names);
+    ScanSelection(g_selection);
+}
+
+WritersForRuns::WritersForRuns(int writers) { g_pageWriters = writers; }
+WritersForRuns::~WritersForRuns() { g_pageWriters = 0; }
+
 void TempFolderTest::SetUp()
 {
     std::random_device entropy;
@@ -113,12 +146,4 @@ std::string TempFolderTest::OutputPath(const std::string& name) const
 void TempFolderTest::WriteSource(const std::string& name, const std::string& bytes) const
 {
     WriteFileBytes(PathOf(name), bytes);
-}
-
-RunTotals TempFolderTest::RunOver(const std::vector<std::string>& names) const
-{
-    FillSelection(g_selection, folder_, names);
-    NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-    return ProcessSelection(g_selection);
 }

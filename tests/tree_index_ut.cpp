@@ -39,29 +39,15 @@ std::string Tagged(const std::string& name)
     return text;
 }
 
-std::string ReadPath(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The targets of a page's links, resolved against its folder as a browser
 // resolves a relative link: percent escapes decoded to the bytes of a file
 // URL (UTF-8 on Windows, the name's bytes elsewhere).
 std::vector<fs::path> LinkTargets(const fs::path& page)
 {
     std::vector<fs::path> targets;
-    for (const std::string& bytes : LinkTargetsOf(ReadPath(page)))
+    for (const std::string& bytes : LinkTargetsOf(ReadFileBytes(page)))
         targets.push_back((page.parent_path() / fs::u8path(bytes)).lexically_normal());
     return targets;
-}
-
-// The path as the program's runs spell it.
-std::string FullPathOf(const std::string& path)
-{
-    std::string full;
-    EXPECT_TRUE(PlatformFullPath(path.c_str(), &full)) << path;
-    return full;
 }
 
 bool IsInside(const fs::path& path, const fs::path& top)
@@ -179,7 +165,7 @@ protected:
         for (const fs::path& page : files.pages)
             EXPECT_EQ(1u, crawl.pages.count(page)) << Shown(page) << " is not reached from the start page";
         for (const fs::path& index : files.indexes) {
-            bool ours = ReadPath(index).find("<meta name=\"brindlewright-pages\"") != std::string::npos;
+            bool ours = ReadFileBytes(index).find("<meta name=\"brindlewright-pages\"") != std::string::npos;
             EXPECT_TRUE(!ours || crawl.indexes.count(index) == 1 || index == top / "Brindlewright" / "index.htm")
                 << Shown(index) << " is not linked from the start page";
         }
@@ -436,9 +422,7 @@ TEST_F(TreeTest, LaterRunsOfEveryKindKeepTheWayDown)
         if (r.commandLine) {
             totals = RunSourcePlan(PlanSources({r.file != nullptr ? folder + "/" + r.file : folder}, false));
         } else {
-            FillSelection(g_selection, FullPathOf(folder), {r.file});
-            g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
-            totals = ProcessSelection(g_selection);
+            totals = RunSelection(FullPathOf(folder), {r.file});
         }
         EXPECT_FALSE(SomethingFailed(totals));
         EXPECT_TRUE(totals.startPages.empty()) << "no run but /s makes a start page";
@@ -504,7 +488,9 @@ TEST_F(TreeTest, FoldersInsideATreeAreOfThatTree)
 
 // An earlier index is the program's own, but may have been edited by hand:
 // what it lists is kept only where it is a folder below, once.
-TEST(EarlierTreeTest, OnlyFoldersBelowAreKeptFromAnEarlierIndex)
+class EarlierTreeTest : public TempFolderTest {};
+
+TEST_F(EarlierTreeTest, OnlyFoldersBelowAreKeptFromAnEarlierIndex)
 {
     static const struct {
         const char* name;
@@ -537,11 +523,10 @@ TEST(EarlierTreeTest, OnlyFoldersBelowAreKeptFromAnEarlierIndex)
     }
     index += "<font style=\"margin-left: 30px\"><a href=\"../y/Brindlewright/index.htm\">after the end</a></font><br>\r\n"
              "<br></p>\r\n</body>\r\n</html>\r\n";
-    const std::string path = (fs::temp_directory_path() / "bw-earlier-index.htm").string();
+    const std::string path = PathOf("index.htm");
     WriteFileBytes(path, index);
     EarlierTree tree;
     ASSERT_TRUE(ReadEarlierTree(path.c_str(), false, &tree));
-    fs::remove(path);
 
     std::vector<std::string> paths;
     for (const FolderBelow& below : tree.below) {

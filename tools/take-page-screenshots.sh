@@ -8,15 +8,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Chromium will not start as root with its sandbox on; users run it as themselves.
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+source "$root/scripts/chromium.sh"
 
 shoot() {  # shoot <page file> <png in docs> <width,height>
   echo "Rendering $1 into docs/$2"
-  chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
-           --disable-component-update --disable-sync --user-data-dir="$work/profile" \
-           --hide-scrollbars --window-size="$3" --screenshot="$root/docs/$2" \
+  headless_chromium 60 "$work/profile" --hide-scrollbars --window-size="$3" --screenshot="$root/docs/$2" \
            "file://$1" 2>/dev/null
 }
 

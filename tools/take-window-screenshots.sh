@@ -21,7 +21,7 @@ xvfb_pid="" openbox_pid="" program_pid="" samples=()
 cleanup() {
   if [ -n "$program_pid" ]; then  # it failed: end the program and what it left in the prefix
     kill "$program_pid" 2>/dev/null || true
-    timeout 30 wineserver -k 2>/dev/null || true
+    wine_server_end
   fi
   [ -z "$openbox_pid" ] || kill "$openbox_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
@@ -30,7 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
+give_up() {
   echo "take-window-screenshots: $*" >&2
   [ ! -s "$work/program.log" ] || { echo "scripts/run.sh said:" >&2; tail -n 20 "$work/program.log" >&2; }
   exit 1
@@ -42,17 +42,17 @@ wait_for_window() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
     [ -z "$id" ] || { echo "$id"; return; }
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before \"$1\" came up"
+    kill -0 "$program_pid" 2>/dev/null || give_up "the program ended before \"$1\" came up"
     sleep 0.2
   done
-  fail "no window \"$1\" within $2 s"
+  give_up "no window \"$1\" within $2 s"
 }
 
 # wait_until_gone <window id> <seconds>
 wait_until_gone() {
   local deadline=$((SECONDS + $2))
   while xdotool getwindowname "$1" >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "window $1 is still there after $2 s"
+    [ "$SECONDS" -lt "$deadline" ] || give_up "window $1 is still there after $2 s"
     sleep 0.2
   done
 }
@@ -142,7 +142,7 @@ for _ in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end within 10 s of its close"
-wait "$program_pid" || fail "the program ended with exit code $?"
+kill -0 "$program_pid" 2>/dev/null && give_up "the program did not end within 10 s of its close"
+wait "$program_pid" || give_up "the program ended with exit code $?"
 program_pid=""
-timeout 30 wineserver -w || true
+wine_server_wait

@@ -15,27 +15,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 
-# Chromium will not start as root with its sandbox on.
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-
+source "$root/scripts/chromium.sh"
+source "$root/scripts/failures.sh"
 source "$root/tests/browser/file-url.sh"
 
 # The DOM of a URL as Chromium has built it, each run on a fresh profile.
 dump_dom() {
   local profile
   profile=$(mktemp -d "$work/profile.XXXXXX")
-  if ! timeout 60 chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run \
-         --disable-background-networking --disable-component-update --disable-sync \
-         --user-data-dir="$profile" --dump-dom "$1" 2>>"$work/chromium.log"; then
+  if ! headless_chromium 60 "$profile" --dump-dom "$1" 2>>"$work/chromium.log"; then
     echo "Chromium did not load $1 within 60 s; its messages:" >&2
     cat "$work/chromium.log" >&2
     return 1
   fi
 }
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 base=$(file_url "$folder")
 index_dom=$(dump_dom "$base/index.htm")

@@ -23,10 +23,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-tree.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 
-# Chromium will not start as root with its sandbox on.
-sandbox=()
-[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
-
 # The tree: a top with no source of its own, names that links must escape,
 # a folder of sources without pages, folders of none, a wide level of 40.
 top="$work/the tree"
@@ -64,6 +60,8 @@ if [ "${status:-0}" -ne 0 ] || ! grep -q '^index: ' <<<"$report"; then
   exit 1
 fi
 
+source "$root/scripts/chromium.sh"
+source "$root/scripts/failures.sh"
 source "$root/tests/browser/file-url.sh"
 
 # The crawler: a page that opens each link in a frame of its own, as a click
@@ -118,9 +116,7 @@ function load(url) {
 EOF
 
 profile=$(mktemp -d "$work/profile.XXXXXX")
-if ! dom=$(timeout 120 chromium --headless "${sandbox[@]}" --disable-gpu --no-first-run \
-             --disable-background-networking --disable-component-update --disable-sync \
-             --allow-file-access-from-files --virtual-time-budget=600000 --user-data-dir="$profile" \
+if ! dom=$(headless_chromium 120 "$profile" --allow-file-access-from-files --virtual-time-budget=600000 \
              --dump-dom "$(file_url "$work/crawl.html")?top=$(file_url "$top/")" 2>"$work/chromium.log"); then
   echo "Chromium did not finish within 120 s; its messages:" >&2
   cat "$work/chromium.log" >&2
@@ -130,8 +126,6 @@ fi
 lines=$(sed -n '/<pre id="out">/,/<\/pre>/p' <<<"$dom" | sed 's|.*<pre id="out">||; s|</pre>.*||' |
         sed 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&amp;/\&/g')
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 grep -qx done <<<"$lines" || fail "the crawler did not finish"
 while IFS=$'\t' read -r kind rest; do
   [ "$kind" = fault ] && fail "$rest"

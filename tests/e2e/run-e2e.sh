@@ -61,8 +61,8 @@ fi
 # The session's programs end with the driver. After a failure one may still
 # be up: end what runs in this prefix, which only we use.
 if [ "$status" -ne 0 ]; then
-  wineserver -k || true
+  wine_server_end
 else
-  timeout 30 wineserver -w || wineserver -k || true
+  wine_server_wait
 fi
 exit "$status"

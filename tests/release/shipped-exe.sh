@@ -12,8 +12,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:?usage: shipped-exe.sh <win32 build folder> <dist folder>}" && pwd)
 dist=$(cd "${2:?usage: shipped-exe.sh <win32 build folder> <dist folder>}" && pwd)
 zip=$(echo "$dist"/Brindlewright-*-win32.zip)
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+source "$root/scripts/failures.sh"
 
 echo "-- The files of $(basename "$zip")"
 unpacked=$(mktemp -d)
@@ -62,7 +61,7 @@ echo "-- The checks of the program file, on $(winepath -w "$program")"
 BRINDLEWRIGHT_EXE=$(winepath -w "$program") "$root/scripts/wine-ctest.sh" --test-dir "$build" \
   -R '^Program(Resources|File)\.' || fail "the program file's checks"
 # Those ran without a display; the cases below need a Wine whose desktop has one.
-wineserver -w || true
+wine_server_wait
 
 echo "-- The end-to-end cases, all of them, on the unpacked program"
 "$root/tests/e2e/run-e2e.sh" "$build" "$program" "$shipped" || fail "the end-to-end cases"
@@ -81,7 +80,7 @@ for program in "$install/Brindlewright.exe" "$install/Brindlewright.com"; do
   name=$(basename "$program")
   status=0
   output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
-  wineserver -w || true
+  wine_server_wait
   [ "$status" -eq 0 ] || fail "the example's run by $name ended with $status"
   [ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
     fail "the example's run by $name reported \"$output\""

@@ -1,0 +1,141 @@
+// The platform seam's file and folder calls over the maps of memory_files.h:
+// what the POSIX seam does on the disk, as far as a run can tell. A folder
+// or file is made only inside a folder that is there; a folder opens for
+// nothing; a file being written holds what was written so far.
+
+#include "memory_files.h"
+
+#include "../fuzz_check.h"
+#include "platform.h"
+
+#include <cstring>
+#include <mutex>
+
+MemoryDisk g_memoryDisk;
+
+namespace {
+
+std::mutex g_diskLock;  // the maps, should a target run writer threads after all
+std::vector<std::string> g_openPages;  // the path of each PlatformFile, by its number
+
+// The folder that holds path: everything before its last backslash.
+std::string ParentOf(const std::string& path)
+{
+    size_t backslash = path.rfind('\\');
+    return backslash == std::string::npos ? std::string() : path.substr(0, backslash);
+}
+
+bool CanMake(const std::string& path)
+{
+    return g_memoryDisk.folders.count(ParentOf(path)) != 0 && g_memoryDisk.folders.count(path) == 0;
+}
+
+}  // namespace
+
+void ResetMemoryDisk(const std::string& folder)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.folders.clear();
+    g_memoryDisk.files.clear();
+    g_memoryDisk.opened.clear();
+    g_memoryDisk.changed.clear();
+    g_openPages.clear();
+    for (std::string above = folder; !above.empty(); above = ParentOf(above))
+        g_memoryDisk.folders.insert(above);
+}
+
+void ReleaseMemoryDisk()
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk = MemoryDisk();
+    std::vector<std::string>().swap(g_openPages);
+}
+
+bool PlatformCreateFolder(const char* path)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.changed.emplace_back(path);
+    if (!CanMake(path) || g_memoryDisk.files.count(path) != 0)
+        return false;
+    g_memoryDisk.folders.insert(path);
+    return true;
+}
+
+FILE* PlatformOpenFile(const char* path, const char* mode)
+{
+    // The core opens files only to read them; pages go through PlatformCreateFile.
+    FUZZ_CHECK(strcmp(mode, "rb") == 0);
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.opened.emplace_back(path);
+    auto file = g_memoryDisk.files.find(path);
+    if (file == g_memoryDisk.files.end())
+        return nullptr;
+    // The stream reads the map's bytes in place: nothing writes a file
+    // while the run reads it.
+    return fmemopen(file->second.empty() ? nullptr : &file->second[0], file->second.size(), "rb");
+}
+
+bool PlatformRemoveFile(const char* path)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.changed.emplace_back(path);
+    return g_memoryDisk.files.erase(path) != 0;
+}
+
+PathKind PlatformPathKind(const char* path)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    if (g_memoryDisk.folders.count(path) != 0)
+        return kPathFolder;
+    return g_memoryDisk.files.count(path) != 0 ? kPathFile : kPathMissing;
+}
+
+bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    if (g_memoryDisk.folders.count(folder) == 0)
+        return false;
+    const std::string prefix = std::string(folder) + "\\";
+    auto listInto = [&](const std::string& path, bool isFolder) {
+        if (path.compare(0, prefix.size(), prefix) == 0 && path.find('\\', prefix.size()) == std::string::npos)
+            entries->push_back({path.substr(prefix.size()), isFolder, false, false});
+    };
+    for (const std::string& path : g_memoryDisk.folders)
+        listInto(path, true);
+    for (const auto& file : g_memoryDisk.files)
+        listInto(file.first, false);
+    return true;
+}
+
+PlatformFile PlatformCreateFile(const char* path)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.changed.emplace_back(path);
+    if (!CanMake(path))
+        return kNoPlatformFile;
+    g_memoryDisk.files[path].clear();
+    g_openPages.emplace_back(path);
+    return static_cast<PlatformFile>(g_openPages.size() - 1);
+}
+
+bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    FUZZ_CHECK(file >= 0 && static_cast<size_t>(file) < g_openPages.size());
+    const std::string& path = g_openPages[static_cast<size_t>(file)];
+    FUZZ_CHECK(!path.empty());  // not closed yet
+    auto written = g_memoryDisk.files.find(path);
+    if (written == g_memoryDisk.files.end())
+        return false;  // removed while open: the bytes go nowhere
+    written->second.append(bytes, size);
+    return true;
+}
+
+bool PlatformCloseFile(PlatformFile file)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    FUZZ_CHECK(file >= 0 && static_cast<size_t>(file) < g_openPages.size());
+    FUZZ_CHECK(!g_openPages[static_cast<size_t>(file)].empty());  // closed once
+    g_openPages[static_cast<size_t>(file)].clear();
+    return true;
+}
