@@ -63,12 +63,6 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     return nullptr;  // nothing is scanned
 }
 
-bool PlatformRemoveFile(const char* path)
-{
-    FUZZ_CHECK(memchr(path, '\0', kSourcePathSize) != nullptr);
-    return false;
-}
-
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
     rules->ignoreCase = false;

@@ -448,7 +448,8 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         }
         for (size_t i = 0; atTheEnd && i < numbers.size(); ++i)
             RecordPageOutcome(numbers[i], kPages[i].opened, kPages[i].written);
-        FinishPageIndex(folder_.c_str());
+        NotWrittenReason problem;
+        FinishPageIndex(folder_.c_str(), &problem);
         EXPECT_EQ(expected, Index());
     }
 }
