@@ -157,7 +157,7 @@ protected:
     std::string complete_;  // the index of a run with memory to spare
 };
 
-TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
+TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesTheEarlierIndex)
 {
     ASSERT_NE(std::string::npos, complete_.find("Shared.html"));
     for (long allowed = 0;; ++allowed) {
@@ -176,12 +176,12 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
             EXPECT_EQ(0, totals.indexesNotWritten);
             break;
         }
-        EXPECT_FALSE(FileExists(OutputPath("index.htm")));
-        EXPECT_EQ(1, totals.indexesNotWritten) << "the user hears that there is no index";
+        EXPECT_EQ("stale", ReadFileBytes(OutputPath("index.htm"))) << "the earlier index is left as it was";
+        EXPECT_EQ(1, totals.indexesNotWritten) << "the user hears that there is no new index";
     }
 }
 
-TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
+TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesTheEarlierIndex)
 {
     PrepareRun();
     StartRun();
@@ -191,7 +191,7 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
     EXPECT_TRUE(RestoreMemory());
 
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
-    EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+    EXPECT_EQ("stale", ReadFileBytes(OutputPath("index.htm")));
     EXPECT_EQ(1, totals.indexesNotWritten);
 
     // The next run has memory again and writes the whole index.
@@ -294,7 +294,7 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
                 EXPECT_EQ(complete, ReadFileBytes(top + "/Brindlewright/index.htm"));
             } else {
                 EXPECT_EQ(1, totals.indexesNotWritten);
-                EXPECT_FALSE(FileExists(top + "/Brindlewright/index.htm"));
+                EXPECT_EQ("stale", ReadFileBytes(top + "/Brindlewright/index.htm"));
             }
             if (!ranOut)
                 break;

@@ -256,7 +256,7 @@ TEST_F(PageIndexTest, AnIndexThatCannotBeWrittenIsToldAndThePagesStay)
     EXPECT_EQ(1, totals.pagesTried);
     EXPECT_EQ(0, totals.pagesFailed);
     EXPECT_EQ(1, totals.indexesNotWritten);
-    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\index.htm"}, totals.unwrittenIndexes);
+    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\index.htm (a folder)"}, totals.unwrittenIndexes);
     EXPECT_TRUE(SomethingFailed(totals));
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
 
