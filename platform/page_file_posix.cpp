@@ -43,18 +43,62 @@ bool ToNativePath(const char* path, char* out, size_t outSize)
 
 int FolderDescriptor(const PlatformFolder* folder) { return static_cast<int>(folder->handle); }
 
-// The process id in a temporary's name; 0 when name is none of ours.
-long ProcessOfTemporary(const char* name)
+// When the process started, in the system's ticks since it booted; 0 when
+// it is not running, or the system does not say (no /proc).
+unsigned long long StartOfProcess(long process)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%ld/stat", process);
+    FILE* stat = fopen(path, "rb");
+    if (stat == nullptr)
+        return 0;
+    char line[1024];
+    size_t got = fread(line, 1, sizeof line - 1, stat);
+    fclose(stat);
+    line[got] = '\0';
+    // The start time is the 20th field behind the name, which ends at the
+    // last ')' and may hold anything before it.
+    const char* field = strrchr(line, ')');
+    for (int i = 0; field != nullptr && i < 20; ++i)
+        field = strchr(field + 1, ' ');
+    return field != nullptr ? strtoull(field + 1, nullptr, 10) : 0;
+}
+
+// The process id and start in a temporary's name; false when the name is
+// none of ours.
+bool MakerOfTemporary(const char* name, long* process, unsigned long long* start)
 {
     size_t startLength = strlen(kTemporaryStart);
     if (strncmp(name, kTemporaryStart, startLength) != 0)
-        return 0;
+        return false;
     char* end = nullptr;
-    long process = strtol(name + startLength, &end, 10);
-    if (end == name + startLength || *end != '-' || process <= 0)
-        return 0;
-    strtoul(end + 1, &end, 10);
-    return strcmp(end, kTemporaryEnd) == 0 ? process : 0;
+    *process = strtol(name + startLength, &end, 10);
+    if (end == name + startLength || *end != '-' || *process <= 0)
+        return false;
+    const char* at = end + 1;
+    *start = strtoull(at, &end, 16);
+    if (end == at || *end != '-')
+        return false;
+    at = end + 1;
+    strtoul(at, &end, 10);
+    return end != at && strcmp(end, kTemporaryEnd) == 0;
+}
+
+unsigned long long OwnStart()
+{
+    static const unsigned long long started = StartOfProcess(static_cast<long>(getpid()));
+    return started;
+}
+
+// True when the process that made a temporary is running no more.
+bool MakerIsGone(long process, unsigned long long start)
+{
+    if (process == static_cast<long>(getpid()))
+        return start != OwnStart();  // an earlier process that had this id
+    if (kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH)
+        return true;
+    unsigned long long now = StartOfProcess(process);
+    return now != 0 && now != start;  // another process has the id now
 }
 
 // Takes the lock that a run writing the file holds, waiting a little for
@@ -102,8 +146,8 @@ void PlatformCloseOutputFolder(PlatformFolder* folder)
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
 {
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        snprintf(name, sizeof name, "%s%ld-%u%s", kTemporaryStart, static_cast<long>(getpid()), g_temporaries++,
-                 kTemporaryEnd);
+        snprintf(name, sizeof name, "%s%ld-%llx-%u%s", kTemporaryStart, static_cast<long>(getpid()), OwnStart(),
+                 g_temporaries++, kTemporaryEnd);
         int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -179,11 +223,11 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
         return;
     }
     rewinddir(listing);
-    long self = static_cast<long>(getpid());
     while (const dirent* entry = readdir(listing)) {
-        long process = ProcessOfTemporary(entry->d_name);
+        long process = 0;
+        unsigned long long start = 0;
         struct stat info;
-        if (process == 0 || process == self || (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH))
+        if (!MakerOfTemporary(entry->d_name, &process, &start) || !MakerIsGone(process, start))
             continue;  // none of ours, or its process may still be writing it
         if (fstatat(FolderDescriptor(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             (void)unlinkat(FolderDescriptor(folder), entry->d_name, 0);

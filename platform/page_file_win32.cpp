@@ -126,28 +126,56 @@ bool FinalPathOfFolder(const char* path, char* real, size_t size)
     return known;
 }
 
-// The process id in a temporary's name; 0 when name is none of ours.
-DWORD ProcessOfTemporary(const char* name)
+// When the process started, as the system counts time; 0 when it cannot
+// be asked.
+unsigned long long StartOfProcess(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The process id and start in a temporary's name; false when the name is
+// none of ours.
+bool MakerOfTemporary(const char* name, DWORD* process, unsigned long long* start)
 {
     size_t startLength = strlen(kTemporaryStart);
     if (_strnicmp(name, kTemporaryStart, startLength) != 0)
-        return 0;
+        return false;
     char* end = nullptr;
-    unsigned long process = strtoul(name + startLength, &end, 10);
-    if (end == name + startLength || *end != '-' || process == 0)
-        return 0;
-    strtoul(end + 1, &end, 10);
-    return _stricmp(end, kTemporaryEnd) == 0 ? static_cast<DWORD>(process) : 0;
+    unsigned long id = strtoul(name + startLength, &end, 10);
+    if (end == name + startLength || *end != '-' || id == 0)
+        return false;
+    const char* at = end + 1;
+    *start = strtoull(at, &end, 16);
+    if (end == at || *end != '-')
+        return false;
+    at = end + 1;
+    strtoul(at, &end, 10);
+    *process = static_cast<DWORD>(id);
+    return end != at && _stricmp(end, kTemporaryEnd) == 0;
 }
 
-bool ProcessIsGone(DWORD process)
+unsigned long long OwnStart()
 {
-    HANDLE running = OpenProcess(SYNCHRONIZE, FALSE, process);
+    static const unsigned long long started = StartOfProcess(GetCurrentProcess());
+    return started;
+}
+
+// True when the process that made a temporary is running no more: no
+// process has its id, or the one that has it started at another time.
+bool MakerIsGone(DWORD process, unsigned long long start)
+{
+    if (process == GetCurrentProcessId())
+        return start != OwnStart();  // an earlier process that had this id
+    HANDLE running = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
     if (running == nullptr)
         return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process; else it may be another user's
-    bool ended = WaitForSingleObject(running, 0) == WAIT_OBJECT_0;
+    unsigned long long now = StartOfProcess(running);
+    bool gone = WaitForSingleObject(running, 0) == WAIT_OBJECT_0 || (now != 0 && now != start);
     CloseHandle(running);
-    return ended;
+    return gone;
 }
 
 bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
@@ -218,7 +246,7 @@ void PlatformCloseOutputFolder(PlatformFolder* folder)
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
 {
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        snprintf(name, sizeof name, "%s%lu-%ld%s", kTemporaryStart, GetCurrentProcessId(),
+        snprintf(name, sizeof name, "%s%lu-%llx-%ld%s", kTemporaryStart, GetCurrentProcessId(), OwnStart(),
                  InterlockedIncrement(&g_temporaries), kTemporaryEnd);
         char path[kFilePathSize];
         if (!JoinPath(folder->path, name, path))
@@ -309,13 +337,14 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
-    DWORD self = GetCurrentProcessId();
     do {
-        DWORD process = ProcessOfTemporary(found.cFileName);
+        DWORD process = 0;
+        unsigned long long start = 0;
         char path[kFilePathSize];
-        if (process == 0 || process == self || (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-            continue;
-        if (ProcessIsGone(process) && JoinPath(folder->path, found.cFileName, path))
+        if (!MakerOfTemporary(found.cFileName, &process, &start) ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;  // none of ours
+        if (MakerIsGone(process, start) && JoinPath(folder->path, found.cFileName, path))
             (void)RemovePath(path);
     } while (FindNextFileA(search, &found));
     FindClose(search);

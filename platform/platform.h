@@ -78,7 +78,7 @@ typedef intptr_t PlatformFile;       // a file open for writing
 const PlatformFile kNoPlatformFile = -1;
 
 const size_t kPlatformFolderPathSize = 2112;  // an output folder's path and its NUL, with room to spare
-const size_t kTemporaryNameSize = 48;         // a temporary's name and its NUL
+const size_t kTemporaryNameSize = 64;         // a temporary's name and its NUL
 
 // An output folder, checked and opened once for the files written into it.
 // It holds no memory of the heap, so that writer threads need none.
@@ -101,8 +101,10 @@ FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFold
 void PlatformCloseOutputFolder(PlatformFolder* folder);
 
 // Creates a new temporary file in folder, for writing, and gives its name.
-// Its name never ends in .htm or .html, and carries this process's id, so
-// that a later run can tell when the process that made it is gone.
+// Its name never ends in .htm or .html, and carries this process's id and
+// the time it started, so that a later run can tell when the process that
+// made it is gone, even once its id is another's (Wine gives a restarted
+// server's processes the same ids again).
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize]);
 
 // Writes all of bytes; false when they did not all reach the file.

@@ -151,7 +151,8 @@ TEST_F(OutputFilesTest, AnOutputFolderThatIsALinkGetsNothing)
 }
 
 // Temporaries of processes that are gone are removed by the next run over
-// the folder; those of a process still running, and anything else with a
+// the folder, also when another process has the id since (its start time
+// differs); those of a process still running, and anything else with a
 // like name, stay.
 TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
 {
@@ -162,14 +163,30 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
 #endif
     const std::string gone = "99999996";  // no process has so high an id
     fs::create_directories(PathOf("Brindlewright"));
-    const std::vector<std::string> removed = {"~brindlewright-" + gone + "-1.tmp", "~brindlewright-" + gone + "-70.tmp"};
-    const std::vector<std::string> kept = {"~brindlewright-" + self + "-999999.tmp", "~brindlewright-x-1.tmp",
-                                           "~brindlewright-" + gone + "-1.tmp.txt", "notes.tmp"};
+    // One of this process's own, made as the run makes them: still running.
+    PlatformFolder folder;
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), false, &folder));
+    char own[kTemporaryNameSize];
+    PlatformFile file = PlatformCreateTemporary(&folder, own);
+    ASSERT_NE(kNoPlatformFile, file);
+    ASSERT_TRUE(PlatformWriteFile(file, "kept", 4));
+    ASSERT_TRUE(PlatformCloseFile(file));
+    PlatformCloseOutputFolder(&folder);
+    ASSERT_EQ(0u, std::string(own).find("~brindlewright-" + self + "-"));
+    EXPECT_EQ(std::string::npos, std::string(own).find(".htm"));
+
+    const std::vector<std::string> removed = {"~brindlewright-" + gone + "-1d2e-1.tmp",
+                                              "~brindlewright-" + gone + "-0-70.tmp",
+                                              "~brindlewright-" + self + "-1-1.tmp"};  // an earlier process of this id
+    const std::vector<std::string> kept = {own, "~brindlewright-x-1-1.tmp", "~brindlewright-" + gone + "-1-1.tmp.txt",
+                                           "notes.tmp"};
     for (const auto& name : removed)
         WriteFileBytes(OutputPath(name), "<html>cut sh");
-    for (const auto& name : kept)
-        WriteFileBytes(OutputPath(name), "kept");
-    fs::create_directory(OutputPath("~brindlewright-" + gone + "-2.tmp"));  // a folder, never removed
+    for (const auto& name : kept) {
+        if (name != own)
+            WriteFileBytes(OutputPath(name), "kept");
+    }
+    fs::create_directory(OutputPath("~brindlewright-" + gone + "-1-2.tmp"));  // a folder, never removed
 
     WriteSource("a.c", "@function A\n");
     EXPECT_EQ(kExitDone, ExitCodeFor(RunCommand({"a.c"})));
@@ -177,7 +194,7 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
         EXPECT_FALSE(FileExists(OutputPath(name))) << name;
     for (const auto& name : kept)
         EXPECT_EQ("kept", ReadFileBytes(OutputPath(name))) << name;
-    EXPECT_TRUE(fs::is_directory(OutputPath("~brindlewright-" + gone + "-2.tmp")));
+    EXPECT_TRUE(fs::is_directory(OutputPath("~brindlewright-" + gone + "-1-2.tmp")));
     EXPECT_EQ(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find(".tmp")) << "no index lists them";
 }
 
