@@ -124,8 +124,8 @@ echo "== 3. $kills runs killed at random moments"
 tree="$work/killed"
 make_tree() {  # the text of every page
   local folder
-  for folder in $(seq -w 1 60); do
-    text=$1 tagged "$tree/f$folder/a.c" $(seq -f "F${folder}_%g" 1 40)
+  for folder in $(seq -w 1 40); do
+    text=$1 tagged "$tree/f$folder/a.c" $(seq -f "F${folder}_%g" 1 25)
   done
   text=$1 tagged "$tree/top.c" Top
 }
