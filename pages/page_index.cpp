@@ -264,7 +264,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
 bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason* problem)
 {
     OutputFile file;
-    if (!OpenOutputFile(path, &g_runOutputFolder, &file, problem))
+    if (!OpenOutputFile(path, &g_runOutputFolder, &file, problem, false))
         return false;
     PlatformRemoveLeftovers(&g_runOutputFolder);
     TextWriter writer;

@@ -125,7 +125,7 @@ void WritePart(PartWriter* writer, PagePart* part)
         writer->path = std::move(part->path);
         writer->number = part->number;
         writer->entry = part->entry;
-        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem);
+        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true);
         writer->whole = true;
     }
     if (!writer->opened)
@@ -176,7 +176,7 @@ void RunPageWriter(int index)
         });
         if (mine.empty() && g_queue.abandon && writer.between) {
             // The rest of the long page in hand will not come: it is cut.
-            AbandonOutputFile(&writer.folder, &writer.output);
+            AbandonOutputFile(writer.path.c_str(), &writer.folder, &writer.output);
             writer.between = false;
             --g_queue.holding;
             PushOutcome(&writer, false);

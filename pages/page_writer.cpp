@@ -136,7 +136,7 @@ bool OpenPageAtPath(Page* page)
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open = OpenOutputFile(g_pagePath, &g_runOutputFolder, &page->output, &page->problem);
+    page->open = OpenOutputFile(g_pagePath, &g_runOutputFolder, &page->output, &page->problem, true);
     if (page->open)
         StartTextToFile(&page->writer, page->output.file);
     return page->open;
@@ -163,7 +163,8 @@ bool MovePageToItsFile(Page* page)
     return true;
 }
 
-bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem)
+bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                    bool newInPlace)
 {
     // Opening the folder costs system calls; before every page of a run with
     // thousands of them that is a good part of the run. So it is opened on
@@ -178,7 +179,13 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
             *problem = kOutputFolderIsLink;
         if (opening != kFolderOpened)
             break;
-        file->file = PlatformCreateTemporary(folder, file->temporary);
+        file->inPlace = newInPlace;
+        if (newInPlace)
+            file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1);
+        if (file->file == kNoPlatformFile) {
+            file->inPlace = false;
+            file->file = PlatformCreateTemporary(folder, file->temporary);
+        }
         if (file->file != kNoPlatformFile || !wasOpen)
             break;
     }
@@ -192,28 +199,31 @@ bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* f
 {
     *problem = kNoReason;
     file->file = kNoPlatformFile;
+    const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
     if (!whole) {
-        PlatformRemoveTemporary(folder, file->temporary);  // a file cut short is worse than none
+        PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none
         return false;
     }
+    if (file->inPlace)
+        return true;
     PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1);
     *problem = ReasonOf(outcome);
     return outcome == kPutInPlace;
 }
 
-void AbandonOutputFile(const PlatformFolder* folder, OutputFile* file)
+void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file)
 {
     if (file->file == kNoPlatformFile)
         return;
     (void)PlatformCloseFile(file->file);
     file->file = kNoPlatformFile;
-    PlatformRemoveTemporary(folder, file->temporary);
+    PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary);
 }
 
 bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem)
 {
     OutputFile file;
-    if (!OpenOutputFile(path, folder, &file, problem))
+    if (!OpenOutputFile(path, folder, &file, problem, true))
         return false;
     bool whole = PlatformWriteFile(file.file, bytes.data(), bytes.size());
     whole = PlatformCloseFile(file.file) && whole;

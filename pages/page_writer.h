@@ -19,9 +19,12 @@ extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
 
 // A file of the output folder being written: a temporary until it is put in
-// place, whole, with one rename.
+// place, whole, with one rename; or, for a page whose name nothing holds
+// yet, the new file itself (under Wine a rename costs a run over thousands
+// of pages more than twice its time: docs/performance.md).
 struct OutputFile {
     PlatformFile file = kNoPlatformFile;
+    bool inPlace = false;  // the new file itself, no temporary
     char temporary[kTemporaryNameSize] = {};
 };
 
@@ -85,8 +88,11 @@ void WritePageFooter(Page* page);
 // another folder, the folder made when missing, and opened again with one
 // more try when the temporary cannot be made although it was open (the
 // folder was removed since): every file finds the folder as if made just
-// before. False, with *problem, when the file cannot be written.
-bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem);
+// before. With newInPlace, a file whose name nothing holds is made itself,
+// without a temporary. False, with *problem, when the file cannot be
+// written.
+bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                    bool newInPlace);
 
 // Puts the closed temporary of file in place as path's file when whole, and
 // removes it else; false, with *problem, when the file is not in place. A
@@ -94,11 +100,12 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem);
 
-// Closes and removes the temporary of a file that will not be whole.
-void AbandonOutputFile(const PlatformFolder* folder, OutputFile* file);
+// Closes and removes the file at path, which will not be whole: its
+// temporary, or the new file this run made.
+void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file);
 
-// Writes bytes whole to the file at path on this thread, as the two calls
-// above do; false, with *problem, when it is not in place.
+// Writes bytes whole to the page file at path on this thread, as the two
+// calls above do; false, with *problem, when it is not in place.
 bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem);
 
 // Closes the run's hold on its output folder.

@@ -158,6 +158,12 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return kNoPlatformFile;
 }
 
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+{
+    int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : kNoPlatformFile;
+}
+
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 {
     while (size > 0) {
@@ -180,6 +186,10 @@ bool PlatformCloseFile(PlatformFile file)
 PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
 {
     int at = FolderDescriptor(folder);
+    // A name that nothing holds yet is taken in one step, which fails when
+    // anything stands there: only a name taken is looked at.
+    if (renameat2(at, temporary, at, name, RENAME_NOREPLACE) == 0)
+        return kPutInPlace;
     struct stat info;
     PutOutcome outcome = kPutFailed;
     int held = -1;  // the file being replaced, locked as a run that writes it holds it
@@ -208,9 +218,9 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     return outcome;
 }
 
-void PlatformRemoveTemporary(const PlatformFolder* folder, const char* temporary)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
 {
-    (void)unlinkat(FolderDescriptor(folder), temporary, 0);  // gone already is as good
+    (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)

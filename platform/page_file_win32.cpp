@@ -6,8 +6,8 @@
 // where its name says, in the output folder.
 //
 // Each system call on a path is made in one function below (OpenPath,
-// AttributesOf, FindSpelling, RenameOver, RemovePath), so that what paths
-// need before the system takes them is done in one place.
+// AttributesOf, RenameOver, RemovePath; the listing of leftovers), so that
+// what paths need before the system takes them is done in one place.
 
 #include "platform.h"
 
@@ -41,23 +41,11 @@ DWORD AttributesOf(const char* path)
     return GetFileAttributesA(path);
 }
 
-// The name of the entry at path as the folder spells it, into spelt; false
-// when there is none.
-bool FindSpelling(const char* path, char (&spelt)[MAX_PATH])
+// Renames from to to, over a file there when replace; fails when anything
+// is there else.
+bool RenameOver(const char* from, const char* to, bool replace)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    memcpy(spelt, found.cFileName, sizeof spelt);
-    spelt[sizeof spelt - 1] = '\0';
-    return true;
-}
-
-bool RenameOver(const char* from, const char* to)
-{
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != FALSE;
+    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
 }
 
 bool RemovePath(const char* path)
@@ -81,8 +69,9 @@ bool FinalPathOf(HANDLE handle, char* real, size_t size)
 }
 
 // True when the final path of handle is the entry name of the folder whose
-// final path is folderReal, letter case aside.
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name)
+// final path is folderReal, letter case aside; the entry's name as the disk
+// spells it into spelt, when asked for.
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH] = nullptr)
 {
     char real[kFilePathSize];
     char expected[kFilePathSize];
@@ -91,7 +80,11 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name)
     size_t length = strlen(folderReal);
     bool root = length > 0 && folderReal[length - 1] == '\\';
     int made = snprintf(expected, sizeof expected, root ? "%s%s" : "%s\\%s", folderReal, name);
-    return made > 0 && static_cast<size_t>(made) < sizeof expected && lstrcmpiA(real, expected) == 0;
+    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || lstrcmpiA(real, expected) != 0)
+        return false;
+    if (spelt != nullptr)
+        snprintf(*spelt, sizeof *spelt, "%s", real + (length + (root ? 0 : 1)));
+    return true;
 }
 
 // The folder that holds the entry at path, and its name, split at the last
@@ -181,16 +174,16 @@ bool MakerIsGone(DWORD process, unsigned long long start)
 bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
 
 // The plain file of folder at path (named name there), opened to be replaced
-// once another program lets go of it; what stands there when it is no plain
-// file of the folder.
-PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name)
+// once another program lets go of it, and its name as the disk spells it
+// into spelt; what stands there when it is no plain file of the folder.
+PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[MAX_PATH])
 {
     for (DWORD waited = 0;; waited += kShareStepMs) {
         HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
         if (file != INVALID_HANDLE_VALUE) {
-            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK       ? kPutNameIsSpecial
-                                 : !IsEntryOf(file, folder->real, name) ? kPutNameIsLink
-                                                                          : kPutInPlace;
+            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                ? kPutNameIsSpecial
+                                 : !IsEntryOf(file, folder->real, name, &spelt) ? kPutNameIsLink
+                                                                                   : kPutInPlace;
             CloseHandle(file);
             return outcome;
         }
@@ -251,9 +244,12 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
         char path[kFilePathSize];
         if (!JoinPath(folder->path, name, path))
             break;
-        // A new file never opens what stands there already.
+        // A new file never opens what stands there already. Its name is
+        // this process's own in any letter case: looked up as it is spelt
+        // (Wine would otherwise read the whole folder to find that no
+        // other spelling is there).
         HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_POSIX_SEMANTICS);
         if (file != INVALID_HANDLE_VALUE)
             return reinterpret_cast<PlatformFile>(file);
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -261,6 +257,17 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     }
     name[0] = '\0';
     return kNoPlatformFile;
+}
+
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+{
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path))
+        return kNoPlatformFile;
+    // A new file never opens what stands there already, link or not.
+    HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
 }
 
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
@@ -288,27 +295,34 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     char to[kFilePathSize];
     if (!JoinPath(folder->path, temporary, from))
         return kPutFailed;
-    PutOutcome outcome = kPutFailed;
-    if (JoinPath(folder->path, name, to)) {
-        DWORD attributes = AttributesOf(to);
-        char spelt[MAX_PATH];
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            DWORD error = GetLastError();
-            outcome = error == ERROR_INVALID_PARAMETER ? kPutNameIsSpecial  // Wine: a pipe, a device
-                      : error == ERROR_FILE_NOT_FOUND  ? kPutInPlace
-                                                       : kPutFailed;
-        } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            outcome = kPutNameIsLink;
-        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            outcome = kPutNameIsFolder;
-        } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
-            outcome = kPutNameIsSpecial;
-        } else if (FindSpelling(to, spelt) && JoinPath(folder->path, spelt, to)) {
-            // The file keeps the spelling it has: the index links it so.
-            outcome = CheckReplaced(folder, to, spelt);
-        }
+    if (!JoinPath(folder->path, name, to)) {
+        (void)RemovePath(from);
+        return kPutFailed;
     }
-    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to); waited += kShareStepMs) {
+    // A name that nothing holds yet is taken in one step, which fails when
+    // anything stands there: only a name taken is looked at.
+    if (RenameOver(from, to, false))
+        return kPutInPlace;
+    PutOutcome outcome = kPutFailed;
+    DWORD attributes = AttributesOf(to);
+    char spelt[MAX_PATH];
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Wine says so of a pipe or a device; a file gone since is the
+        // rename's to find.
+        outcome = GetLastError() == ERROR_INVALID_PARAMETER ? kPutNameIsSpecial : kPutFailed;
+    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        outcome = kPutNameIsLink;
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        outcome = kPutNameIsFolder;
+    } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+        outcome = kPutNameIsSpecial;
+    } else {
+        // The file keeps the spelling it has: the index links it so.
+        outcome = CheckReplaced(folder, to, name, spelt);
+        if (outcome == kPutInPlace && !JoinPath(folder->path, spelt, to))
+            outcome = kPutFailed;
+    }
+    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to, true); waited += kShareStepMs) {
         if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs)
             outcome = kPutFailed;
         else
@@ -319,10 +333,10 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     return outcome;
 }
 
-void PlatformRemoveTemporary(const PlatformFolder* folder, const char* temporary)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
 {
     char path[kFilePathSize];
-    if (JoinPath(folder->path, temporary, path))
+    if (JoinPath(folder->path, name, path))
         (void)RemovePath(path);  // gone already is as good
 }
 

@@ -107,6 +107,11 @@ void PlatformCloseOutputFolder(PlatformFolder* folder);
 // server's processes the same ids again).
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize]);
 
+// Creates the file name in folder, for writing, when nothing at all stands
+// there (no file, link, folder or pipe of any letter case); kNoPlatformFile
+// else.
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
+
 // Writes all of bytes; false when they did not all reach the file.
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);
 
@@ -128,8 +133,9 @@ enum PutOutcome {
 // time. Whatever the outcome, the temporary is gone afterwards.
 PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name);
 
-// Removes a temporary of folder that this process made.
-void PlatformRemoveTemporary(const PlatformFolder* folder, const char* temporary);
+// Removes a file of folder that this process made: a temporary, or a new
+// file that did not reach the disk whole.
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name);
 
 // Removes the temporaries in folder that processes no longer running left
 // behind (a run that was killed); nothing else.
