@@ -9,9 +9,11 @@
 #    only (case twins: one file where letter case is ignored): each leaves
 #    whole files, and every link of the index names a file as it is spelt on
 #    disk.
-# 3. Runs killed at random moments: after each kill every page and index of
-#    the tree is a whole earlier file or a whole new one, and the next run
-#    leaves no temporary behind.
+# 3. Runs killed at random moments over a tree written before: after each
+#    kill every page and index of the tree is a whole earlier file or a whole
+#    new one. Killed as they write a tree afresh: every index is whole (a new
+#    page, made in place, may be cut short). The next run leaves no
+#    temporary behind.
 #
 #   tests/safety/hostile-tree.sh <native build folder> [KILLS]
 #   tests/safety/hostile-tree.sh --wine <win32 build folder> [KILLS]
@@ -154,6 +156,19 @@ for ((kill = 1; kill <= kills; ++kill)); do
   [ "$torn" -eq 0 ] || fail "kill $kill: $torn files are neither whole first nor whole second: $(comm -23 "$work/now.sums" <(sort -u <<<"$whole") | head -3)"
   missing=$(awk '{print $2}' "$work/first.sums" | while read -r f; do [ -f "$tree/$f" ] || echo "$f"; done | wc -l)
   [ "$missing" -eq 0 ] || fail "kill $kill: $missing files are gone"
+done
+# Killed as it writes a tree afresh: a page that had no earlier file may be
+# cut short (it is made in place), but every index is whole.
+for ((kill = 1; kill <= kills / 2; ++kill)); do
+  find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +
+  "${program[@]}" /q /s "$(path_of "$tree")" >/dev/null 2>&1 &
+  victim=$!
+  sleep "$(awk -v t="$took" -v r="$RANDOM" 'BEGIN {printf "%.3f", t * r / 32768}')"
+  kill -9 "$victim" 2>/dev/null || true
+  wait "$victim" 2>/dev/null || true
+  while read -r index; do
+    tail -c 27 "$index" | grep -q '</body>' || fail "fresh kill $kill: $index is not whole"
+  done < <(find "$tree" -name index.htm -path '*/Brindlewright/*')
 done
 left=$(find "$tree" -name '~brindlewright-*' | wc -l)
 # A new Wine server gives its processes the ids of the killed ones again:
