@@ -270,6 +270,44 @@ PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* nam
     return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
 }
 
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
+{
+    *refused = kPutFailed;
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path))
+        return kNoPlatformFile;
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_INVALID_PARAMETER)
+        *refused = kPutNameIsSpecial;  // Wine: a pipe, a device
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        *refused = kPutNameIsLink;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        *refused = kPutNameIsFolder;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE))
+        *refused = kPutNameIsSpecial;
+    if (*refused != kPutFailed)
+        return kNoPlatformFile;
+    for (DWORD waited = 0;; waited += kShareStepMs) {
+        // Opened as it stands, and emptied only once it is known to be a
+        // plain file of the folder.
+        HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (file != INVALID_HANDLE_VALUE) {
+            *refused = GetFileType(file) != FILE_TYPE_DISK           ? kPutNameIsSpecial
+                       : !IsEntryOf(file, folder->real, name)     ? kPutNameIsLink
+                       : !SetEndOfFile(file)                      ? kPutFailed
+                                                                    : kPutInPlace;
+            if (*refused == kPutInPlace)
+                return reinterpret_cast<PlatformFile>(file);
+            CloseHandle(file);
+            return kNoPlatformFile;
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= kShareWaitMs)
+            return kNoPlatformFile;
+        Sleep(kShareStepMs);
+    }
+}
+
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);

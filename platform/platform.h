@@ -100,6 +100,14 @@ enum FolderOpening {
 FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder);
 void PlatformCloseOutputFolder(PlatformFolder* folder);
 
+enum PutOutcome {
+    kPutInPlace,
+    kPutFailed,          // the rename failed, or another program held the file past a short wait
+    kPutNameIsLink,      // the name is taken by a link or junction, left as it is
+    kPutNameIsFolder,    // by a folder
+    kPutNameIsSpecial,   // by a pipe, a device or the like
+};
+
 // Creates a new temporary file in folder, for writing, and gives its name.
 // Its name never ends in .htm or .html, and carries this process's id and
 // the time it started, so that a later run can tell when the process that
@@ -112,19 +120,19 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
 // else.
 PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
 
+// Opens the plain file name of folder to write it anew in place, made when
+// missing and emptied once held: for a folder so deep that no temporary's
+// path fits the system's limit. A name taken by anything but a plain file of
+// the folder is left as it is, *refused telling what holds it; a file that
+// another program holds is waited for a short, bounded time.
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused);
+
 // Writes all of bytes; false when they did not all reach the file.
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);
 
 // Closes the file; false when the system reports that writing it failed.
 bool PlatformCloseFile(PlatformFile file);
 
-enum PutOutcome {
-    kPutInPlace,
-    kPutFailed,          // the rename failed, or another program held the file past a short wait
-    kPutNameIsLink,      // the name is taken by a link or junction, left as it is
-    kPutNameIsFolder,    // by a folder
-    kPutNameIsSpecial,   // by a pipe, a device or the like
-};
 
 // Puts the closed temporary of folder in place as the file name, over the
 // file of that name, in one rename. A file there keeps the name's spelling

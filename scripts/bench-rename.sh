@@ -85,7 +85,7 @@ echo
 echo
 echo "Over $(awk '{print $2}' "$dense.pages") pages; $cores cores, $rounds rounds, medians in seconds"
 echo
-echo "| case                                    |  renamed  |  in place | ratio | target         |"
+echo "| case                                    |       now |    before | ratio | target         |"
 echo "|-----------------------------------------|-----------|-----------|-------|----------------|"
 for side in w n; do
   where=$([ $side = w ] && echo Wine || echo native)
