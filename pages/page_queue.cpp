@@ -45,7 +45,7 @@ struct Outcome {
 
 // A writer's page in hand: its file, and whether every part reached it.
 struct PartWriter {
-    OutputFile output;        // the page's temporary
+    OutputFile output;        // the page's file, or its temporary
     bool opened = false;
     bool whole = true;
     NotWrittenReason problem = kNoReason;

@@ -127,10 +127,10 @@ bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below)
 // read from its start again afterwards.
 bool EndsAsAnIndex(FILE* file)
 {
-    const long endLength = static_cast<long>(sizeof kIndexEnd - 1);
+    const size_t endLength = sizeof kIndexEnd - 1;
     char end[sizeof kIndexEnd];
-    bool ends = fseek(file, -endLength, SEEK_END) == 0 && fread(end, 1, sizeof kIndexEnd - 1, file) == sizeof kIndexEnd - 1 &&
-                memcmp(end, kIndexEnd, sizeof kIndexEnd - 1) == 0;
+    bool ends = fseek(file, -static_cast<long>(endLength), SEEK_END) == 0 && fread(end, 1, endLength, file) == endLength &&
+                memcmp(end, kIndexEnd, endLength) == 0;
     rewind(file);
     return ends;
 }

@@ -411,8 +411,8 @@ FILE* PlatformOpenPlainFile(const char* path)
     DWORD attributes = AttributesOf(path);
     DWORD parentAttributes = AttributesOf(parent);
     DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & notPlain) || parentAttributes == INVALID_FILE_ATTRIBUTES ||
-        (parentAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & notPlain) ||
+        parentAttributes == INVALID_FILE_ATTRIBUTES || (parentAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return nullptr;
     HANDLE file = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                            FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN);
