@@ -1,6 +1,7 @@
 // The index when memory runs out: the run goes on and writes its pages, but
-// leaves no index, not even an earlier run's, since whatever index it could
-// write would miss pages.
+// writes no index, since whatever index it could write would miss pages; an
+// earlier run's index is left as it was, since a run deletes only what it
+// made.
 //
 // This file replaces the test program's operator new (or, under
 // ThreadSanitizer, whose runtime defines it, wraps it), so that a test can
@@ -251,8 +252,8 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
 }
 
 // A start page when memory runs out at any step of making it: the run goes
-// on, and the start page is the whole one or none, and then told as an index
-// not written.
+// on, and the start page is the whole new one or the earlier one as it was,
+// and then told as an index not written.
 class StartPageMemoryTest : public TempFolderTest {};
 
 TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTold)
