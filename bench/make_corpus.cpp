@@ -5,6 +5,7 @@
 //   bench_corpus dense  FOLDER FILES
 //   bench_corpus long   FOLDER MEGABYTES FILES
 //   bench_corpus tree   FOLDER FOLDERS FILES
+//   bench_corpus flat   FOLDER FOLDERS
 
 #include "corpus.h"
 
@@ -297,13 +298,31 @@ bool MakeTree(const std::string& folder, int folders, int files, long* pages)
     return fclose(list) == 0;
 }
 
+// A flat tree: FOLDERS folders side by side below the top, each with one
+// source without a tag, so that /s over it costs the walk and the planning
+// of its folders, and writes nothing.
+bool MakeFlat(const std::string& folder, int folders)
+{
+    for (int i = 0; i < folders; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "u%05d", i);
+        if (mkdir((folder + "/" + name).c_str(), 0777) != 0 ||
+            !WriteSource(folder + "/" + name, "u.c", "int untagged(void) { return 0; }\n", false)) {
+            perror(name);
+            return false;
+        }
+    }
+    return true;
+}
+
 int Usage()
 {
     fprintf(stderr,
             "usage: bench_corpus sparse FOLDER MEGABYTES FILES lf|crlf\n"
             "       bench_corpus dense FOLDER FILES\n"
             "       bench_corpus long FOLDER MEGABYTES FILES\n"
-            "       bench_corpus tree FOLDER FOLDERS FILES\n");
+            "       bench_corpus tree FOLDER FOLDERS FILES\n"
+            "       bench_corpus flat FOLDER FOLDERS\n");
     return 2;
 }
 
@@ -325,6 +344,8 @@ int main(int argc, char** argv)
         ok = MakeLong(folder, strtoul(argv[3], nullptr, 10), atoi(argv[4]), &pages);
     else if (kind == "tree" && argc == 5)
         ok = MakeTree(folder, atoi(argv[3]), atoi(argv[4]), &pages);
+    else if (kind == "flat" && argc == 4)
+        ok = MakeFlat(folder, atoi(argv[3]));
     else
         return Usage();
     if (!ok)

@@ -151,7 +151,7 @@ bool NamesSomething(const std::string& argument)
 struct Planner {
     SourcePlan plan;
     std::vector<std::unordered_set<std::string>> namesSeen;  // folded, per group
-    std::vector<std::string> groupKeys;                      // folded folders
+    std::unordered_map<std::string, size_t> groupOf;         // each folded folder's group
     // Per folded folder, its file names as the file system spells them.
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> spellings;
     bool subfolders;
@@ -162,17 +162,17 @@ void AddProblem(Planner* planner, const std::string& path, const char* reason)
     planner->plan.problems.push_back({path, reason});
 }
 
+// The group of folder, made when it has none yet. Looked up by hash: a tree
+// of tens of thousands of folders must not cost a walk of all the groups for
+// each file.
 size_t GroupFor(Planner* planner, const std::string& folder)
 {
-    std::string key = FoldedFileName(folder);
-    for (size_t i = 0; i < planner->groupKeys.size(); ++i) {
-        if (planner->groupKeys[i] == key)
-            return i;
+    auto found = planner->groupOf.emplace(FoldedFileName(folder), planner->plan.groups.size());
+    if (found.second) {
+        planner->plan.groups.push_back({folder, {}, {}});
+        planner->namesSeen.emplace_back();
     }
-    planner->groupKeys.push_back(key);
-    planner->plan.groups.push_back({folder, {}, {}});
-    planner->namesSeen.emplace_back();
-    return planner->groupKeys.size() - 1;
+    return found.first->second;
 }
 
 void AddFile(Planner* planner, const std::string& folder, const std::string& name)

@@ -9,6 +9,8 @@
 
 #include "page_index.h"
 
+#include "page_writer.h"
+
 #include "file_names.h"
 #include "index_text.h"
 #include "platform.h"
@@ -255,21 +257,21 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     return index;
 }
 
-// False when the index did not reach the disk whole; what did is removed.
-// It is opened as the pages are, so that two runs at once each write it
-// whole.
-bool WriteIndexFile(const char* path, const std::string& index)
+// False, with *problem, when the whole index did not take the place of the
+// earlier one, which then stays as it was. It is written as the pages are,
+// a temporary put in place, so that two runs at once each leave it whole.
+// Leftovers of runs that were killed go first.
+bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason* problem)
 {
-    PlatformFile file = PlatformCreateFile(path);
-    if (file == kNoPlatformFile)
+    OutputFile file;
+    if (!OpenOutputFile(path, &g_runOutputFolder, &file, problem, false))
         return false;
+    PlatformRemoveLeftovers(&g_runOutputFolder);
     TextWriter writer;
-    StartTextToFile(&writer, file);
+    StartTextToFile(&writer, file.file);
     WriteText(&writer, index.c_str());
-    if (FinishTextWriter(&writer))
-        return true;
-    (void)PlatformRemoveFile(path);  // a cut-short index is worse than none
-    return false;
+    bool whole = FinishTextWriter(&writer);
+    return PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);
 }
 
 // The pages of the run that a later page replaced, to the run's ledger.
@@ -326,8 +328,9 @@ void RecordPageOutcome(int page, bool opened, bool written)
     g_record.pages[static_cast<size_t>(page)].written = opened && written;
 }
 
-IndexOutcome FinishPageIndex(const char* folder)
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
 {
+    *problem = kNoReason;
     char path[kIndexPathSize];
     int length = snprintf(path, sizeof path, "%s%s\\%s", g_folderPrefix != nullptr ? g_folderPrefix : "",
                           kOutputFolderName, kIndexFileName);
@@ -357,17 +360,11 @@ IndexOutcome FinishPageIndex(const char* folder)
         if (!fits) {
             outcome = kIndexNotWritten;
         } else if (g_recordIncomplete) {
-            (void)PlatformRemoveFile(path);  // an index that misses pages would mislead
-            outcome = kIndexNotWritten;
+            outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
         } else if (!index.empty()) {
-            if (!g_anyPageWritten) {
-                // No page has made the output folder; a failure shows as the index's.
-                char outputFolder[kIndexPathSize];
-                memcpy(outputFolder, path, sizeof outputFolder);
-                *strrchr(outputFolder, '\\') = '\0';
-                (void)PlatformCreateFolder(outputFolder);
-            }
-            outcome = WriteIndexFile(path, index) ? kIndexWritten : kIndexNotWritten;
+            // When no page has made the output folder, the index makes it; a
+            // failure shows as the index's.
+            outcome = WriteIndexFile(path, index, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
                 NoteFolderIndexed(folder, pages);
         }

@@ -8,6 +8,8 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
+#include "run_state.h"
+
 extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
 // Forgets any earlier record; the first step of a run.
@@ -41,6 +43,8 @@ enum IndexOutcome {
 // with folder's place in its tree (tree_place.h): named by its path in the
 // tree, linked up to the start page, and down to the folders below. Then
 // releases the record.
-IndexOutcome FinishPageIndex(const char* folder);
+// An index not written leaves an earlier one as it was; *problem tells why
+// when more is known.
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem);
 
 #endif

@@ -38,21 +38,22 @@ struct PagePart {
 struct Outcome {
     int number;
     int entry;
-    bool opened;
     bool written;
+    NotWrittenReason problem;
     std::string path;  // kept only for a page not written
 };
 
 // A writer's page in hand: its file, and whether every part reached it.
 struct PartWriter {
-    PlatformFile file = kNoPlatformFile;
+    OutputFile output;        // the page's file, or its temporary
     bool opened = false;
     bool whole = true;
+    NotWrittenReason problem = kNoReason;
     int number = 0;
     int entry = -1;
     std::string path;
     bool between = false;     // a long page is in hand between its parts
-    bool folderMade = false;  // whether this writer's last open worked
+    PlatformFolder folder;    // the output folder as this writer holds it open
 };
 
 struct PageQueue {
@@ -112,7 +113,7 @@ void TellScanner()
 
 void PushOutcome(PartWriter* writer, bool written)
 {
-    g_queue.outcomes.push_back({writer->number, writer->entry, writer->opened, written,
+    g_queue.outcomes.push_back({writer->number, writer->entry, written, writer->problem,
                                 written ? std::string() : std::move(writer->path)});  // room made ahead
     --g_queue.outcomesDue;
 }
@@ -124,34 +125,25 @@ void WritePart(PartWriter* writer, PagePart* part)
         writer->path = std::move(part->path);
         writer->number = part->number;
         writer->entry = part->entry;
-        writer->file = OpenPageFile(writer->path.c_str(), &writer->folderMade);
-        writer->opened = writer->file != kNoPlatformFile;
+        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true);
         writer->whole = true;
     }
     if (!writer->opened)
         return;
-    if (writer->whole && !PlatformWriteFile(writer->file, part->bytes.data(), part->bytes.size()))
+    if (writer->whole && !PlatformWriteFile(writer->output.file, part->bytes.data(), part->bytes.size()))
         writer->whole = false;
-    if (part->last) {
-        if (!PlatformCloseFile(writer->file))
-            writer->whole = false;
-        writer->file = kNoPlatformFile;
-    }
+    if (part->last && !PlatformCloseFile(writer->output.file))
+        writer->whole = false;
 }
 
 // A whole page cut short may only have found the disk filled by the pages
-// other writers had under way. Emptied, so that its own room is free again
-// (and still there, as the file it replaced), it is written once more when
-// no other writer is at work; true when it is whole then. Called with the
-// lock not held, as a writer at work.
+// other writers had under way. Its temporary is gone, so that its own room
+// is free again; it is written once more when no other writer is at work.
+// True when it is in place then. Called with the lock not held, as a writer
+// at work.
 bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, const std::string& bytes)
 {
     const char* path = writer->path.c_str();
-    PlatformFile emptied = PlatformCreateFile(path);
-    if (emptied == kNoPlatformFile || !PlatformCloseFile(emptied)) {
-        (void)PlatformRemoveFile(path);  // a page cut short is worse than none
-        return false;
-    }
     hold->lock();
     --g_queue.writing;
     ++g_queue.retriesWaiting;
@@ -160,8 +152,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     ++g_queue.writing;
     hold->unlock();
 
-    bool opened = false;
-    bool written = WritePageFile(path, bytes, &writer->folderMade, &opened);
+    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->problem);
 
     hold->lock();
     g_queue.retrying = false;
@@ -185,19 +176,17 @@ void RunPageWriter(int index)
         });
         if (mine.empty() && g_queue.abandon && writer.between) {
             // The rest of the long page in hand will not come: it is cut.
-            if (writer.file != kNoPlatformFile) {
-                (void)PlatformCloseFile(writer.file);
-                writer.file = kNoPlatformFile;
-                (void)PlatformRemoveFile(writer.path.c_str());
-            }
+            AbandonOutputFile(writer.path.c_str(), &writer.folder, &writer.output);
             writer.between = false;
             --g_queue.holding;
             PushOutcome(&writer, false);
             TellScanner();
             continue;
         }
-        if (mine.empty())
+        if (mine.empty()) {
+            PlatformCloseOutputFolder(&writer.folder);
             return;
+        }
         PagePart part = std::move(mine.front());
         mine.pop_front();
         g_queue.waitingBytes -= BytesOf(part);
@@ -210,12 +199,12 @@ void RunPageWriter(int index)
         hold.unlock();
 
         WritePart(&writer, &part);
-        bool written = writer.opened && writer.whole;
-        if (part.last && writer.opened && !written) {
-            if (part.first)
+        bool written = false;
+        if (part.last && writer.opened) {
+            bool whole = writer.whole;
+            written = PutOutputFile(writer.path.c_str(), &writer.folder, &writer.output, whole, &writer.problem);
+            if (!whole && part.first)
                 written = WriteAgainAlone(&hold, &writer, part.bytes);
-            else
-                (void)PlatformRemoveFile(writer.path.c_str());  // a page cut short is worse than none
         }
 
         hold.lock();
@@ -267,18 +256,18 @@ void HandOverOutcomes()
               [](const Outcome& a, const Outcome& b) { return a.number < b.number; });
     for (const Outcome& outcome : outcomes) {
         if (!outcome.written)
-            NotePageNotWritten(outcome.path);
-        RecordPageOutcome(outcome.entry, outcome.opened, outcome.written);
+            NotePageNotWritten(outcome.path, outcome.problem);
+        RecordPageOutcome(outcome.entry, outcome.written, outcome.written);
     }
 }
 
 // What became of a page written on the scanner's thread; given at once, since
 // every earlier page's outcome has reached the run.
-void GiveOutcome(const Page& page, bool opened, bool written)
+void GiveOutcome(const Page& page, bool written)
 {
     if (!written)
-        NotePageNotWritten(g_pagePath);
-    RecordPageOutcome(page.entry, opened, written);
+        NotePageNotWritten(g_pagePath, page.problem);
+    RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
 // Makes room for the outcome of one more page; called with the lock held.
@@ -349,7 +338,7 @@ void BeginPage(Page* page, int number, int entry)
     if (!g_inLine)
         StartPageInMemory(page);
     else if (!OpenPageAtPath(page))
-        GiveOutcome(*page, false, false);
+        GiveOutcome(*page, false);
 }
 
 void QueuePagePart(Page* page, bool last)
@@ -359,7 +348,7 @@ void QueuePagePart(Page* page, bool last)
     if (page->inMemory && HandToWriter(page, last))
         return;
     if (page->open && last)
-        GiveOutcome(*page, true, ClosePageFile(page));
+        GiveOutcome(*page, ClosePageFile(page));
 }
 
 void WritePagesHere(Page* page)
@@ -381,7 +370,7 @@ void WritePagesHere(Page* page)
     if (cut)
         page->open = false;  // its outcome came from its writer
     else if (!MovePageToItsFile(page))
-        GiveOutcome(*page, false, false);
+        GiveOutcome(*page, false);
 }
 
 void QueueUnwrittenPage(int number, int entry, const std::string& path)
@@ -394,7 +383,7 @@ void QueueUnwrittenPage(int number, int entry, const std::string& path)
             // Room for this one as well as for the pages the writers have:
             // a writer must never find its place taken.
             MakeOutcomeRoom();
-            g_queue.outcomes.push_back({number, entry, false, false, path});
+            g_queue.outcomes.push_back({number, entry, false, kNoReason, path});
             return;
         } catch (const std::bad_alloc&) {
             WritePagesHere(nullptr);

@@ -7,6 +7,7 @@
 
 char g_pagePath[kPagePathSize];
 const char* g_titlePrefix;
+PlatformFolder g_runOutputFolder;
 
 namespace {
 
@@ -35,17 +36,32 @@ bool AppendToPagePath(size_t* length, const char* text)
     return true;
 }
 
-// Creates the folder that path names a file in. No memory is asked for: a
-// writer thread calls it, and the run goes on when memory runs out.
-void CreateOutputFolder(const char* path)
+// The reason a put outcome gives for a file not written.
+NotWrittenReason ReasonOf(PutOutcome outcome)
 {
-    char folder[kPagePathSize];
-    size_t length = static_cast<size_t>(strrchr(path, '\\') + 1 - path);
-    if (length >= sizeof folder)
-        return;
-    memcpy(folder, path, length);
-    folder[length] = '\0';
-    (void)PlatformCreateFolder(folder);  // existing is the usual case
+    switch (outcome) {
+    case kPutNameIsLink: return kNameIsLink;
+    case kPutNameIsFolder: return kNameIsFolder;
+    case kPutNameIsSpecial: return kNameIsSpecial;
+    default: return kNoReason;
+    }
+}
+
+// Opens the output folder that path names a file in, into *folder, unless
+// it holds that folder open already. No memory is asked for: a writer
+// thread calls it, and the run goes on when memory runs out.
+FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again)
+{
+    const char* last = strrchr(path, '\\');
+    size_t length = last != nullptr ? static_cast<size_t>(last - path) : 0;
+    if (length == 0 || length >= sizeof folder->path)
+        return kFolderMissing;
+    if (!again && folder->handle != -1 && strncmp(folder->path, path, length) == 0 && folder->path[length] == '\0')
+        return kFolderOpened;
+    char name[sizeof folder->path];
+    memcpy(name, path, length);
+    name[length] = '\0';
+    return PlatformOpenOutputFolder(name, true, folder);
 }
 
 void WritePiece(Page* page, const char* format, const char* text)
@@ -119,10 +135,10 @@ bool OpenPageAtPath(Page* page)
 {
     page->inMemory = false;
     page->partsSent = false;
-    PlatformFile file = OpenPageFile(g_pagePath, &g_outputFolderMade);
-    page->open = file != kNoPlatformFile;
+    page->problem = kNoReason;
+    page->open = OpenOutputFile(g_pagePath, &g_runOutputFolder, &page->output, &page->problem, true);
     if (page->open)
-        StartTextToFile(&page->writer, file);
+        StartTextToFile(&page->writer, page->output.file);
     return page->open;
 }
 
@@ -130,6 +146,7 @@ void StartPageInMemory(Page* page)
 {
     page->inMemory = true;
     page->partsSent = false;
+    page->problem = kNoReason;
     page->bytes.clear();
     StartTextInMemory(&page->writer, &page->bytes);
     page->open = true;
@@ -146,35 +163,86 @@ bool MovePageToItsFile(Page* page)
     return true;
 }
 
-PlatformFile OpenPageFile(const char* path, bool* folderMade)
+bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                    bool newInPlace)
 {
-    // Making the folder costs a system call; before every page of a run with
-    // thousands of them that is a good part of the run. So it is made on the
-    // writer's first page and after a page failed to open, and made again
-    // with one more try when an open fails although it was made.
-    bool made = *folderMade;
-    if (!made)
-        CreateOutputFolder(path);
-    PlatformFile file = PlatformCreateFile(path);
-    if (file == kNoPlatformFile && made) {
-        CreateOutputFolder(path);
-        file = PlatformCreateFile(path);
+    // Opening the folder costs system calls; before every page of a run with
+    // thousands of them that is a good part of the run. So it is opened on
+    // the writer's first page and after a page failed to open, and opened
+    // again with one more try when a temporary cannot be made in it.
+    *problem = kNoReason;
+    bool wasOpen = folder->handle != -1;
+    file->file = kNoPlatformFile;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FolderOpening opening = OpenFolderOf(path, folder, attempt > 0);
+        if (opening == kFolderIsLink)
+            *problem = kOutputFolderIsLink;
+        if (opening != kFolderOpened)
+            break;
+        file->inPlace = newInPlace;
+        if (newInPlace)
+            file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1);
+        if (file->file == kNoPlatformFile && strlen(folder->path) + kTemporaryNameSize > kMaxPathLength) {
+            // No temporary's path fits the system's limit here: the file
+            // is written anew in place, as it stands.
+            PutOutcome refused = kPutFailed;
+            file->inPlace = true;
+            file->file = PlatformOpenInPlace(folder, strrchr(path, '\\') + 1, &refused);
+            *problem = ReasonOf(refused);
+            if (file->file == kNoPlatformFile)
+                break;
+        }
+        if (file->file == kNoPlatformFile) {
+            file->inPlace = false;
+            file->file = PlatformCreateTemporary(folder, file->temporary);
+        }
+        if (file->file != kNoPlatformFile || !wasOpen)
+            break;
     }
-    *folderMade = file != kNoPlatformFile;
-    return file;
+    if (file->file == kNoPlatformFile && *problem != kOutputFolderIsLink)
+        PlatformCloseOutputFolder(folder);  // the next file opens it afresh
+    return file->file != kNoPlatformFile;
 }
 
-bool WritePageFile(const char* path, const std::string& bytes, bool* folderMade, bool* opened)
+bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
+                   NotWrittenReason* problem)
 {
-    PlatformFile file = OpenPageFile(path, folderMade);
-    *opened = file != kNoPlatformFile;
-    if (!*opened)
+    *problem = kNoReason;
+    file->file = kNoPlatformFile;
+    const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
+    if (!whole) {
+        PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none
         return false;
-    bool whole = PlatformWriteFile(file, bytes.data(), bytes.size());
-    if (PlatformCloseFile(file) && whole)
+    }
+    if (file->inPlace)
         return true;
-    (void)PlatformRemoveFile(path);  // a page cut short is worse than none
-    return false;
+    PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1);
+    *problem = ReasonOf(outcome);
+    return outcome == kPutInPlace;
+}
+
+void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file)
+{
+    if (file->file == kNoPlatformFile)
+        return;
+    (void)PlatformCloseFile(file->file);
+    file->file = kNoPlatformFile;
+    PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary);
+}
+
+bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem)
+{
+    OutputFile file;
+    if (!OpenOutputFile(path, folder, &file, problem, true))
+        return false;
+    bool whole = PlatformWriteFile(file.file, bytes.data(), bytes.size());
+    whole = PlatformCloseFile(file.file) && whole;
+    return PutOutputFile(path, folder, &file, whole, problem);
+}
+
+void ReleaseRunOutputFolder()
+{
+    PlatformCloseOutputFolder(&g_runOutputFolder);
 }
 
 void WritePageHeader(Page* page, const char* name)
@@ -198,10 +266,8 @@ void WritePageFooter(Page* page) { WritePiece(page, kFooter, nullptr); }
 bool ClosePageFile(Page* page)
 {
     page->open = false;
-    if (FinishTextWriter(&page->writer))
-        return true;
-    (void)PlatformRemoveFile(g_pagePath);  // a page cut short is worse than none
-    return false;
+    bool whole = FinishTextWriter(&page->writer);  // closes the temporary
+    return PutOutputFile(g_pagePath, &g_runOutputFolder, &page->output, whole, &page->problem);
 }
 
 bool FinishPage(Page* page)

@@ -18,6 +18,20 @@ const int kPagePathSize = 512;           // a page path and its NUL
 extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
 
+// A file of the output folder being written: a temporary until it is put in
+// place, whole, with one rename; or, for a page whose name nothing holds
+// yet, the new file itself (under Wine a rename costs a run over thousands
+// of pages more than twice its time: docs/performance.md).
+struct OutputFile {
+    PlatformFile file = kNoPlatformFile;
+    bool inPlace = false;  // the new file itself, no temporary
+    char temporary[kTemporaryNameSize] = {};
+};
+
+// The output folder as the run's own thread holds it open, for the pages it
+// writes itself and the index; released when the run ends.
+extern PlatformFolder g_runOutputFolder;
+
 struct Page {
     bool open;          // being put together: a path could be made, and a file in hand
     bool inMemory;      // put together in bytes for a writer thread
@@ -26,6 +40,8 @@ struct Page {
     int entry;          // its number in the run's record, -1 when not kept
     std::string bytes;  // in memory: not yet handed on, each LF as CR LF
     TextWriter writer;  // into its file, or into bytes
+    OutputFile output;  // written on this thread: its temporary
+    NotWrittenReason problem;  // why it was not written, when more is known
 };
 
 // Replaces the characters that file names cannot hold (the control
@@ -67,19 +83,36 @@ void WriteRemarksHeading(Page* page);
 void WriteRemarkLine(Page* page, const char* text);
 void WritePageFooter(Page* page);
 
-// Opens the file at path for a page. The output folder is made first when
-// *folderMade is false, and made again with one more try when the open fails
-// although it was made (it was removed since): every page finds the folder
-// as if made just before. *folderMade then tells whether the open worked.
-PlatformFile OpenPageFile(const char* path, bool* folderMade);
+// Opens a temporary for the file at path (a page or an index) in the output
+// folder that holds it. *folder is opened first when it is not open or is
+// another folder, the folder made when missing, and opened again with one
+// more try when the temporary cannot be made although it was open (the
+// folder was removed since): every file finds the folder as if made just
+// before. With newInPlace, a file whose name nothing holds is made itself,
+// without a temporary. False, with *problem, when the file cannot be
+// written.
+bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                    bool newInPlace);
 
-// Writes a whole page to its file on this thread. A page that did not reach
-// the disk whole is removed, so no truncated page is left; false then, with
-// *opened telling whether its file could be opened at all.
-bool WritePageFile(const char* path, const std::string& bytes, bool* folderMade, bool* opened);
+// Puts the closed temporary of file in place as path's file when whole, and
+// removes it else; false, with *problem, when the file is not in place. A
+// file that was there stays as it was unless the whole new one replaced it.
+bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
+                   NotWrittenReason* problem);
 
-// Closes a page written to its file as it was put together. A page that did
-// not reach the disk whole is removed; false then.
+// Closes and removes the file at path, which will not be whole: its
+// temporary, or the new file this run made.
+void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file);
+
+// Writes bytes whole to the page file at path on this thread, as the two
+// calls above do; false, with *problem, when it is not in place.
+bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem);
+
+// Closes the run's hold on its output folder.
+void ReleaseRunOutputFolder();
+
+// Closes a page written to its file as it was put together, and puts it in
+// place when whole; false when it is not in place.
 bool ClosePageFile(Page* page);
 
 // Writes the footer and closes a page that OpenPage opened; false when the

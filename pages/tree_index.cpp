@@ -20,6 +20,7 @@ const char kFoldersBelowHeading[] = "<br><b><i>Folders below</i></b><br>";
 const char kFolderLineStart[] = "<font style=\"margin-left: 30px\"><a href=\"";
 const char kUp[] = "../";
 const char kSectionStart[] = "<br>";  // every section's lines begin so, and the foot
+const char kIndexEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";  // how every index of ours ends
 
 const size_t kIndexHeadSize = 512;     // the page count is within it
 const size_t kReadBlockSize = 16384;   // what reading an earlier index takes at a time
@@ -122,17 +123,29 @@ bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below)
     return true;
 }
 
+// True when the file ends as the program ends its indexes; the file is
+// read from its start again afterwards.
+bool EndsAsAnIndex(FILE* file)
+{
+    const size_t endLength = sizeof kIndexEnd - 1;
+    char end[sizeof kIndexEnd];
+    bool ends = fseek(file, -static_cast<long>(endLength), SEEK_END) == 0 && fread(end, 1, endLength, file) == endLength &&
+                memcmp(end, kIndexEnd, endLength) == 0;
+    rewind(file);
+    return ends;
+}
+
 // Calls take(line) for each line of the file at path, without its line end,
 // until take gives false. Lines too long to be the index's own are passed
-// over. False when the file cannot be read.
+// over. False when the file cannot be read; *torn when it does not end as
+// an index of ours: it was cut short.
 template <typename Take>
-bool ForEachLine(const char* path, Take take)
+bool ForEachLine(const char* path, bool* torn, Take take)
 {
-    if (PlatformPathKind(path) != kPathFile)
-        return false;  // nor waits on a pipe
-    FILE* file = PlatformOpenFile(path, "rb");
+    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
     if (file == nullptr)
         return false;
+    *torn = !EndsAsAnIndex(file);
     try {
         char block[kReadBlockSize];
         std::string line;
@@ -225,9 +238,7 @@ void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& belo
 
 int ReadIndexPageCount(const char* path)
 {
-    if (PlatformPathKind(path) != kPathFile)
-        return kNoIndex;  // nor waits on a pipe
-    FILE* file = PlatformOpenFile(path, "rb");
+    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
     if (file == nullptr)
         return kNoIndex;
     char head[kIndexHeadSize];
@@ -250,7 +261,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
     bool inSections = false;
     bool upRead = false;
     bool inFoldersBelow = false;
-    return ForEachLine(path, [&](std::string_view line) {
+    return ForEachLine(path, &tree->torn, [&](std::string_view line) {
         if (inFoldersBelow) {
             FolderBelow folder;
             bool below = false;

@@ -53,12 +53,14 @@ int ReadIndexPageCount(const char* path);
 struct EarlierTree {
     int levels = 0;
     std::vector<FolderBelow> below;  // with the page counts it showed, each path once
+    bool torn = false;               // it does not end as the program ends its indexes: cut short
 };
 
 // Reads the tree lines of the index at path; with upOnly, only as far as
 // the link up. Lines that are not the program's own are passed over, and a
 // folder path that would not stay below the folder is left out. False when
-// there is no index to read.
+// there is no index to read: nothing, or no plain file, or one through a
+// link. Of an index cut short, what it still holds whole is read.
 bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 
 // True when path, a folder's path from a folder above it, stays below that

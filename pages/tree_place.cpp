@@ -22,6 +22,7 @@ struct TreeFolder {
 struct TreeRun {
     std::string top;
     int topLevels;  // where the top stands in a tree it already belonged to; -1: no start page can be
+    bool topTorn;   // its earlier index was cut short: the top's run tells
     std::vector<TreeFolder> folders;  // below the top, in walk order
 };
 
@@ -49,15 +50,17 @@ int PagesOf(TreeFolder* folder)
 // Where the top of a tree stands: below the top of a tree it belongs to,
 // as its earlier index says, while that start page is there; a top of its
 // own else. -1 when its output folder is blocked by a file, so that no
-// start page can be written.
-int TopLevels(const std::string& top)
+// start page can be written. *torn when that index was cut short.
+int TopLevels(const std::string& top, bool* torn)
 {
     PathKind kind = PlatformPathKind(OutputFolderOf(top).c_str());
     if (kind == kPathFile || kind == kPathOther)
         return -1;
     EarlierTree earlier;
     std::string above;
-    if (!ReadEarlierTree(IndexPathOf(top).c_str(), true, &earlier) || earlier.levels <= 0 ||
+    bool read = ReadEarlierTree(IndexPathOf(top).c_str(), true, &earlier);
+    *torn = read && earlier.torn;
+    if (!read || earlier.levels <= 0 ||
         !FolderAbove(top, earlier.levels, &above) || PlatformPathKind(IndexPathOf(above).c_str()) != kPathFile)
         return 0;
     return earlier.levels;
@@ -70,6 +73,8 @@ TreePlace PlaceInRun(TreeRun* run, long position)
 {
     const std::string& folder = position < 0 ? run->top : run->folders[static_cast<size_t>(position)].folder;
     TreePlace place;
+    if (position < 0 && run->topTorn)
+        NoteIndexTorn(IndexPathOf(folder));
     std::string path;
     if (run->topLevels >= 0)
         place.levels = run->topLevels + (position < 0 || !PathFrom(run->top, folder, &path) ? 0 : CountParts(path));
@@ -94,6 +99,8 @@ TreePlace PlaceFromEarlierIndex(const char* folder)
     EarlierTree earlier;
     if (!ReadEarlierTree(IndexPathOf(folder).c_str(), false, &earlier))
         return place;
+    if (earlier.torn)
+        NoteIndexTorn(IndexPathOf(folder));  // what it still holds whole is kept
     std::string above;
     if (earlier.levels > 0 && FolderAbove(folder, earlier.levels, &above) &&
         PlatformPathKind(IndexPathOf(above).c_str()) == kPathFile)
@@ -132,7 +139,9 @@ bool StartTreeRuns(const std::vector<FolderTree>& trees)
     EndTreeRuns();
     try {
         for (const FolderTree& tree : trees) {
-            TreeRun run = {tree.top, TopLevels(tree.top), {}};
+            bool torn = false;
+            int levels = TopLevels(tree.top, &torn);
+            TreeRun run = {tree.top, levels, torn, {}};
             run.folders.reserve(tree.folders.size());
             for (const std::string& folder : tree.folders)
                 run.folders.push_back({folder, kNotLookedAt});

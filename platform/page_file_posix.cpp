@@ -1,49 +1,197 @@
-// POSIX side of the page files: open, write and close.
+// POSIX side of the output files: every file is made, checked and renamed
+// relative to the output folder's descriptor, and no link is ever followed,
+// so nothing can be swapped in between a check and what follows it.
 
 #include "platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 const size_t kNativePathSize = 4096;  // larger than any path the core builds
-const int kShareWaitMs = 2000;        // how long a page held by another run is waited for
+const int kShareWaitMs = 2000;        // how long a file held by another run is waited for
 const int kShareStepMs = 5;
+const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a number and kTemporaryEnd
+const char kTemporaryEnd[] = ".tmp";
+const int kTemporaryTries = 100;  // names taken by leftovers of an earlier process of the same id
+
+std::atomic<unsigned> g_temporaries;  // made by this process so far: the next name's number
+
+// Copies path into out with every backslash turned into a slash; false when
+// it does not fit.
+bool ToNativePath(const char* path, char* out, size_t outSize)
+{
+    size_t length = strlen(path);
+    if (length >= outSize)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = path[i] == '\\' ? '/' : path[i];
+    out[length] = '\0';
+    return true;
+}
+
+int FolderDescriptor(const PlatformFolder* folder) { return static_cast<int>(folder->handle); }
+
+// When the process started, in the system's ticks since it booted; 0 when
+// it is not running, or the system does not say (no /proc).
+unsigned long long StartOfProcess(long process)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%ld/stat", process);
+    FILE* stat = fopen(path, "rb");
+    if (stat == nullptr)
+        return 0;
+    char line[1024];
+    size_t got = fread(line, 1, sizeof line - 1, stat);
+    fclose(stat);
+    line[got] = '\0';
+    // The start time is the 20th field behind the name, which ends at the
+    // last ')' and may hold anything before it.
+    const char* field = strrchr(line, ')');
+    for (int i = 0; field != nullptr && i < 20; ++i)
+        field = strchr(field + 1, ' ');
+    return field != nullptr ? strtoull(field + 1, nullptr, 10) : 0;
+}
+
+// The process id and start in a temporary's name; false when the name is
+// none of ours.
+bool MakerOfTemporary(const char* name, long* process, unsigned long long* start)
+{
+    size_t startLength = strlen(kTemporaryStart);
+    if (strncmp(name, kTemporaryStart, startLength) != 0)
+        return false;
+    char* end = nullptr;
+    *process = strtol(name + startLength, &end, 10);
+    if (end == name + startLength || *end != '-' || *process <= 0)
+        return false;
+    const char* at = end + 1;
+    *start = strtoull(at, &end, 16);
+    if (end == at || *end != '-')
+        return false;
+    at = end + 1;
+    strtoul(at, &end, 10);
+    return end != at && strcmp(end, kTemporaryEnd) == 0;
+}
+
+unsigned long long OwnStart()
+{
+    static const unsigned long long started = StartOfProcess(static_cast<long>(getpid()));
+    return started;
+}
+
+// True when the process that made a temporary is running no more.
+bool MakerIsGone(long process, unsigned long long start)
+{
+    if (process == static_cast<long>(getpid()))
+        return start != OwnStart();  // an earlier process that had this id
+    if (kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH)
+        return true;
+    unsigned long long now = StartOfProcess(process);
+    return now != 0 && now != start;  // another process has the id now
+}
+
+// Takes the lock that a run writing the file holds, waiting a little for
+// another run to let go of it; false when it does not.
+bool LockForReplacing(int fd)
+{
+    for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kShareStepMs) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kShareWaitMs)
+            return false;
+        usleep(kShareStepMs * 1000);
+    }
+    return true;
+}
 
 }  // namespace
 
-PlatformFile PlatformCreateFile(const char* path)
+FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
 {
+    PlatformCloseOutputFolder(folder);
     char native[kNativePathSize];
-    size_t length = strlen(path);
-    if (length >= sizeof native)
-        return kNoPlatformFile;
-    for (size_t i = 0; i <= length; ++i)
-        native[i] = path[i] == '\\' ? '/' : path[i];
-    // As on Windows, no one else writes the file while this program does:
-    // it is emptied only once this program holds it alone. A file that
-    // another run holds is waited for a little, then given up.
-    int fd = open(native, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0)
-        return kNoPlatformFile;
-    for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kShareStepMs) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kShareWaitMs) {
-            close(fd);
-            return kNoPlatformFile;
-        }
-        usleep(kShareStepMs * 1000);
+    if (strlen(path) >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
+        return kFolderMissing;
+    if (make)
+        (void)mkdir(native, 0777);  // there already is the usual case
+    int fd = open(native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        struct stat info;
+        if (lstat(native, &info) != 0)
+            return kFolderMissing;
+        return S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
     }
-    // What else than a plain file a page's name may lead to cannot be
-    // emptied, and takes its bytes as it will, as it would with O_TRUNC.
-    if (ftruncate(fd, 0) != 0 && errno != EINVAL) {
+    folder->handle = fd;
+    memcpy(folder->path, path, strlen(path) + 1);
+    return kFolderOpened;
+}
+
+void PlatformCloseOutputFolder(PlatformFolder* folder)
+{
+    if (folder->handle >= 0)
+        close(FolderDescriptor(folder));
+    folder->handle = -1;
+    folder->path[0] = '\0';
+}
+
+PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
+{
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        snprintf(name, sizeof name, "%s%ld-%llx-%u%s", kTemporaryStart, static_cast<long>(getpid()), OwnStart(),
+                 g_temporaries++, kTemporaryEnd);
+        int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    name[0] = '\0';
+    return kNoPlatformFile;
+}
+
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+{
+    int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : kNoPlatformFile;
+}
+
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
+{
+    *refused = kPutFailed;
+    // Never follows a link, never waits on a pipe.
+    int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat info;
+    if (fd < 0) {
+        if (errno == ELOOP)
+            *refused = kPutNameIsLink;
+        else if (errno == EISDIR)
+            *refused = kPutNameIsFolder;
+        else if (errno == ENXIO)
+            *refused = kPutNameIsSpecial;  // a pipe that no one reads
+        return kNoPlatformFile;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        *refused = kPutNameIsSpecial;
         close(fd);
         return kNoPlatformFile;
     }
+    // Emptied only once this program holds it alone.
+    if (!LockForReplacing(fd) || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return kNoPlatformFile;
+    }
+    int flags = fcntl(fd, F_GETFL);
+    (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    *refused = kPutInPlace;
     return fd;
 }
 
@@ -64,4 +212,93 @@ bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 bool PlatformCloseFile(PlatformFile file)
 {
     return close(static_cast<int>(file)) == 0;
+}
+
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+{
+    int at = FolderDescriptor(folder);
+    // A name that nothing holds yet is taken in one step, which fails when
+    // anything stands there: only a name taken is looked at.
+    if (renameat2(at, temporary, at, name, RENAME_NOREPLACE) == 0)
+        return kPutInPlace;
+    struct stat info;
+    PutOutcome outcome = kPutFailed;
+    int held = -1;  // the file being replaced, locked as a run that writes it holds it
+    if (fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        outcome = errno == ENOENT ? kPutInPlace : kPutFailed;
+    } else if (S_ISLNK(info.st_mode)) {
+        outcome = kPutNameIsLink;
+    } else if (S_ISDIR(info.st_mode)) {
+        outcome = kPutNameIsFolder;
+    } else if (!S_ISREG(info.st_mode)) {
+        outcome = kPutNameIsSpecial;
+    } else {
+        // Never waits on a pipe swapped in since the look.
+        held = openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        outcome = held >= 0 && fstat(held, &info) == 0 && S_ISREG(info.st_mode) && LockForReplacing(held)
+                      ? kPutInPlace
+                      : kPutFailed;
+    }
+    // The rename replaces whatever the name is by then, never what it leads to.
+    if (outcome == kPutInPlace && renameat(at, temporary, at, name) != 0)
+        outcome = kPutFailed;
+    if (held >= 0)
+        close(held);
+    if (outcome != kPutInPlace)
+        (void)unlinkat(at, temporary, 0);
+    return outcome;
+}
+
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+{
+    (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
+}
+
+void PlatformRemoveLeftovers(const PlatformFolder* folder)
+{
+    int listed = dup(FolderDescriptor(folder));
+    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (listing == nullptr) {
+        if (listed >= 0)
+            close(listed);
+        return;
+    }
+    rewinddir(listing);
+    while (const dirent* entry = readdir(listing)) {
+        long process = 0;
+        unsigned long long start = 0;
+        struct stat info;
+        if (!MakerOfTemporary(entry->d_name, &process, &start) || !MakerIsGone(process, start))
+            continue;  // none of ours, or its process may still be writing it
+        if (fstatat(FolderDescriptor(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            (void)unlinkat(FolderDescriptor(folder), entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
+FILE* PlatformOpenPlainFile(const char* path)
+{
+    char native[kNativePathSize];
+    if (!ToNativePath(path, native, sizeof native))
+        return nullptr;
+    char* slash = strrchr(native, '/');
+    int folder = AT_FDCWD;
+    const char* name = native;
+    if (slash != nullptr) {
+        *slash = '\0';
+        folder = open(slash == native ? "/" : native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            return nullptr;
+        name = slash + 1;
+    }
+    int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (folder != AT_FDCWD)
+        close(folder);
+    struct stat info;
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr)
+        close(fd);
+    return file;
 }

@@ -1,27 +1,307 @@
-// Win32 side of the page files: CreateFile, WriteFile and CloseHandle.
+// Win32 side of the output files. A link or junction shows in a file's
+// attributes as a reparse point, and is opened as itself
+// (FILE_FLAG_OPEN_REPARSE_POINT), never followed. Wine shows a Unix symbolic
+// link to a file with the attributes of a plain file, but the final path of
+// the opened handle tells where it leads: every file this side opens must be
+// where its name says, in the output folder.
+//
+// Each system call on a path is made in one function below (OpenPath,
+// AttributesOf, RenameOver, RemovePath; the listing of leftovers), so that
+// what paths need before the system takes them is done in one place.
 
 #include "platform.h"
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-const DWORD kShareWaitMs = 2000;  // how long a page held by another program is waited for
+const DWORD kShareWaitMs = 2000;  // how long a file held by another program is waited for
 const DWORD kShareStepMs = 5;
+const size_t kFilePathSize = kPlatformFolderPathSize + MAX_PATH;  // a folder and a name in it
+const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a number and kTemporaryEnd
+const char kTemporaryEnd[] = ".tmp";
+const int kTemporaryTries = 100;  // names taken by leftovers of an earlier process of the same id
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+volatile LONG g_temporaries;  // made by this process so far: the next name's number
+
+HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+{
+    return CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+}
+
+DWORD AttributesOf(const char* path)
+{
+    return GetFileAttributesA(path);
+}
+
+// Renames from to to, over a file there when replace; fails when anything
+// is there else.
+bool RenameOver(const char* from, const char* to, bool replace)
+{
+    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+}
+
+bool RemovePath(const char* path)
+{
+    return DeleteFileA(path) != FALSE;
+}
+
+// folder's path, a backslash and name, into path; false when it does not fit.
+bool JoinPath(const char* folder, const char* name, char (&path)[kFilePathSize])
+{
+    int length = snprintf(path, sizeof path, "%s\\%s", folder, name);
+    return length > 0 && static_cast<size_t>(length) < sizeof path;
+}
+
+// Where the system says the opened handle is, into real; false when it
+// cannot say.
+bool FinalPathOf(HANDLE handle, char* real, size_t size)
+{
+    DWORD length = GetFinalPathNameByHandleA(handle, real, static_cast<DWORD>(size), FILE_NAME_NORMALIZED);
+    return length > 0 && length < size;
+}
+
+// True when the final path of handle is the entry name of the folder whose
+// final path is folderReal, letter case aside; the entry's name as the disk
+// spells it into spelt, when asked for.
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH] = nullptr)
+{
+    char real[kFilePathSize];
+    char expected[kFilePathSize];
+    if (!FinalPathOf(handle, real, sizeof real))
+        return false;
+    size_t length = strlen(folderReal);
+    bool root = length > 0 && folderReal[length - 1] == '\\';
+    int made = snprintf(expected, sizeof expected, root ? "%s%s" : "%s\\%s", folderReal, name);
+    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || lstrcmpiA(real, expected) != 0)
+        return false;
+    if (spelt != nullptr)
+        snprintf(*spelt, sizeof *spelt, "%s", real + (length + (root ? 0 : 1)));
+    return true;
+}
+
+// The folder that holds the entry at path, and its name, split at the last
+// separator; false when path has no folder part.
+bool SplitPath(const char* path, char (&parent)[kFilePathSize], const char** name)
+{
+    const char* last = strrchr(path, '\\');
+    const char* slash = strrchr(path, '/');
+    if (slash != nullptr && (last == nullptr || slash > last))
+        last = slash;
+    size_t length = last != nullptr ? static_cast<size_t>(last - path) : 0;
+    if (last == nullptr || length + 2 > sizeof parent)
+        return false;
+    memcpy(parent, path, length);
+    parent[length] = '\0';
+    if (length == 0 || parent[length - 1] == ':')
+        memcpy(parent + length, "\\", 2);  // a root: "C:\", or Wine's "/"
+    *name = last + 1;
+    return true;
+}
+
+// The final path of the folder at path, following whatever leads there (the
+// folders above the output folder are the user's to choose); false when it
+// cannot be opened.
+bool FinalPathOfFolder(const char* path, char* real, size_t size)
+{
+    HANDLE folder = OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (folder == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = FinalPathOf(folder, real, size);
+    CloseHandle(folder);
+    return known;
+}
+
+// When the process started, as the system counts time; 0 when it cannot
+// be asked.
+unsigned long long StartOfProcess(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The process id and start in a temporary's name; false when the name is
+// none of ours.
+bool MakerOfTemporary(const char* name, DWORD* process, unsigned long long* start)
+{
+    size_t startLength = strlen(kTemporaryStart);
+    if (_strnicmp(name, kTemporaryStart, startLength) != 0)
+        return false;
+    char* end = nullptr;
+    unsigned long id = strtoul(name + startLength, &end, 10);
+    if (end == name + startLength || *end != '-' || id == 0)
+        return false;
+    const char* at = end + 1;
+    *start = strtoull(at, &end, 16);
+    if (end == at || *end != '-')
+        return false;
+    at = end + 1;
+    strtoul(at, &end, 10);
+    *process = static_cast<DWORD>(id);
+    return end != at && _stricmp(end, kTemporaryEnd) == 0;
+}
+
+unsigned long long OwnStart()
+{
+    static const unsigned long long started = StartOfProcess(GetCurrentProcess());
+    return started;
+}
+
+// True when the process that made a temporary is running no more: no
+// process has its id, or the one that has it started at another time.
+bool MakerIsGone(DWORD process, unsigned long long start)
+{
+    if (process == GetCurrentProcessId())
+        return start != OwnStart();  // an earlier process that had this id
+    HANDLE running = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (running == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process; else it may be another user's
+    unsigned long long now = StartOfProcess(running);
+    bool gone = WaitForSingleObject(running, 0) == WAIT_OBJECT_0 || (now != 0 && now != start);
+    CloseHandle(running);
+    return gone;
+}
+
+bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+// The plain file of folder at path (named name there), opened to be replaced
+// once another program lets go of it, and its name as the disk spells it
+// into spelt; what stands there when it is no plain file of the folder.
+PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[MAX_PATH])
+{
+    for (DWORD waited = 0;; waited += kShareStepMs) {
+        HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (file != INVALID_HANDLE_VALUE) {
+            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                ? kPutNameIsSpecial
+                                 : !IsEntryOf(file, folder->real, name, &spelt) ? kPutNameIsLink
+                                                                                   : kPutInPlace;
+            CloseHandle(file);
+            return outcome;
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= kShareWaitMs)
+            return kPutFailed;
+        Sleep(kShareStepMs);
+    }
+}
 
 }  // namespace
 
-PlatformFile PlatformCreateFile(const char* path)
+FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
 {
-    // No one else may write the file while this program does: two runs over
-    // one folder at once (a parallel build, files dropped twice) would each
-    // write over the other's bytes and leave pages made of both. A file that
-    // another program has open is waited for a little, then given up.
-    for (DWORD waited = 0;; waited += kShareStepMs) {
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    PlatformCloseOutputFolder(folder);
+    char parent[kFilePathSize];
+    const char* name = nullptr;
+    if (strlen(path) >= sizeof folder->path || !SplitPath(path, parent, &name))
+        return kFolderMissing;
+    if (make)
+        (void)CreateDirectoryA(path, nullptr);  // there already is the usual case
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return kFolderIsLink;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kFolderNotFolder;
+    HANDLE opened = OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (opened == INVALID_HANDLE_VALUE)
+        return kFolderMissing;
+    // A link that the attributes do not show still leads elsewhere.
+    char parentReal[kFilePathSize];
+    if (!FinalPathOfFolder(parent, parentReal, sizeof parentReal) || !IsEntryOf(opened, parentReal, name) ||
+        !FinalPathOf(opened, folder->real, sizeof folder->real)) {
+        CloseHandle(opened);
+        return kFolderIsLink;
+    }
+    folder->handle = reinterpret_cast<intptr_t>(opened);
+    memcpy(folder->path, path, strlen(path) + 1);
+    return kFolderOpened;
+}
+
+void PlatformCloseOutputFolder(PlatformFolder* folder)
+{
+    if (folder->handle != -1)
+        CloseHandle(reinterpret_cast<HANDLE>(folder->handle));
+    folder->handle = -1;
+    folder->path[0] = '\0';
+    folder->real[0] = '\0';
+}
+
+PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
+{
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        snprintf(name, sizeof name, "%s%lu-%llx-%ld%s", kTemporaryStart, GetCurrentProcessId(), OwnStart(),
+                 InterlockedIncrement(&g_temporaries), kTemporaryEnd);
+        char path[kFilePathSize];
+        if (!JoinPath(folder->path, name, path))
+            break;
+        // A new file never opens what stands there already. Its name is
+        // this process's own in any letter case: looked up as it is spelt
+        // (Wine would otherwise read the whole folder to find that no
+        // other spelling is there).
+        HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_POSIX_SEMANTICS);
         if (file != INVALID_HANDLE_VALUE)
             return reinterpret_cast<PlatformFile>(file);
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    name[0] = '\0';
+    return kNoPlatformFile;
+}
+
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+{
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path))
+        return kNoPlatformFile;
+    // A new file never opens what stands there already, link or not.
+    HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
+}
+
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
+{
+    *refused = kPutFailed;
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path))
+        return kNoPlatformFile;
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_INVALID_PARAMETER)
+        *refused = kPutNameIsSpecial;  // Wine: a pipe, a device
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        *refused = kPutNameIsLink;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        *refused = kPutNameIsFolder;
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE))
+        *refused = kPutNameIsSpecial;
+    if (*refused != kPutFailed)
+        return kNoPlatformFile;
+    for (DWORD waited = 0;; waited += kShareStepMs) {
+        // Opened as it stands, and emptied only once it is known to be a
+        // plain file of the folder.
+        HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (file != INVALID_HANDLE_VALUE) {
+            *refused = GetFileType(file) != FILE_TYPE_DISK           ? kPutNameIsSpecial
+                       : !IsEntryOf(file, folder->real, name)     ? kPutNameIsLink
+                       : !SetEndOfFile(file)                      ? kPutFailed
+                                                                    : kPutInPlace;
+            if (*refused == kPutInPlace)
+                return reinterpret_cast<PlatformFile>(file);
+            CloseHandle(file);
+            return kNoPlatformFile;
+        }
         if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= kShareWaitMs)
             return kNoPlatformFile;
         Sleep(kShareStepMs);
@@ -45,4 +325,121 @@ bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 bool PlatformCloseFile(PlatformFile file)
 {
     return CloseHandle(reinterpret_cast<HANDLE>(file)) != FALSE;
+}
+
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+{
+    char from[kFilePathSize];
+    char to[kFilePathSize];
+    if (!JoinPath(folder->path, temporary, from))
+        return kPutFailed;
+    if (!JoinPath(folder->path, name, to)) {
+        (void)RemovePath(from);
+        return kPutFailed;
+    }
+    // A name that nothing holds yet is taken in one step, which fails when
+    // anything stands there: only a name taken is looked at.
+    if (RenameOver(from, to, false))
+        return kPutInPlace;
+    PutOutcome outcome = kPutFailed;
+    DWORD attributes = AttributesOf(to);
+    char spelt[MAX_PATH];
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Wine says so of a pipe or a device; a file gone since is the
+        // rename's to find.
+        outcome = GetLastError() == ERROR_INVALID_PARAMETER ? kPutNameIsSpecial : kPutFailed;
+    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        outcome = kPutNameIsLink;
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        outcome = kPutNameIsFolder;
+    } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+        outcome = kPutNameIsSpecial;
+    } else {
+        // The file keeps the spelling it has: the index links it so.
+        outcome = CheckReplaced(folder, to, name, spelt);
+        if (outcome == kPutInPlace && !JoinPath(folder->path, spelt, to))
+            outcome = kPutFailed;
+    }
+    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to, true); waited += kShareStepMs) {
+        if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs)
+            outcome = kPutFailed;
+        else
+            Sleep(kShareStepMs);
+    }
+    if (outcome != kPutInPlace)
+        (void)RemovePath(from);
+    return outcome;
+}
+
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+{
+    char path[kFilePathSize];
+    if (JoinPath(folder->path, name, path))
+        (void)RemovePath(path);  // gone already is as good
+}
+
+void PlatformRemoveLeftovers(const PlatformFolder* folder)
+{
+    char pattern[kFilePathSize];
+    char wildcard[sizeof kTemporaryStart + 8];
+    snprintf(wildcard, sizeof wildcard, "%s*%s", kTemporaryStart, kTemporaryEnd);
+    if (!JoinPath(folder->path, wildcard, pattern))
+        return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        DWORD process = 0;
+        unsigned long long start = 0;
+        char path[kFilePathSize];
+        if (!MakerOfTemporary(found.cFileName, &process, &start) ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            continue;  // none of ours
+        if (MakerIsGone(process, start) && JoinPath(folder->path, found.cFileName, path))
+            (void)RemovePath(path);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+FILE* PlatformOpenPlainFile(const char* path)
+{
+    char parent[kFilePathSize];
+    const char* name = nullptr;
+    if (!SplitPath(path, parent, &name))
+        return nullptr;
+    DWORD attributes = AttributesOf(path);
+    DWORD parentAttributes = AttributesOf(parent);
+    DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & notPlain) ||
+        parentAttributes == INVALID_FILE_ATTRIBUTES || (parentAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return nullptr;
+    HANDLE file = OpenPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // The folder's own place, its links above followed, and the file must
+    // be in it under its name.
+    char parentReal[kFilePathSize];
+    char grand[kFilePathSize];
+    const char* parentName = nullptr;
+    char grandReal[kFilePathSize];
+    HANDLE folder = OpenPath(parent, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    bool inPlace = folder != INVALID_HANDLE_VALUE && FinalPathOf(folder, parentReal, sizeof parentReal) &&
+                   IsEntryOf(file, parentReal, name) && GetFileType(file) == FILE_TYPE_DISK;
+    if (inPlace && SplitPath(parent, grand, &parentName) && *parentName != '\0' &&
+        FinalPathOfFolder(grand, grandReal, sizeof grandReal))
+        inPlace = IsEntryOf(folder, grandReal, parentName);
+    if (folder != INVALID_HANDLE_VALUE)
+        CloseHandle(folder);
+    int fd = inPlace ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY) : -1;
+    if (fd < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr)
+        _close(fd);
+    return stream;
 }

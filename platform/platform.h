@@ -17,9 +17,6 @@ bool PlatformCreateFolder(const char* path);
 // truncate. Null when the file cannot be opened.
 FILE* PlatformOpenFile(const char* path, const char* mode);
 
-// Removes a file; false when it could not be removed.
-bool PlatformRemoveFile(const char* path);
-
 // How the file system compares names, byte by byte: for each byte the one
 // it stands for when names are compared (a letter's lower-case form where
 // letter case is ignored, any other byte itself), and which bytes begin a
@@ -67,24 +64,93 @@ struct FolderEntry {
 // false when the folder cannot be listed.
 bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries);
 
-// Page files are made with the system's own calls rather than the runtime's
-// streams, whose open takes one lock for the whole process on Windows, so
-// that threads writing pages would only take turns. The calls live in
-// files of their own (platform/page_file_*.cpp), so that a test's own seam
-// need not bring them.
+// Output files (pages, indexes) are made with the system's own calls rather
+// than the runtime's streams, whose open takes one lock for the whole process
+// on Windows, so that threads writing pages would only take turns. The calls
+// live in files of their own (platform/page_file_*.cpp), so that a test's own
+// seam need not bring them.
+//
+// What a run promises the user: it writes nothing through a link, a junction
+// or any other reparse point, and every file it puts in place is whole. A
+// file is written as a temporary beside it and then put in place with one
+// rename over the old file, so a reader sees the old file or the new one.
 typedef intptr_t PlatformFile;       // a file open for writing
 const PlatformFile kNoPlatformFile = -1;
 
-// Creates path, or empties it when it is there, for writing, with no one
-// else writing it until it is closed; kNoPlatformFile when it cannot be
-// opened. A file that another program is writing is waited for a short,
-// bounded time.
-PlatformFile PlatformCreateFile(const char* path);
+const size_t kPlatformFolderPathSize = 2112;  // an output folder's path and its NUL, with room to spare
+const size_t kTemporaryNameSize = 64;         // a temporary's name and its NUL
+
+// An output folder, checked and opened once for the files written into it.
+// It holds no memory of the heap, so that writer threads need none.
+struct PlatformFolder {
+    intptr_t handle = -1;                    // natively its descriptor, on Windows a handle of it; -1: not open
+    char path[kPlatformFolderPathSize] = {};  // as the core spells it, without a trailing separator
+    char real[kPlatformFolderPathSize] = {};  // Windows: where the system says the opened folder is
+};
+
+enum FolderOpening {
+    kFolderOpened,
+    kFolderMissing,    // not there, and could not be made
+    kFolderIsLink,     // a link, a junction or another reparse point: nothing is written into it
+    kFolderNotFolder,  // a file or a device where the folder would go
+};
+
+// Opens the output folder at path for writing into, making it first when
+// make. A link or junction is never opened. The folder must be closed.
+FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder);
+void PlatformCloseOutputFolder(PlatformFolder* folder);
+
+enum PutOutcome {
+    kPutInPlace,
+    kPutFailed,          // the rename failed, or another program held the file past a short wait
+    kPutNameIsLink,      // the name is taken by a link or junction, left as it is
+    kPutNameIsFolder,    // by a folder
+    kPutNameIsSpecial,   // by a pipe, a device or the like
+};
+
+// Creates a new temporary file in folder, for writing, and gives its name.
+// Its name never ends in .htm or .html, and carries this process's id and
+// the time it started, so that a later run can tell when the process that
+// made it is gone, even once its id is another's (Wine gives a restarted
+// server's processes the same ids again).
+PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize]);
+
+// Creates the file name in folder, for writing, when nothing at all stands
+// there (no file, link, folder or pipe of any letter case); kNoPlatformFile
+// else.
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
+
+// Opens the plain file name of folder to write it anew in place, made when
+// missing and emptied once held: for a folder so deep that no temporary's
+// path fits the system's limit. A name taken by anything but a plain file of
+// the folder is left as it is, *refused telling what holds it; a file that
+// another program holds is waited for a short, bounded time.
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused);
 
 // Writes all of bytes; false when they did not all reach the file.
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);
 
 // Closes the file; false when the system reports that writing it failed.
 bool PlatformCloseFile(PlatformFile file);
+
+
+// Puts the closed temporary of folder in place as the file name, over the
+// file of that name, in one rename. A file there keeps the name's spelling
+// on disk (where letter case is ignored), so that links to it stay right.
+// A file that another program holds open is waited for a short, bounded
+// time. Whatever the outcome, the temporary is gone afterwards.
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name);
+
+// Removes a file of folder that this process made: a temporary, or a new
+// file that did not reach the disk whole.
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name);
+
+// Removes the temporaries in folder that processes no longer running left
+// behind (a run that was killed); nothing else.
+void PlatformRemoveLeftovers(const PlatformFolder* folder);
+
+// Opens path for reading only when it is a plain file, and neither it nor
+// its folder is a link, a junction, a pipe or a device; null else.
+FILE* PlatformOpenPlainFile(const char* path);
 
 #endif

@@ -53,14 +53,6 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     return file;
 }
 
-bool PlatformRemoveFile(const char* path)
-{
-    char native[kNativePathSize];
-    if (!ToNativePath(path, native, sizeof native))
-        return false;
-    return remove(native) == 0;
-}
-
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
     // Names are bytes here, compared as they are.

@@ -31,11 +31,6 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     return file;
 }
 
-bool PlatformRemoveFile(const char* path)
-{
-    return DeleteFileA(path) != FALSE;
-}
-
 namespace {
 
 // The byte that the system's upper-case rule makes of single in the ANSI

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 const char kOutputFolderName[] = "Brindlewright";
 
@@ -12,10 +13,11 @@ bool g_tagsFound;
 int g_filesNotScanned;
 int g_pagesTried;
 int g_pagesFailed;
-bool g_outputFolderMade;
+bool g_outputFolderRefused;
 std::vector<FileNotRead> g_unreadFiles;
 std::vector<std::string> g_unwrittenPages;
 std::vector<PageReplaced> g_replacedPages;
+std::vector<std::string> g_tornIndexes;
 
 namespace {
 
@@ -35,6 +37,26 @@ void Keep(std::vector<Item>* items, Make make)
     }
 }
 
+// What the report adds to a path not written, for the reason.
+std::string ReasonText(NotWrittenReason reason)
+{
+    switch (reason) {
+    case kNameIsLink: return " (a link)";
+    case kNameIsFolder: return " (a folder)";
+    case kNameIsSpecial: return " (a pipe or a device)";
+    default: return std::string();
+    }
+}
+
+// The report's one line for an output folder that is a link: its pages and
+// its index are not written.
+std::string RefusedFolderLine()
+{
+    std::string folder = OutputFolderPath();
+    folder.pop_back();  // its trailing backslash
+    return folder + " (a link)";
+}
+
 template <typename Item>
 void Append(std::vector<Item>* to, const std::vector<Item>& items)
 {
@@ -50,10 +72,11 @@ void ClearRunState()
     g_filesNotScanned = 0;
     g_pagesTried = 0;
     g_pagesFailed = 0;
-    g_outputFolderMade = false;  // the run's first page makes it
+    g_outputFolderRefused = false;
     g_unreadFiles.clear();
     g_unwrittenPages.clear();
     g_replacedPages.clear();
+    g_tornIndexes.clear();
 }
 
 void NoteFileNotRead(std::string_view path, std::string_view reason)
@@ -70,11 +93,20 @@ std::string NameOfFileNotRead(const FileNotRead& file)
 
 bool UnreadFilesAllKept() { return g_unreadFiles.size() == static_cast<size_t>(g_filesNotScanned); }
 
-void NotePageNotWritten(const std::string& path)
+void NotePageNotWritten(const std::string& path, NotWrittenReason reason)
 {
     ++g_pagesFailed;
-    if (!path.empty())  // empty when memory ran out before its path was made
-        Keep(&g_unwrittenPages, [&] { return path; });
+    if (reason == kOutputFolderIsLink) {
+        if (!std::exchange(g_outputFolderRefused, true))
+            Keep(&g_unwrittenPages, [&] { return RefusedFolderLine(); });
+    } else if (!path.empty()) {  // empty when memory ran out before its path was made
+        Keep(&g_unwrittenPages, [&] { return path + ReasonText(reason); });
+    }
+}
+
+void NoteIndexTorn(const std::string& path)
+{
+    Keep(&g_tornIndexes, [&] { return path; });
 }
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
@@ -82,10 +114,15 @@ void NotePageReplaced(const std::string& path, const std::string& firstName, con
     Keep(&g_replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
-void NoteIndexNotWritten(RunTotals* totals, const char* fileName)
+void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReason reason)
 {
     ++totals->indexesNotWritten;
-    Keep(&totals->unwrittenIndexes, [&] { return OutputFolderPath() + fileName; });
+    if (reason == kOutputFolderIsLink) {
+        if (!std::exchange(g_outputFolderRefused, true))
+            Keep(&totals->unwrittenIndexes, [&] { return RefusedFolderLine(); });
+    } else {
+        Keep(&totals->unwrittenIndexes, [&] { return OutputFolderPath() + fileName + ReasonText(reason); });
+    }
 }
 
 void NoteStartPage(RunTotals* totals, const char* fileName)
@@ -111,6 +148,7 @@ void AddRunToTotals(RunTotals* totals)
     Append(&totals->unreadFiles, g_unreadFiles);
     Append(&totals->unwrittenPages, g_unwrittenPages);
     Append(&totals->replacedPages, g_replacedPages);
+    Append(&totals->tornIndexes, g_tornIndexes);
 }
 
 void AddTotals(RunTotals* totals, const RunTotals& more)
@@ -128,6 +166,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
     Append(&totals->replacedPages, more.replacedPages);
+    Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;
 }
@@ -140,7 +179,8 @@ void ClearStopRequest() { stopRequested.store(false); }
 
 bool SomethingFailed(const RunTotals& totals)
 {
-    return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0;
+    return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0 ||
+           !totals.tornIndexes.empty();
 }
 
 std::string OutputFolderPath()

@@ -34,10 +34,11 @@ extern bool g_tagsFound;         // a "@function" line was met in this run
 extern int g_filesNotScanned;    // chosen files this run could not scan
 extern int g_pagesTried;         // "@function" lines met in this run
 extern int g_pagesFailed;        // pages of this run that were not written
-extern bool g_outputFolderMade;  // the run's output folder is there
+extern bool g_outputFolderRefused;  // the output folder is a link: nothing goes into it, and the report names it once
 extern std::vector<FileNotRead> g_unreadFiles;    // in run order
 extern std::vector<std::string> g_unwrittenPages; // their paths, in run order
 extern std::vector<PageReplaced> g_replacedPages; // in page order
+extern std::vector<std::string> g_tornIndexes;   // earlier indexes the run read that were cut short
 
 // Forgets the counts and failures of the previous run.
 void ClearRunState();
@@ -53,8 +54,21 @@ std::string NameOfFileNotRead(const FileNotRead& file);
 // True when every file counted as not read is in the ledger.
 bool UnreadFilesAllKept();
 
-// A page that could not be written, by the path it was to have.
-void NotePageNotWritten(const std::string& path);
+// Why a page or an index was not written, when more is known than that.
+enum NotWrittenReason {
+    kNoReason,
+    kOutputFolderIsLink,    // the output folder is a link or junction
+    kNameIsLink,      // the file's name is taken by a link or junction
+    kNameIsFolder,    // by a folder
+    kNameIsSpecial,   // by a pipe, a device or the like
+};
+
+// A page that could not be written, by the path it was to have. Out of an
+// output folder that is a link, the folder alone is named, once.
+void NotePageNotWritten(const std::string& path, NotWrittenReason reason = kNoReason);
+
+// An earlier index, by its path, that the run read and found cut short.
+void NoteIndexTorn(const std::string& path);
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
 
@@ -70,7 +84,8 @@ struct RunTotals {
     std::vector<FileNotRead> unreadFiles;
     std::vector<std::string> unwrittenPages;
     int indexesNotWritten = 0;                  // index pages that should have been written
-    std::vector<std::string> unwrittenIndexes;  // their paths
+    std::vector<std::string> unwrittenIndexes;  // their paths, and why when that is known
+    std::vector<std::string> tornIndexes;       // earlier indexes found cut short
     std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
@@ -78,7 +93,7 @@ struct RunTotals {
 
 // The index page fileName of the current run's output folder should have
 // been written and was not.
-void NoteIndexNotWritten(RunTotals* totals, const char* fileName);
+void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReason reason = kNoReason);
 
 // The index page fileName of the current run's output folder is the start
 // page of a tree and was written.

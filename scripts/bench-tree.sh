@@ -7,14 +7,18 @@
 # there), side by side with the same run over a copy of the top's files in a
 # folder of no tree. Natively and with the shipped Brindlewright.exe under Wine;
 # medians of the rounds and the median of the rounds' own ratios, as
-# scripts/bench.sh prints them. The tree is generated under the build folder.
+# scripts/bench.sh prints them. Last, natively, /s over flat trees of 10,000,
+# 40,000 and 80,000 folders, each with one source without a tag: planning
+# must grow as the tree does, each doubling at most 2.2 times. The trees are
+# generated under the build folder.
 #
-#   scripts/bench-tree.sh [ROUNDS]     (default 7)
+#   scripts/bench-tree.sh [ROUNDS] [--flat]     (default 7; --flat: the flat trees alone)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/bench"
 wbuild="$root/build/bench-win32"
 rounds=${1:-7}
+flat_only=$([ "${2:-}" = --flat ] && echo true || echo false)
 cores=$(nproc)
 
 "$root/scripts/install-deps.sh"
@@ -31,6 +35,51 @@ corpora="$build/corpora"
 results="$build/tree-results"
 native="$build/brindlewright_native"
 source "$root/scripts/bench-lib.sh"
+
+# /s over flat trees natively, and what each doubling of the folders costs.
+flat_rows() {
+  local sizes=(10000 40000 80000) size round
+  for size in "${sizes[@]}"; do
+    local flat="$corpora/flat-$size"
+    if [ ! -f "$flat.made-by" ] || ! cmp -s "$flat.made-by" "$bin/bench_corpus"; then
+      echo "== Generating a flat tree of $size folders"
+      rm -rf "$flat"
+      mkdir -p "$flat"
+      "$bin/bench_corpus" flat "$flat" "$size" >/dev/null
+      cp "$bin/bench_corpus" "$flat.made-by"
+    fi
+    rm -f "$results/flat-$size"
+  done
+  echo "== $rounds rounds of /s over the flat trees"
+  for ((round = 1; round <= rounds; ++round)); do
+    for size in "${sizes[@]}"; do
+      settle
+      "$bin/bench_timed" "$results/flat-$size" "$native" /q /s "$corpora/flat-$size" >/dev/null || true
+    done
+  done
+  echo
+  echo "| flat tree, untagged folders | seconds   | per doubling | target    |"
+  echo "|-----------------------------|-----------|--------------|-----------|"
+  local previous="" previous_size=""
+  for size in "${sizes[@]}"; do
+    local seconds growth="-" target="-"
+    seconds=$(median "flat-$size" 1)
+    if [ -n "$previous" ]; then
+      growth=$(awk -v a="$seconds" -v b="$previous" -v n="$size" -v m="$previous_size" \
+               'BEGIN {printf "%.2f", exp(log(a / b) / (log(n / m) / log(2)))}')
+      target="<= 2.2 $(verdict "$growth" 2.2)"
+    fi
+    printf '| %27s | %9s | %12s | %-9s |\n' "$size" "$seconds" "$growth" "$target"
+    previous=$seconds
+    previous_size=$size
+  done
+}
+if $flat_only; then
+  rm -rf "$results"
+  mkdir -p "$results"
+  flat_rows
+  exit 0
+fi
 
 # The tree depends only on the generator: made again when it changes.
 tree="$corpora/tree/top"
@@ -112,4 +161,6 @@ for side in n w; do
 done
 echo
 echo "Last runs: $(tail -1 "$results/n-tree.out") (native /s); $(tail -1 "$results/w-tree.out") (Wine /s)"
+echo
+flat_rows
 echo "Load when done: $(uptime)"

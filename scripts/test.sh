@@ -95,6 +95,15 @@ stage_e2e() {
   "$root/tests/console/cmd-prompt.sh" "$build/win32" "$build/win32"
 }
 
+stage_safety() {
+  build_native
+  echo "== Links, pipes, case twins of two runs at once and killed runs: nothing outside the tree, whole or absent"
+  "$root/tests/safety/hostile-tree.sh" "$build/native"
+  build_win32
+  echo "== The same links, twins and killed runs with Brindlewright.exe under Wine"
+  "$root/tests/safety/hostile-tree.sh" --wine "$build/win32"
+}
+
 stage_release() {
   build_win32
   echo "== The release, made twice from two clones at two paths: the same bytes"
@@ -103,7 +112,7 @@ stage_release() {
   "$root/tests/release/shipped-exe.sh" "$build/win32" "$build/release-check/first/dist"
 }
 
-stages=(native browser sanitize tsan fuzz win32 wine-browser e2e release)
+stages=(native browser sanitize tsan fuzz win32 wine-browser safety e2e release)
 declare -A groups=([quick]="native win32")
 
 # ---- The stages asked for

@@ -54,17 +54,20 @@ void NoteNamesNotRead(const char* list, int folderLength, int offset, const char
 void StartRun()
 {
     ClearRunState();
+    ReleaseRunOutputFolder();
     StartPageIndex();
 }
 
 RunTotals FinishRun(const char* folder)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
-    IndexOutcome index = FinishPageIndex(folder);
+    NotWrittenReason problem = kNoReason;
+    IndexOutcome index = FinishPageIndex(folder, &problem);
+    ReleaseRunOutputFolder();
     RunTotals totals;
     AddRunToTotals(&totals);
     if (index == kIndexNotWritten)
-        NoteIndexNotWritten(&totals, kIndexFileName);
+        NoteIndexNotWritten(&totals, kIndexFileName, problem);
     else if (index == kIndexWritten && IsTreeTop(folder))
         NoteStartPage(&totals, kIndexFileName);
     return totals;

@@ -682,6 +682,27 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 
+// A rewrite that finds no room leaves the earlier page exactly as it was,
+// and no temporary behind.
+TEST_F(FaultTest, AFullDiskLeavesAnEarlierPageAsItWas)
+{
+    std::string why = MountSmallFileSystem(folder_, "256k");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    fs::create_directory(PathOf("cwd"));
+    const std::string earlier = "<html>an earlier run's page</html>";
+    fs::create_directory(PathOf("Brindlewright"));
+    WriteFileBytes(OutputPath("Big.html"), earlier);
+    WriteSource("a.c", "@function Small1\n@param p\n@function Big\n" + RemarksLargerThanTheRoomLeft() +
+                           "@function Small2\n@return r\n");
+    ASSERT_TRUE(FillAllBut(PathOf("filler"), 3 * 4096));
+
+    Run({"a.c"});
+    ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}", true);
+    EXPECT_EQ(earlier, ReadFileBytes(OutputPath("Big.html")));
+    EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
+}
+
 TEST_F(FaultTest, AFullDiskThatLeavesNoRoomForTheIndexIsTold)
 {
     std::string why = MountSmallFileSystem(folder_, "256k");

@@ -1,6 +1,7 @@
 // The index when memory runs out: the run goes on and writes its pages, but
-// leaves no index, not even an earlier run's, since whatever index it could
-// write would miss pages.
+// writes no index, since whatever index it could write would miss pages; an
+// earlier run's index is left as it was, since a run deletes only what it
+// made.
 //
 // This file replaces its test program's operator new (or, under
 // ThreadSanitizer, whose runtime defines it, wraps it), so that a test can
@@ -159,7 +160,7 @@ protected:
     std::string complete_;  // the index of a run with memory to spare
 };
 
-TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
+TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesTheEarlierIndex)
 {
     ASSERT_NE(std::string::npos, complete_.find("Shared.html"));
     for (long allowed = 0;; ++allowed) {
@@ -178,12 +179,12 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAtAnyStepOfTheRecordLeavesNoIndex)
             EXPECT_EQ(0, totals.indexesNotWritten);
             break;
         }
-        EXPECT_FALSE(FileExists(OutputPath("index.htm")));
-        EXPECT_EQ(1, totals.indexesNotWritten) << "the user hears that there is no index";
+        EXPECT_EQ("stale", ReadFileBytes(OutputPath("index.htm"))) << "the earlier index is left as it was";
+        EXPECT_EQ(1, totals.indexesNotWritten) << "the user hears that there is no new index";
     }
 }
 
-TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
+TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesTheEarlierIndex)
 {
     PrepareRun();
     StartRun();
@@ -193,7 +194,7 @@ TEST_F(IndexMemoryTest, MemoryRunningOutAsTheIndexIsMadeLeavesNoIndex)
     EXPECT_TRUE(RestoreMemory());
 
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
-    EXPECT_FALSE(FileExists(OutputPath("index.htm")));
+    EXPECT_EQ("stale", ReadFileBytes(OutputPath("index.htm")));
     EXPECT_EQ(1, totals.indexesNotWritten);
 
     // The next run has memory again and writes the whole index.
@@ -249,8 +250,8 @@ TEST_F(PageWritersMemoryTest, EveryPageIsWholeOrCountedAsNotWritten)
 }
 
 // A start page when memory runs out at any step of making it: the run goes
-// on, and the start page is the whole one or none, and then told as an index
-// not written.
+// on, and the start page is the whole new one or the earlier one as it was,
+// and then told as an index not written.
 class StartPageMemoryTest : public TempFolderTest {};
 
 TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTold)
@@ -290,7 +291,7 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
                 EXPECT_EQ(complete, ReadFileBytes(top + "/Brindlewright/index.htm"));
             } else {
                 EXPECT_EQ(1, totals.indexesNotWritten);
-                EXPECT_FALSE(FileExists(top + "/Brindlewright/index.htm"));
+                EXPECT_EQ("stale", ReadFileBytes(top + "/Brindlewright/index.htm"));
             }
             if (!ranOut)
                 break;

@@ -247,7 +247,7 @@ TEST_F(PageIndexTest, AnIndexThatCannotBeWrittenIsToldAndThePagesStay)
     EXPECT_EQ(1, totals.pagesTried);
     EXPECT_EQ(0, totals.pagesFailed);
     EXPECT_EQ(1, totals.indexesNotWritten);
-    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\index.htm"}, totals.unwrittenIndexes);
+    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\index.htm (a folder)"}, totals.unwrittenIndexes);
     EXPECT_TRUE(SomethingFailed(totals));
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
 
@@ -436,7 +436,8 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         }
         for (size_t i = 0; atTheEnd && i < numbers.size(); ++i)
             RecordPageOutcome(numbers[i], kPages[i].opened, kPages[i].written);
-        FinishPageIndex(folder_.c_str());
+        NotWrittenReason problem;
+        FinishPageIndex(folder_.c_str(), &problem);
         EXPECT_EQ(expected, Index());
     }
 }

@@ -230,8 +230,10 @@ TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
 }
 
 #ifndef _WIN32
-// A file whose writes fail is a link to /dev/full, made natively.
-TEST_F(PageWritersTest, AWriteFailureInTheMiddleOfTheQueueFailsThatPageAlone)
+// A link among the pages' names fails that page alone, under writer threads
+// too, and is left as it is: nothing is written through it. The link to
+// /dev/full is made natively.
+TEST_F(PageWritersTest, ALinkInTheMiddleOfTheQueueFailsThatPageAlone)
 {
     WritersForRuns set(4);
     std::string source;
@@ -239,15 +241,16 @@ TEST_F(PageWritersTest, AWriteFailureInTheMiddleOfTheQueueFailsThatPageAlone)
         source += "@function P" + std::to_string(i) + "\n@param p\n";
     WriteSource("a.c", source);
     fs::create_directories(PathOf("Brindlewright"));
-    fs::create_symlink("/dev/full", OutputPath("P20.html"));  // opens, but takes no byte
+    fs::create_symlink("/dev/full", OutputPath("P20.html"));  // would open, but take no byte
     RunOver({"a.c"});
 
     EXPECT_EQ(40, g_pagesTried);
     EXPECT_EQ(1, g_pagesFailed);
-    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\P20.html"}, g_unwrittenPages);
+    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\P20.html (a link)"}, g_unwrittenPages);
     std::vector<std::string> files = ListFilesBelow(PathOf("Brindlewright"));
-    EXPECT_EQ(40u, files.size()) << "39 pages and the index; the cut page is removed";
-    EXPECT_FALSE(fs::is_symlink(OutputPath("P20.html")));
+    EXPECT_EQ(40u, files.size()) << "39 pages and the index, and no temporary left";
+    EXPECT_TRUE(fs::is_symlink(OutputPath("P20.html")));
+    EXPECT_EQ("/dev/full", fs::read_symlink(OutputPath("P20.html")).string());
     for (const auto& file : files)
         EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath(file)).find(kPageEnd)) << file;
     EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find("P20 (not written)"));

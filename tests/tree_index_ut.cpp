@@ -452,6 +452,54 @@ TEST_F(TreeTest, LaterRunsOfEveryKindKeepTheWayDown)
     }
 }
 
+// An earlier index cut short (a run killed as it wrote it, before indexes
+// were put in place whole) is told, and the new one keeps the folders it
+// still lists whole; a later /s over the top lists them all again.
+TEST_F(TreeTest, AnEarlierIndexCutShortIsToldAndKeepsWhatItStillHolds)
+{
+    static const struct {
+        const char* name;
+        double kept;             // of the start page's bytes
+        bool linksFirstFolder;   // what is left still lists the first folder below
+    } kCuts[] = {
+        {"cut to 60%", 0.6, true},
+        {"cut to nothing", 0.0, false},
+        {"its last line end gone", -2, true},
+    };
+    for (const auto& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        std::vector<TreeFile> files = {{"t.c", Tagged("T")}};
+        for (int i = 0; i < 10; ++i)
+            files.push_back({"lib" + std::to_string(i) + "/l.c", Tagged("L" + std::to_string(i))});
+        Make(files);
+        RunTree();
+        const std::string whole = StartPage();
+        size_t keep = c.kept < 0 ? whole.size() - 2 : static_cast<size_t>(static_cast<double>(whole.size()) * c.kept);
+        WriteFileBytes(Top() + "/Brindlewright/index.htm", whole.substr(0, keep));
+
+        RunTotals totals = RunSourcePlan(PlanSources({Top() + "/t.c"}, false));
+        const std::string path = FullPathOf(Top()) + "\\Brindlewright\\index.htm";
+        EXPECT_EQ(std::vector<std::string>{path}, totals.tornIndexes);
+        EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+        std::string report = ComposeReport(totals);
+        EXPECT_NE(std::string::npos,
+                  report.find("torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n"))
+            << report;
+        EXPECT_EQ(c.linksFirstFolder, StartPage().find(">lib0</a> (1 page)") != std::string::npos);
+        EXPECT_NE(std::string::npos, StartPage().find("<br></p>\r\n</body>\r\n</html>\r\n")) << "whole again";
+        // Every folder it still lists is one it could vouch for.
+        Crawl crawl = FollowStartPage(fs::path(Top()).lexically_normal());
+        EXPECT_TRUE(crawl.faults.empty());
+
+        // The next run over that file finds a whole index; /s lists all.
+        EXPECT_TRUE(RunSourcePlan(PlanSources({Top() + "/t.c"}, false)).tornIndexes.empty());
+        EXPECT_FALSE(SomethingFailed(RunTree()));
+        EXPECT_NE(std::string::npos, StartPage().find(">lib9</a> (1 page)"));
+        TearDown();
+        SetUp();
+    }
+}
+
 // /s over a folder that is already in a tree keeps it there: its indexes
 // still link up to the start page above, and its own index is the run's
 // start page, which lists the folders below it.

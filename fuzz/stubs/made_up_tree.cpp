@@ -60,7 +60,6 @@ const Tree& TheTree()
 // looks, and the target does not run the plan.
 bool PlatformCreateFolder(const char*) { FUZZ_CHECK(false); return false; }
 FILE* PlatformOpenFile(const char*, const char*) { FUZZ_CHECK(false); return nullptr; }
-bool PlatformRemoveFile(const char*) { FUZZ_CHECK(false); return false; }
 // Names as Windows compares them, ASCII letters in any case.
 void PlatformGetFileNameRules(FileNameRules* rules)
 {

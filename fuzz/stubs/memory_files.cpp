@@ -63,7 +63,8 @@ bool PlatformCreateFolder(const char* path)
 
 FILE* PlatformOpenFile(const char* path, const char* mode)
 {
-    // The core opens files only to read them; pages go through PlatformCreateFile.
+    // The core opens files only to read them; pages and indexes are written
+    // through the output folder calls below.
     FUZZ_CHECK(strcmp(mode, "rb") == 0);
     std::lock_guard<std::mutex> hold(g_diskLock);
     g_memoryDisk.opened.emplace_back(path);
@@ -73,13 +74,6 @@ FILE* PlatformOpenFile(const char* path, const char* mode)
     // The stream reads the map's bytes in place: nothing writes a file
     // while the run reads it.
     return fmemopen(file->second.empty() ? nullptr : &file->second[0], file->second.size(), "rb");
-}
-
-bool PlatformRemoveFile(const char* path)
-{
-    std::lock_guard<std::mutex> hold(g_diskLock);
-    g_memoryDisk.changed.emplace_back(path);
-    return g_memoryDisk.files.erase(path) != 0;
 }
 
 PathKind PlatformPathKind(const char* path)
@@ -107,15 +101,68 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     return true;
 }
 
-PlatformFile PlatformCreateFile(const char* path)
+// A file of an output folder: the folder's path, a backslash and the name.
+std::string PathIn(const PlatformFolder* folder, const char* name)
 {
-    std::lock_guard<std::mutex> hold(g_diskLock);
-    g_memoryDisk.changed.emplace_back(path);
+    return std::string(folder->path) + "\\" + name;
+}
+
+// Opens path anew for writing, empty; kNoPlatformFile when its folder is not
+// there or a folder stands at path. A temporary is not noted as changed: it
+// is gone again once put in place or removed, and a target that finds one
+// left among the files fails on it. Call with the disk's lock held.
+PlatformFile CreateHeld(const std::string& path, bool temporary = false)
+{
+    if (!temporary)
+        g_memoryDisk.changed.push_back(path);
     if (!CanMake(path))
         return kNoPlatformFile;
     g_memoryDisk.files[path].clear();
-    g_openPages.emplace_back(path);
+    g_openPages.push_back(path);
     return static_cast<PlatformFile>(g_openPages.size() - 1);
+}
+
+FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    FUZZ_CHECK(strlen(path) < sizeof folder->path);
+    if (g_memoryDisk.files.count(path) != 0)
+        return kFolderNotFolder;
+    if (g_memoryDisk.folders.count(path) == 0) {
+        g_memoryDisk.changed.emplace_back(path);
+        if (!make || !CanMake(path))
+            return kFolderMissing;
+        g_memoryDisk.folders.insert(path);
+    }
+    strcpy(folder->path, path);
+    folder->handle = 0;
+    return kFolderOpened;
+}
+
+void PlatformCloseOutputFolder(PlatformFolder* folder) { folder->handle = -1; }
+
+PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    snprintf(name, sizeof name, "~temporary-%zu.tmp", g_openPages.size());
+    return CreateHeld(PathIn(folder, name), true);
+}
+
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    std::string path = PathIn(folder, name);
+    if (g_memoryDisk.files.count(path) != 0 || g_memoryDisk.folders.count(path) != 0)
+        return kNoPlatformFile;
+    return CreateHeld(path);
+}
+
+PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    std::string path = PathIn(folder, name);
+    *refused = g_memoryDisk.folders.count(path) != 0 ? kPutNameIsFolder : kPutFailed;
+    return CreateHeld(path);
 }
 
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
@@ -139,3 +186,31 @@ bool PlatformCloseFile(PlatformFile file)
     g_openPages[static_cast<size_t>(file)].clear();
     return true;
 }
+
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    std::string from = PathIn(folder, temporary);
+    std::string to = PathIn(folder, name);
+    g_memoryDisk.changed.push_back(to);
+    auto made = g_memoryDisk.files.find(from);
+    FUZZ_CHECK(made != g_memoryDisk.files.end());
+    if (g_memoryDisk.folders.count(to) != 0) {
+        g_memoryDisk.files.erase(made);
+        return kPutNameIsFolder;
+    }
+    std::string bytes = std::move(made->second);
+    g_memoryDisk.files.erase(made);
+    g_memoryDisk.files[to] = std::move(bytes);
+    return kPutInPlace;
+}
+
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.files.erase(PathIn(folder, name));
+}
+
+void PlatformRemoveLeftovers(const PlatformFolder*) {}  // no run before this one left any
+
+FILE* PlatformOpenPlainFile(const char* path) { return PlatformOpenFile(path, "rb"); }

@@ -440,7 +440,7 @@ bool IndexNotWrittenIsTold()
     if (!CreateDirectoryA((folder + "Brindlewright").c_str(), nullptr) ||
         !CreateDirectoryA((folder + "Brindlewright\\index.htm").c_str(), nullptr))
         return Fail("cannot put a folder named index.htm in the way");
-    std::string output = "not written: " + folder + "Brindlewright\\index.htm\r\n" + Formatted(kSummaryAllFine, 2, 1);
+    std::string output = "not written: " + folder + "Brindlewright\\index.htm (a folder)\r\n" + Formatted(kSummaryAllFine, 2, 1);
     CommandRun run, quiet;
     return RunCommand(Quoted(folder + "list.cpp"), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\n" + kIndexNotWritten, true) &&
