@@ -88,7 +88,7 @@ void NoteStartPagesNotWritten(const std::vector<FolderTree>& trees, RunTotals* t
 bool HasGroup(const std::vector<FolderGroup>& groups, const std::string& folder)
 {
     for (const FolderGroup& group : groups) {
-        if (SameFileName(group.folder, folder))
+        if (group.folder == folder)  // both as the planner spells them
             return true;
     }
     return false;

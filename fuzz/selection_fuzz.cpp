@@ -127,10 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(memcmp(list, expectedBuffer.data(), buffer.size()) == 0);
 
     ListModel after = ModelOf(list);
+    // The folder's length behind any \\?\ prefix, which takes nothing from the limit.
+    size_t prefix = after.folderLength > 0 ? PathPrefixLength(std::string_view(list, static_cast<size_t>(after.folderLength))) : 0;
+    bool folderFits = after.folderLength > 0 && static_cast<size_t>(after.folderLength) - prefix <= static_cast<size_t>(kMaxFolderLength);
     g_folderPrefix = MakeFolderPrefix(list, g_folderPrefix);
     FUZZ_CHECK(g_folderPrefix != nullptr);
     FUZZ_CHECK(g_folderPrefix[kFolderPrefixSize - 1] == '\0');
-    if (after.folderLength > 0 && after.folderLength <= kFolderPrefixSize - 2) {
+    if (folderFits) {
         FUZZ_CHECK(memcmp(g_folderPrefix, list, static_cast<size_t>(after.folderLength)) == 0);
         FUZZ_CHECK(strcmp(g_folderPrefix + after.folderLength, "\\") == 0);
     } else {
@@ -144,11 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every chosen file is either opened at folder\name or counted unread.
     std::vector<std::string> expected;
     int total = static_cast<int>(after.names.size());
-    if (after.folderLength > 0 && after.folderLength <= kFolderPrefixSize - 2) {
+    if (folderFits) {
         std::string folder(list, static_cast<size_t>(after.folderLength));
         for (int i = 0; i < total && i <= kMaxListPosition; ++i) {
             std::string path = folder + "\\" + after.names[static_cast<size_t>(i)];
-            if (path.size() < static_cast<size_t>(kSourcePathSize))
+            if (path.size() - prefix <= static_cast<size_t>(kMaxSourcePathLength))
                 expected.push_back(path);
         }
     }

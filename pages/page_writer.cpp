@@ -96,8 +96,9 @@ bool BuildPagePath(const char* name)
             return false;
         memmove(fileName + 1, fileName, length - fileStart + 1);
         fileName[0] = '_';
+        ++length;
     }
-    return true;
+    return length - PathPrefixLength(g_pagePath) <= static_cast<size_t>(kMaxPagePathLength);
 }
 
 std::string DescribePagePath(const char* name)

@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include "system_path_win32.h"
+
 #include <windows.h>
 
 namespace {
@@ -17,8 +19,11 @@ PlatformFile PlatformCreateFile(const char* path)
     // one folder at once (a parallel build, files dropped twice) would each
     // write over the other's bytes and leave pages made of both. A file that
     // another program has open is waited for a little, then given up.
+    wchar_t wide[kSystemPathSize];
+    if (!MakeSystemPath(path, wide))
+        return kNoPlatformFile;
     for (DWORD waited = 0;; waited += kShareStepMs) {
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+        HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)
             return reinterpret_cast<PlatformFile>(file);

@@ -7,7 +7,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A path may start with \\?\ (\\?\UNC\ for \\server\share) or \\.\, which
+// hand the rest of it to the system as it stands. Such a prefix takes
+// nothing from a path's limits: buffers hold this much more.
+const int kMaxPathPrefixLength = 8;
+
+// The length of path's prefix, as much as it adds to the plain form of the
+// path (\\?\UNC\server stands for \\server); 0 when it has none.
+inline size_t PathPrefixLength(std::string_view path)
+{
+    if (path.size() < 4 || path[0] != '\\' || path[1] != '\\' || (path[2] != '?' && path[2] != '.') || path[3] != '\\')
+        return 0;
+    return path.substr(0, 8) == "\\\\?\\UNC\\" ? 6 : 4;
+}
 
 // Creates one folder; false when it could not be created (including when it
 // already exists). Callers that only need the folder to be there ignore it.

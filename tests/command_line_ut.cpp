@@ -185,7 +185,7 @@ TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
         {"a device", "CON", "a device, not a file"},
         {"a device with an extension", PathOf("nul.cpp"), "a device, not a file"},
         {"a numbered device", "com1", "a device, not a file"},
-        {"a path over 259 characters", PathOf(std::string(260, 'x') + ".cpp"), "longer than 259 characters"},
+        {"a path over 2,047 characters", PathOf(std::string(2048, 'x') + ".cpp"), "longer than 2,047 characters"},
         {"an output folder", PathOf("Brindlewright"), "an output folder of Brindlewright"},
         {"a page in an output folder", PathOf("Brindlewright/h.cpp"), "inside an output folder of Brindlewright"},
         {"a pattern in an output folder", PathOf("sub/Brindlewright/*"), "inside an output folder of Brindlewright"},

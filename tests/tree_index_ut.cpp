@@ -340,8 +340,10 @@ TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
     Make({});
     std::string path;
     size_t made = 0;
-    for (int level = 0; level < 80; ++level) {
-        path += "d" + std::to_string(level % 10) + "/";
+    // Names of 100 characters: past the 2,046 characters of a run's folder
+    // within 21 levels.
+    for (int level = 0; level < 24; ++level) {
+        path += std::string(99, 'd') + std::to_string(level % 10) + "/";
         if (!PlatformCreateFolder((Top() + "/" + path).c_str()) && !FileExists(Top() + "/" + path))
             break;  // the system's own limit: this is as deep as it goes here
         std::string source = Top() + "/" + path + "s.c";
@@ -353,7 +355,7 @@ TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
         ++made;
     }
     sources_ = made;
-    ASSERT_GT(made, 20u);
+    ASSERT_GT(made, 21u);
     RunTotals totals = RunTree();
 
     EXPECT_EQ(kExitFailures, ExitCodeFor(totals)) << ComposeReport(totals);
