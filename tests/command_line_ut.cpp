@@ -328,19 +328,27 @@ TEST(ParseCommandLine, AnArgumentTheCodePageCannotSpellIsNamedNotLookedFor)
     EXPECT_EQ("", ParseCommandLine({"??.cpp"}, {true}).usageError) << "a path all the same";
 }
 
-// \\?\ and \\.\ hand the rest of a path to the system as it stands: the
-// prefix's '?' is no wildcard.
+// \\?\ and \\.\ hand the rest of a path to the system as it stands: no '?'
+// or '*' of it is a wildcard, in its prefix or its last part.
 TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 {
     for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
         SCOPED_TRACE(prefix);
         const std::string file = prefix + FullPath(PathOf("a.cpp"));
-        SourcePlan plan = PlanSources({file, prefix + FullPath(PathOf("sub")) + "\\*.cpp"}, false);
+        const std::string star = prefix + FullPath(PathOf("sub")) + "\\*.cpp";
+        const std::string mark = prefix + FullPath(PathOf("sub")) + "\\e?cpp";
+        SourcePlan plan = PlanSources({file, star, mark}, false);
 #ifdef _WIN32
-        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
         ASSERT_EQ(2u, plan.groups.size());
+        EXPECT_EQ(prefix + FullPath(folder_), plan.groups[0].folder);
         EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
-        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[1].names);
+        // Named in a folder that is there, and not there themselves.
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
+        EXPECT_TRUE(plan.groups[1].names.empty());
+        ASSERT_EQ(2u, plan.groups[1].gone.size());
+        EXPECT_EQ(star, plan.groups[1].gone[0].path);
+        EXPECT_EQ(mark, plan.groups[1].gone[1].path);
+        EXPECT_EQ("no such file or folder", plan.groups[1].gone[1].reason);
 #else
         // No such prefix here; what matters is that it is no pattern.
         for (const auto& problem : plan.problems)
@@ -351,7 +359,9 @@ TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 
 #ifdef _WIN32
 // A folder's file whose name the code page cannot spell is named with why;
-// the ANSI listing would show it with '?' and open nothing.
+// the ANSI listing would show it with '?' and open nothing. It is a file of
+// the folder's run, and its index lists it with the others not read, as the
+// report names it.
 TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
 {
     const std::string full = FullPath(folder_);  // ASCII: the test's own folder
@@ -361,11 +371,19 @@ TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
     SourcePlan plan = PlanSources({folder_}, false);
-    ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ(FullPath(folder_) + "\\??.cpp", plan.problems[0].path);
-    EXPECT_EQ(kMisspeltName, plan.problems[0].reason);
+    EXPECT_TRUE(plan.problems.empty());
     ASSERT_EQ(1u, plan.groups.size());
     EXPECT_EQ((std::vector<std::string>{"a.cpp", "B.h", "c.c"}), plan.groups[0].names);
+    ASSERT_EQ(1u, plan.groups[0].gone.size());
+    EXPECT_EQ(FullPath(folder_) + "\\??.cpp", plan.groups[0].gone[0].path);
+    EXPECT_EQ(kMisspeltName, plan.groups[0].gone[0].reason);
+
+    RunTotals totals = RunSourcePlan(plan);
+    EXPECT_NE(std::string::npos, ComposeReport(totals).find("not read: " + FullPath(folder_) + "\\??.cpp ("));
+    std::string index = ReadFileBytes(OutputPath("index.htm"));
+    size_t unread = index.find("Files that could not be read");
+    ASSERT_NE(std::string::npos, unread);
+    EXPECT_NE(std::string::npos, index.find(">??.cpp</font>", unread));
 }
 #else
 TEST_F(CommandLineTest, APipeNamedDirectlyIsNoFile)

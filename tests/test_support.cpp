@@ -98,6 +98,12 @@ void TempFolderTest::TearDown()
 {
     std::error_code error;
     fs::remove_all(folder_, error);
+#ifdef _WIN32
+    // Paths past MAX_PATH, which a test made through the seam, go only
+    // behind \\?\.
+    if (fs::exists(folder_, error))
+        fs::remove_all(fs::path("\\\\?\\" + fs::absolute(folder_).make_preferred().string()), error);
+#endif
 }
 
 std::string TempFolderTest::PathOf(const std::string& name) const

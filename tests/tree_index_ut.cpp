@@ -6,12 +6,14 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "page_writer.h"
 #include "platform.h"
 #include "selection.h"
 #include "tree_index.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -335,33 +337,58 @@ TEST_F(TreeTest, AFolderThatLinksBackUpTheTreeIsNotWalked)
 
 // Deeper than the system's paths reach: what fits is linked, and what does
 // not is told, as a file not read or a page not written.
+// A tree deeper than a run's folder may be: every folder to that depth is
+// walked and indexed, its pages written while their paths fit, and the
+// first folder too deep is told with the limit. Made and looked at through
+// the seam, which takes paths that long on every platform.
 TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
 {
     Make({});
-    std::string path;
-    size_t made = 0;
+    const std::string top = FullPathOf(Top());
+    std::string folder = top;
+    std::vector<std::string> folders;
     // Names of 100 characters: past the 2,046 characters of a run's folder
     // within 21 levels.
     for (int level = 0; level < 24; ++level) {
-        path += std::string(99, 'd') + std::to_string(level % 10) + "/";
-        if (!PlatformCreateFolder((Top() + "/" + path).c_str()) && !FileExists(Top() + "/" + path))
-            break;  // the system's own limit: this is as deep as it goes here
-        std::string source = Top() + "/" + path + "s.c";
-        FILE* file = fopen(source.c_str(), "wb");
-        if (file == nullptr)
-            break;
-        fputs(Tagged("Level" + std::to_string(level)).c_str(), file);
-        fclose(file);
-        ++made;
+        folder += "\\" + std::string(99, 'd') + std::to_string(level % 10);
+        ASSERT_TRUE(PlatformCreateFolder(folder.c_str())) << level;
+        std::string text = Tagged("Level" + std::to_string(level));
+        PlatformFile file = PlatformCreateFile((folder + "\\s.c").c_str());
+        ASSERT_NE(kNoPlatformFile, file) << level;
+        EXPECT_TRUE(PlatformWriteFile(file, text.data(), text.size()));
+        EXPECT_TRUE(PlatformCloseFile(file));
+        folders.push_back(FullPathOf(folder));
     }
-    sources_ = made;
-    ASSERT_GT(made, 21u);
     RunTotals totals = RunTree();
 
+    size_t walked = 0, written = 0;
+    for (const std::string& below : folders) {
+        walked += below.size() <= static_cast<size_t>(kMaxFolderLength) ? 1 : 0;
+        written += below.size() + strlen("\\Brindlewright\\LevelNN.html") <= static_cast<size_t>(kMaxPagePathLength) ? 1 : 0;
+    }
+    ASSERT_GT(walked, 15u);
+    ASSERT_LT(walked, folders.size());
+    ASSERT_GT(written, 2u);
     EXPECT_EQ(kExitFailures, ExitCodeFor(totals)) << ComposeReport(totals);
-    EXPECT_GT(totals.filesNotScanned + totals.pagesFailed, 0);
+    EXPECT_EQ(static_cast<int>(walked), totals.pagesTried);
+    EXPECT_EQ(static_cast<int>(walked - written), totals.pagesFailed);
+    ASSERT_EQ(1u, totals.unreadFiles.size());
+    EXPECT_EQ(folders[walked], FullPathOf(totals.unreadFiles[0].path));
+    EXPECT_EQ("longer than 2,046 characters", totals.unreadFiles[0].reason);
     EXPECT_EQ(1u, totals.startPages.size());
-    ExpectTheWayDown(static_cast<size_t>(totals.pagesTried - totals.pagesFailed));
+    // Each folder with pages has its index, linked from the start page by
+    // its path from the top; those without pages and none below have none.
+    const std::string start = StartPage();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i < written, PlatformPathKind(IndexPathOf(folders[i]).c_str()) == kPathFile);
+        std::string link = "../";
+        std::string path;
+        ASSERT_TRUE(PathFrom(top, folders[i], &path));
+        for (char c : path)
+            link += c == '\\' ? '/' : c;
+        EXPECT_EQ(i < written, start.find("\"" + link + "/Brindlewright/index.htm\"") != std::string::npos);
+    }
 }
 
 // Later runs that are not /s: over one file of the top (the dialog, a
