@@ -8,7 +8,42 @@
 #include <iterator>
 #include <random>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+// Removes folder, a \\?\ path, and all below it: the runtime's own removal
+// stops at MAX_PATH, and tests make paths of 2,000 characters.
+void RemoveLongFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link)
+                RemoveLongFolder(path);
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                (void)RemoveDirectoryW(path.c_str());  // a test's leftovers: nothing to do on failure
+            else
+                (void)DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    (void)RemoveDirectoryW(folder.c_str());
+}
+#endif
+
+}  // namespace
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -102,7 +137,7 @@ void TempFolderTest::TearDown()
     // Paths past MAX_PATH, which a test made through the seam, go only
     // behind \\?\.
     if (fs::exists(folder_, error))
-        fs::remove_all(fs::path("\\\\?\\" + fs::absolute(folder_).make_preferred().string()), error);
+        RemoveLongFolder(L"\\\\?\\" + fs::absolute(folder_).make_preferred().wstring());
 #endif
 }
 
