@@ -132,13 +132,13 @@ void TempFolderTest::SetUp()
 void TempFolderTest::TearDown()
 {
     std::error_code error;
-    fs::remove_all(folder_, error);
 #ifdef _WIN32
-    // Paths past MAX_PATH, which a test made through the seam, go only
-    // behind \\?\.
-    if (fs::exists(folder_, error))
-        RemoveLongFolder(L"\\\\?\\" + fs::absolute(folder_).make_preferred().wstring());
+    // Behind \\?\: tests make paths past MAX_PATH through the seam, and
+    // names ending in a dot, which the runtime's removal would take for
+    // others.
+    RemoveLongFolder(L"\\\\?\\" + fs::absolute(folder_).make_preferred().wstring());
 #endif
+    fs::remove_all(folder_, error);
 }
 
 std::string TempFolderTest::PathOf(const std::string& name) const

@@ -391,6 +391,57 @@ TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
     }
 }
 
+// Folders whose names end in a dot or a space, as disks written from other
+// systems hold them beside the folder of the plain name: each is read as
+// itself, run into its own output folder and linked from the start page by
+// its own name, under /s, typed, and behind \\?\. Made through the seam,
+// which hands such names to the system behind \\?\ so that it trims none.
+TEST_F(TreeTest, NamesEndingInADotOrASpaceAreFoldersOfTheirOwn)
+{
+    Make({});
+    const std::string top = FullPathOf(Top());
+    const char* const kFolders[] = {"lib", "lib.", "lib "};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string folder = top + "\\" + kFolders[i];
+        ASSERT_TRUE(PlatformCreateFolder(folder.c_str())) << kFolders[i];
+        std::string text = Tagged("F" + std::to_string(i));
+        PlatformFile file = PlatformCreateFile((folder + "\\" + std::to_string(i) + ".c").c_str());
+        ASSERT_NE(kNoPlatformFile, file);
+        EXPECT_TRUE(PlatformWriteFile(file, text.data(), text.size()));
+        EXPECT_TRUE(PlatformCloseFile(file));
+    }
+    RunTotals totals = RunTree();
+    EXPECT_EQ(kExitDone, ExitCodeFor(totals)) << ComposeReport(totals);
+    EXPECT_EQ(3, totals.pagesTried);
+    EXPECT_EQ(3, totals.outputFolders);
+    std::vector<std::string> links = LinkTargetsOf(StartPage());
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kFolders[i]);
+        std::string folder = top + "\\" + kFolders[i];
+        std::string page = folder + "\\Brindlewright\\F" + std::to_string(i) + ".html";
+        EXPECT_EQ(kPathFile, PlatformPathKind(page.c_str()));
+        EXPECT_EQ(1, std::count(links.begin(), links.end(), "../" + std::string(kFolders[i]) + "/Brindlewright/index.htm"));
+    }
+
+    // Named on the command line, as a file and as a folder, with the name
+    // as it stands.
+    const std::string dotted = top + "\\lib.";
+    std::vector<std::pair<std::string, std::string>> typed = {
+        {dotted + "\\1.c", dotted}, {top + "\\lib \\2.c", top + "\\lib "}, {dotted, dotted}};
+#ifdef _WIN32
+    typed.push_back({"\\\\?\\" + dotted, "\\\\?\\" + dotted});
+#endif
+    for (const auto& path : typed) {
+        SCOPED_TRACE(path.first);
+        SourcePlan plan = PlanSources({path.first}, false);
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].reason;
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(FullPathOf(path.second), FullPathOf(plan.groups[0].folder));
+        EXPECT_TRUE(plan.groups[0].gone.empty());
+        EXPECT_EQ(1u, plan.groups[0].names.size());
+    }
+}
+
 // Later runs that are not /s: over one file of the top (the dialog, a
 // command line, which a drop is too), over the top folder, and over folders
 // below. A run over the top keeps the way down, but for a folder removed
