@@ -238,8 +238,9 @@ std::string SpelledName(Planner* planner, const std::string& folder, const std::
 }
 
 // The full path as the disk spells each of its folders and its name, where
-// letter case is ignored and the user may have typed it otherwise; the
-// root, a prefixed path and what is not there stay as given.
+// letter case is ignored and the user may have typed it otherwise; a drive
+// letter in upper case. A server's root, a prefixed path and what is not
+// there stay as given.
 std::string DiskSpelling(Planner* planner, const std::string& full)
 {
     if (!FileNamesIgnoreCase() || IsPrefixed(full))
@@ -255,6 +256,8 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
         return full;
     }
     std::string spelled = full.substr(0, start);
+    if (start == 3 && spelled[0] >= 'a' && spelled[0] <= 'z')
+        spelled[0] = static_cast<char>(spelled[0] - 'a' + 'A');
     while (start < full.size()) {
         size_t end = full.find_first_of("\\/", start);
         if (end == std::string::npos)
@@ -384,18 +387,19 @@ void AddPath(Planner* planner, const std::string& path)
     std::string lastName = full.substr(lastStart);
     std::string parent = WithoutTrailingSeparators(full.substr(0, lastStart));
     bool inOutputFolder = IsOutputFolderName(parent.substr(LastPartStart(parent)));
-    switch (PlatformPathKind(full.c_str())) {
+    PathKind kind = PlatformPathKind(full.c_str());
+    switch (kind) {
     case kPathMissing:
+    case kPathOther: {
         // A name chosen in a folder that is there: that folder's run counts
         // it, and its index lists it.
+        const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
         if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
-            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, "no such file or folder"});
+            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
         else
-            AddProblem(planner, path, "no such file or folder");
+            AddProblem(planner, path, reason);
         break;
-    case kPathOther:
-        AddProblem(planner, path, "a pipe or a device, not a file");
-        break;
+    }
     case kPathFolder:
         if (IsOutputFolderName(lastName)) {
             AddProblem(planner, path, "an output folder of Brindlewright");

@@ -54,9 +54,12 @@ deep="$corpora/long-paths/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})"
 rm -rf "$corpora/long-paths"
 mkdir -p "$deep"
 cp "$dense"/*.c* "$deep"
-deep_source=$(winfolder "$deep")\\${names[0]}
 rm -rf "$results"
 mkdir -p "$results"
+
+# winepath cuts its answer at 260 characters: Wine's drive Z: is the Unix root.
+winfolder() { printf 'Z:%s' "${1//\//\\}"; }
+deep_source=$(winfolder "$deep")\\${names[0]}
 
 source "$root/scripts/wine-env.sh" "$wbin"
 wineserver -p >/dev/null 2>&1 || true  # one may be up already

@@ -390,8 +390,11 @@ TEST_F(CommandLineTest, APipeNamedDirectlyIsNoFile)
 {
     ASSERT_EQ(0, mkfifo(PathOf("pipe.cpp").c_str(), 0600));
     SourcePlan plan = PlanSources({PathOf("pipe.cpp")}, false);
-    ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ("a pipe or a device, not a file", plan.problems[0].reason);
+    // A file of its folder's run, which counts it and lists it in its index.
+    EXPECT_TRUE(plan.problems.empty());
+    ASSERT_EQ(1u, plan.groups.size());
+    ASSERT_EQ(1u, plan.groups[0].gone.size());
+    EXPECT_EQ("a pipe or a device, not a file", plan.groups[0].gone[0].reason);
 }
 #endif
 
