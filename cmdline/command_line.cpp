@@ -246,8 +246,9 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
     if (!FileNamesIgnoreCase() || IsPrefixed(full))
         return full;
     size_t start = 0;
-    if (full.size() >= 3 && full[1] == ':' && IsSeparator(full[2])) {
-        start = 3;
+    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsSeparator(full[2]));
+    if (drive) {
+        start = full.size() == 2 ? 2 : 3;  // a root is named by its letter alone
     } else if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
         start = full.find_first_of("\\/", 2);  // past the server
         start = start == std::string::npos ? full.size() : full.find_first_of("\\/", start + 1);  // and the share
@@ -256,7 +257,7 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
         return full;
     }
     std::string spelled = full.substr(0, start);
-    if (start == 3 && spelled[0] >= 'a' && spelled[0] <= 'z')
+    if (drive && spelled[0] >= 'a' && spelled[0] <= 'z')
         spelled[0] = static_cast<char>(spelled[0] - 'a' + 'A');
     while (start < full.size()) {
         size_t end = full.find_first_of("\\/", start);

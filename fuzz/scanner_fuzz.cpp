@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
-    FUZZ_CHECK(g_filesNotScanned == 0);
+    // A source that starts with a UTF-16 byte order mark is not read, by design.
+    bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    FUZZ_CHECK(g_filesNotScanned == (utf16 ? 1 : 0));
     FUZZ_CHECK(g_tagsFound == (g_pagesTried > 0));
     FUZZ_CHECK(g_pagesFailed >= 0 && g_pagesFailed <= g_pagesTried);
     int pages = CheckSandboxAndPages();
