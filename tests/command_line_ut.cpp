@@ -170,6 +170,37 @@ TEST_F(CommandLineTest, NamesDifferingInCaseAreOneFileWhereTheSystemSaysSo)
     }
 }
 
+// Folders typed in another letter case are the folder the disk lists,
+// where the file system ignores case: one group, spelt as listed, so that
+// its run and its report name it so. Elsewhere the other spelling is
+// another folder, which is not there.
+TEST_F(CommandLineTest, FoldersTypedInAnotherCaseAreSpeltAsListed)
+{
+    std::string upper = Full("sub");
+    upper.replace(upper.size() - 3, 3, "SUB");
+    std::vector<std::string> paths = {upper + "\\E.CPP", Full("sub/e.cpp"), upper};
+    std::string drive = Full("sub/e.cpp");
+    bool hasDrive = drive.size() > 2 && drive[1] == ':';
+    if (hasDrive) {
+        drive[0] = static_cast<char>(drive[0] ^ 0x20);  // the drive letter in the other case
+        paths.push_back(drive);
+    }
+    SourcePlan plan = PlanSources(paths, false);
+    if (FileNamesIgnoreCase()) {
+        EXPECT_TRUE(plan.problems.empty());
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(Full("sub"), plan.groups[0].folder);
+        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[0].names);
+    } else {
+        // SUB\E.CPP and SUB are not there; SUB counts in the run of the folder that holds it.
+        ASSERT_EQ(2u, plan.groups.size());
+        EXPECT_EQ(Full("sub"), plan.groups[0].folder);
+        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[0].names);
+        EXPECT_EQ(1u, plan.problems.size());
+        EXPECT_EQ(1u, plan.groups[1].gone.size());
+    }
+}
+
 TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
 {
     const struct {
