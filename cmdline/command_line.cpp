@@ -147,7 +147,6 @@ bool NamesSomething(const std::string& argument)
     return PlatformPathKind(folder.c_str()) == kPathFolder;
 }
 
-// The plan being made: groups by folder and the names already in each.
 // The names of a folder's listing: each as listed, and the first of those
 // that the file system takes for each folded name.
 struct Spellings {
@@ -155,6 +154,7 @@ struct Spellings {
     std::unordered_map<std::string, std::string> byFolded;
 };
 
+// The plan being made: groups by folder and the names already in each.
 // Folders and names are kept as the disk lists them, so that two that
 // differ only in letter case, as a case-sensitive folder holds them, stay
 // two; a name the user typed is first spelt as the disk spells it.
