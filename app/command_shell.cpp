@@ -143,11 +143,7 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     // The wait cursor is for a run dropped on the window; a command line has
     // no window, and a quiet one never loads user32.dll.
     HCURSOR previous = overWindow ? PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT))) : nullptr;
-    SourcePlan plan = PlanSources(line.paths, line.subfolders);
-    std::vector<FileNotRead> misspelt;
-    for (const std::string& path : line.misspelt)
-        misspelt.push_back({path, kMisspeltName});
-    plan.problems.insert(plan.problems.begin(), misspelt.begin(), misspelt.end());
+    SourcePlan plan = PlanSources(line.paths, line.subfolders, line.misspelt);
     RunTotals totals = RunSourcePlan(plan);
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back

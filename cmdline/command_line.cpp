@@ -39,30 +39,33 @@ namespace {
 // The C and C++ sources and headers a tree holds, matched in any letter
 // case. The open dialog's filter shows fewer; a folder run takes them all.
 const char kSourcePatterns[] = "*.c;*.cc;*.cpp;*.cxx;*.c++;*.h;*.hh;*.hpp;*.hxx;*.h++;*.inl;*.ipp";
-const char kTooLong[] = "longer than 259 characters";
+const char kFolderTooLong[] = "longer than 2,046 characters";  // kMaxFolderLength
+const char kFileTooLong[] = "longer than 2,047 characters";    // kMaxSourcePathLength
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// A path behind \\?\ or \\.\ goes to the system as it stands: its '?' and
+// '*' are no wildcards.
+bool IsPrefixed(const std::string& path) { return PathPrefixLength(path) > 0; }
+
 bool HasWildcard(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
 
-// The length of a \\?\ or \\.\ prefix, which hands the rest of the path to
-// the system as it stands: its '?' is no wildcard, and the path may be
-// longer than 259 characters.
-size_t PrefixLength(const std::string& path)
+// Longer than limit, less any prefix.
+bool TooLong(const std::string& path, int limit)
 {
-    bool prefixed = path.size() >= 4 && path[0] == '\\' && path[1] == '\\' && (path[2] == '?' || path[2] == '.') &&
-                    path[3] == '\\';
-    return prefixed ? 4 : 0;
+    return path.size() - PathPrefixLength(path) > static_cast<size_t>(limit);
 }
-
-// Longer than the system's ANSI file functions take, less any prefix.
-bool TooLong(const std::string& path) { return path.size() - PrefixLength(path) > kMaxPathLength; }
 
 // A wildcard in the folder part, which the program does not expand.
 bool HasWildcardInFolder(const std::string& path, size_t lastPart)
 {
-    size_t prefix = PrefixLength(path);
-    return lastPart > prefix && HasWildcard(path.substr(prefix, lastPart - prefix));
+    return !IsPrefixed(path) && HasWildcard(path.substr(0, lastPart));
+}
+
+// A wildcard in the last part: a pattern, which the program expands.
+bool IsPattern(const std::string& path, size_t lastPart)
+{
+    return !IsPrefixed(path) && HasWildcard(path.substr(lastPart));
 }
 
 // The position just past the path's last separator: where its last part starts.
@@ -141,19 +144,28 @@ bool TakeSwitch(const std::string& argument, CommandLine* line)
 bool NamesSomething(const std::string& argument)
 {
     size_t lastPart = LastPartStart(argument);
-    if (!HasWildcard(argument.substr(lastPart)))
+    if (!IsPattern(argument, lastPart))
         return PlatformPathKind(argument.c_str()) != kPathMissing;
     std::string folder = lastPart > 0 ? argument.substr(0, lastPart) : ".";
     return PlatformPathKind(folder.c_str()) == kPathFolder;
 }
 
+// The names of a folder's listing: each as listed, and the first of those
+// that the file system takes for each folded name.
+struct Spellings {
+    std::unordered_set<std::string> listed;
+    std::unordered_map<std::string, std::string> byFolded;
+};
+
 // The plan being made: groups by folder and the names already in each.
+// Folders and names are kept as the disk lists them, so that two that
+// differ only in letter case, as a case-sensitive folder holds them, stay
+// two; a name the user typed is first spelt as the disk spells it.
 struct Planner {
     SourcePlan plan;
-    std::vector<std::unordered_set<std::string>> namesSeen;  // folded, per group
-    std::unordered_map<std::string, size_t> groupOf;         // each folded folder's group
-    // Per folded folder, its file names as the file system spells them.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> spellings;
+    std::vector<std::unordered_set<std::string>> namesSeen;  // per group
+    std::unordered_map<std::string, size_t> groupOf;         // each folder's group, spelt as listed
+    std::unordered_map<std::string, Spellings> spellings;    // per folder
     bool subfolders;
 };
 
@@ -167,7 +179,7 @@ void AddProblem(Planner* planner, const std::string& path, const char* reason)
 // each file.
 size_t GroupFor(Planner* planner, const std::string& folder)
 {
-    auto found = planner->groupOf.emplace(FoldedFileName(folder), planner->plan.groups.size());
+    auto found = planner->groupOf.emplace(folder, planner->plan.groups.size());  // spelt as listed: see Planner
     if (found.second) {
         planner->plan.groups.push_back({folder, {}, {}});
         planner->namesSeen.emplace_back();
@@ -178,7 +190,7 @@ size_t GroupFor(Planner* planner, const std::string& folder)
 void AddFile(Planner* planner, const std::string& folder, const std::string& name)
 {
     size_t group = GroupFor(planner, folder);
-    if (planner->namesSeen[group].insert(FoldedFileName(name)).second)
+    if (planner->namesSeen[group].insert(name).second)
         planner->plan.groups[group].names.push_back(name);
 }
 
@@ -206,29 +218,70 @@ std::string Joined(const std::string& folder, const std::string& name)
     return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
 
-// name as the folder's listing spells it, as the open dialog would give it;
-// name itself when the folder cannot be listed.
+// name as the folder's listing spells it, as the open dialog would give it:
+// itself when listed so, else the listed name that the file system takes
+// for it; name itself when the folder cannot be listed.
 std::string SpelledName(Planner* planner, const std::string& folder, const std::string& name)
 {
-    auto known = planner->spellings.find(FoldedFileName(folder));
+    auto known = planner->spellings.find(folder);
     if (known == planner->spellings.end()) {
-        known = planner->spellings.emplace(FoldedFileName(folder), std::unordered_map<std::string, std::string>()).first;
+        known = planner->spellings.emplace(folder, Spellings()).first;
         std::vector<FolderEntry> entries;
         if (PlatformListFolder(folder.c_str(), &entries)) {
-            for (const auto& entry : entries)
-                known->second.emplace(FoldedFileName(entry.name), entry.name);
+            for (const auto& entry : entries) {
+                known->second.listed.insert(entry.name);
+                known->second.byFolded.emplace(FoldedFileName(entry.name), entry.name);
+            }
         }
     }
-    auto spelled = known->second.find(FoldedFileName(name));
-    return spelled != known->second.end() ? spelled->second : name;
+    if (known->second.listed.count(name) != 0)
+        return name;
+    auto spelled = known->second.byFolded.find(FoldedFileName(name));
+    return spelled != known->second.byFolded.end() ? spelled->second : name;
+}
+
+// The full path as the disk spells each of its folders and its name, where
+// letter case is ignored and the user may have typed it otherwise; a drive
+// letter in upper case. A server's root, a prefixed path and what is not
+// there stay as given.
+std::string DiskSpelling(Planner* planner, const std::string& full)
+{
+    if (!FileNamesIgnoreCase() || IsPrefixed(full))
+        return full;
+    size_t start = 0;
+    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsSeparator(full[2]));
+    if (drive) {
+        start = full.size() == 2 ? 2 : 3;  // a root is named by its letter alone
+    } else if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
+        start = full.find_first_of("\\/", 2);  // past the server
+        start = start == std::string::npos ? full.size() : full.find_first_of("\\/", start + 1);  // and the share
+        start = start == std::string::npos ? full.size() : start + 1;
+    } else {
+        return full;
+    }
+    std::string spelled = full.substr(0, start);
+    if (drive && spelled[0] >= 'a' && spelled[0] <= 'z')
+        spelled[0] = static_cast<char>(spelled[0] - 'a' + 'A');
+    while (start < full.size()) {
+        size_t end = full.find_first_of("\\/", start);
+        if (end == std::string::npos)
+            end = full.size();
+        std::string folder = WithoutTrailingSeparators(spelled);
+        spelled += SpelledName(planner, folder, full.substr(start, end - start));
+        if (end < full.size())
+            spelled += '\\';
+        start = end + 1;
+    }
+    return spelled;
 }
 
 // A file of a listing: a source of the folder's run, or, when the code page
-// cannot spell its name, a file that cannot be opened by it.
+// cannot spell its name, a file of the run that cannot be opened by it,
+// which the folder's index lists with the others not read.
 void AddListedFile(Planner* planner, const std::string& folder, const FolderEntry& entry)
 {
     if (entry.misspelt)
-        AddProblem(planner, Joined(folder, entry.name), kMisspeltName);
+        planner->plan.groups[GroupFor(planner, folder)].gone.push_back({Joined(folder, entry.name), kMisspeltName});
     else
         AddFile(planner, folder, entry.name);
 }
@@ -260,8 +313,8 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
             std::string below;
             if (entry.misspelt)
                 AddProblem(planner, Joined(folder, entry.name), kMisspeltName);
-            else if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || TooLong(below))
-                AddProblem(planner, Joined(folder, entry.name), kTooLong);
+            else if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || TooLong(below, kMaxFolderLength))
+                AddProblem(planner, Joined(folder, entry.name), kFolderTooLong);
             else
                 AddFolder(planner, below, below);
         }
@@ -276,7 +329,11 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
         AddProblem(planner, path, "no such folder");
         return;
     }
-    folder = WithoutTrailingSeparators(folder);
+    folder = DiskSpelling(planner, WithoutTrailingSeparators(folder));
+    if (TooLong(folder, kMaxFolderLength)) {
+        AddProblem(planner, path, kFolderTooLong);
+        return;
+    }
     if (IsOutputFolderName(folder.substr(LastPartStart(folder)))) {
         AddProblem(planner, path, "inside an output folder of Brindlewright");
         return;
@@ -304,8 +361,8 @@ void AddPath(Planner* planner, const std::string& path)
         AddProblem(planner, "\"\"", "an empty argument");
         return;
     }
-    if (TooLong(path)) {
-        AddProblem(planner, path, kTooLong);
+    if (TooLong(path, kMaxSourcePathLength)) {
+        AddProblem(planner, path, kFileTooLong);
         return;
     }
     size_t lastPart = LastPartStart(path);
@@ -318,36 +375,39 @@ void AddPath(Planner* planner, const std::string& path)
         AddProblem(planner, path, "a device, not a file");
         return;
     }
-    if (HasWildcard(path.substr(lastPart))) {
+    if (IsPattern(path, lastPart)) {
         AddPattern(planner, path, lastPart);
         return;
     }
 
     std::string full;
-    if (!PlatformFullPath(path.c_str(), &full) || TooLong(full)) {
-        AddProblem(planner, path, kTooLong);
+    if (!PlatformFullPath(path.c_str(), &full) || TooLong(full, kMaxSourcePathLength)) {
+        AddProblem(planner, path, kFileTooLong);
         return;
     }
-    full = WithoutTrailingSeparators(full);
+    full = DiskSpelling(planner, WithoutTrailingSeparators(full));
     size_t lastStart = LastPartStart(full);
     std::string lastName = full.substr(lastStart);
     std::string parent = WithoutTrailingSeparators(full.substr(0, lastStart));
     bool inOutputFolder = IsOutputFolderName(parent.substr(LastPartStart(parent)));
-    switch (PlatformPathKind(full.c_str())) {
+    PathKind kind = PlatformPathKind(full.c_str());
+    switch (kind) {
     case kPathMissing:
+    case kPathOther: {
         // A name chosen in a folder that is there: that folder's run counts
         // it, and its index lists it.
+        const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
         if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
-            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, "no such file or folder"});
+            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
         else
-            AddProblem(planner, path, "no such file or folder");
+            AddProblem(planner, path, reason);
         break;
-    case kPathOther:
-        AddProblem(planner, path, "a pipe or a device, not a file");
-        break;
+    }
     case kPathFolder:
         if (IsOutputFolderName(lastName)) {
             AddProblem(planner, path, "an output folder of Brindlewright");
+        } else if (TooLong(full, kMaxFolderLength)) {
+            AddProblem(planner, path, kFolderTooLong);
         } else {
             if (planner->subfolders)
                 planner->plan.trees.push_back({full, {}});
@@ -361,6 +421,26 @@ void AddPath(Planner* planner, const std::string& path)
             AddFile(planner, parent, SpelledName(planner, parent, lastName));
         break;
     }
+}
+
+// A path the code page cannot spell: never looked for, since its '?'s could
+// match other files. When its folder is spelt whole and there, the file is
+// that folder's run's, and its index lists it with the others not read.
+void AddMisspeltPath(Planner* planner, const std::string& path)
+{
+    size_t lastStart = LastPartStart(path);
+    std::string parent = WithoutTrailingSeparators(path.substr(0, lastStart));
+    std::string full;
+    if (lastStart > 0 && parent.find('?', PathPrefixLength(parent)) == std::string::npos &&
+        PlatformFullPath(parent.c_str(), &full) && !TooLong(full, kMaxFolderLength) &&
+        PlatformPathKind(full.c_str()) == kPathFolder) {
+        full = DiskSpelling(planner, WithoutTrailingSeparators(full));
+        if (!IsOutputFolderName(full.substr(LastPartStart(full)))) {
+            planner->plan.groups[GroupFor(planner, full)].gone.push_back({path, kMisspeltName});
+            return;
+        }
+    }
+    AddProblem(planner, path, kMisspeltName);
 }
 
 }  // namespace
@@ -406,10 +486,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     return line;
 }
 
-SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders)
+SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders, const std::vector<std::string>& misspelt)
 {
     Planner planner;
     planner.subfolders = subfolders;
+    for (const auto& path : misspelt)
+        AddMisspeltPath(&planner, path);
     for (const auto& path : paths)
         AddPath(&planner, path);
     // A folder inside another one's tree, or given twice, is part of that
@@ -420,7 +502,7 @@ SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders)
         std::string below;
         for (size_t j = 0; j < trees.size() && !inside[i]; ++j) {
             inside[i] = j != i && (PathFrom(trees[j].top, trees[i].top, &below) ||
-                                   (j < i && SameFileName(trees[j].top, trees[i].top)));
+                                   (j < i && trees[j].top == trees[i].top));
         }
     }
     std::vector<FolderTree> tops;

@@ -50,8 +50,10 @@ struct SourcePlan {
 // last part for the files it matches, a folder for its C and C++ sources
 // (and, with subfolders, those of every folder below but the output
 // folders, and the folder is the top of a tree). A file named twice runs
-// once.
-SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders);
+// once. The misspelt paths, which the code page cannot spell, are not read:
+// each is a file of its folder's run when that folder is there.
+SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders,
+                       const std::vector<std::string>& misspelt = {});
 
 // Whether name matches a pattern of * and ? (or several, split by ';').
 bool MatchesPattern(const char* name, const char* patterns, bool ignoreCase);

@@ -89,7 +89,7 @@ void NoteStartPagesNotWritten(const std::vector<FolderTree>& trees, RunTotals* t
 size_t GroupOf(const std::vector<FolderGroup>& groups, const std::string& folder)
 {
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (SameFileName(groups[i].folder, folder))
+        if (groups[i].folder == folder)  // both as the planner spells them
             return i;
     }
     return groups.size();

@@ -30,9 +30,11 @@ bool NamesADevice(const std::string& fileName)
         stem.pop_back();
     for (char& c : stem)
         c = Upper(c);
-    static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                           "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                           "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    static const char* const kDevices[] = {
+        "CON",     "PRN",     "AUX",     "NUL",     "CONIN$",  "CONOUT$", "COM0",   "COM1",   "COM2",
+        "COM3",    "COM4",    "COM5",    "COM6",    "COM7",    "COM8",    "COM9",   "COM\xb9", "COM\xb2",
+        "COM\xb3", "LPT0",    "LPT1",    "LPT2",    "LPT3",    "LPT4",    "LPT5",   "LPT6",   "LPT7",
+        "LPT8",    "LPT9",    "LPT\xb9", "LPT\xb2", "LPT\xb3"};
     for (const char* device : kDevices) {
         if (stem == device)
             return true;
@@ -79,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool built = BuildPagePath(name.data());
     FUZZ_CHECK(memchr(g_pagePath, '\0', sizeof g_pagePath) != nullptr);
     FUZZ_CHECK(strcmp(name.data(), original.c_str()) == 0);  // the name itself is left alone
-    if (prefix.empty() || expected.size() > static_cast<size_t>(kPagePathSize - 1)) {
+    if (prefix.empty() || expected.size() - PathPrefixLength(expected) > static_cast<size_t>(kMaxPagePathLength)) {
         FUZZ_CHECK(!built);
         return 0;
     }

@@ -108,10 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(memcmp(list, expectedBuffer.data(), buffer.size()) == 0);
 
     ListModel after = ModelOf(list);
+    // The folder's length behind any \\?\ prefix, which takes nothing from the limit.
+    size_t prefix = after.folderLength > 0 ? PathPrefixLength(std::string_view(list, static_cast<size_t>(after.folderLength))) : 0;
+    bool folderFits = after.folderLength > 0 && static_cast<size_t>(after.folderLength) - prefix <= static_cast<size_t>(kMaxFolderLength);
     g_folderPrefix = MakeFolderPrefix(list, g_folderPrefix);
     FUZZ_CHECK(g_folderPrefix != nullptr);
     FUZZ_CHECK(g_folderPrefix[kFolderPrefixSize - 1] == '\0');
-    if (after.folderLength > 0 && after.folderLength <= kFolderPrefixSize - 2) {
+    if (folderFits) {
         FUZZ_CHECK(memcmp(g_folderPrefix, list, static_cast<size_t>(after.folderLength)) == 0);
         FUZZ_CHECK(strcmp(g_folderPrefix + after.folderLength, "\\") == 0);
     } else {
@@ -126,11 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string>& opened = g_memoryDisk.opened;
     size_t next = 0;
     int total = static_cast<int>(after.names.size());
-    if (after.folderLength > 0 && after.folderLength <= kFolderPrefixSize - 2) {
+    if (folderFits) {
         std::string_view folder(list, static_cast<size_t>(after.folderLength));
         for (int i = 0; i < total && i <= kMaxListPosition; ++i) {
             std::string_view name = after.names[static_cast<size_t>(i)];
-            if (folder.size() + 1 + name.size() >= static_cast<size_t>(kSourcePathSize))
+            if (folder.size() + 1 + name.size() - prefix > static_cast<size_t>(kMaxSourcePathLength))
                 continue;
             FUZZ_CHECK(next < opened.size());
             std::string_view path = opened[next++];

@@ -77,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(ReadEarlierTree(path.string().c_str(), false, &tree));
     FUZZ_CHECK(ReadEarlierTree(path.string().c_str(), true, &upOnly));
     FUZZ_CHECK(tree.levels >= 0 && upOnly.levels == tree.levels && upOnly.below.empty());
-    std::set<std::string> folded;
+    std::set<std::string> seen;
     for (const FolderBelow& below : tree.below) {
         FUZZ_CHECK(IsPathBelow(below.path));
         FUZZ_CHECK(below.pages >= 0);
-        FUZZ_CHECK(folded.insert(FoldedFileName(below.path)).second);
+        FUZZ_CHECK(seen.insert(below.path).second);
     }
     FUZZ_CHECK(ReadIndexPageCount(path.string().c_str()) >= kNoIndex);
 

@@ -3,15 +3,14 @@
 
 // File names as the file system sees them: which names it takes for one file
 // (letter case, as the platform folds it), a hash and an order that agree
-// with that, the names that open devices, and the longest path the system's
-// ANSI file functions take. Every comparison of file names goes through here.
+// with that, and the names that open devices. Every comparison of names the
+// program makes or the user types goes through here; names taken from a
+// listing are compared as they are spelt, since the disk listed them apart.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-const size_t kMaxPathLength = 259;  // what the system's ANSI file functions take, less the NUL
 
 // True when two names that differ only in letter case name one file.
 bool FileNamesIgnoreCase();
@@ -33,7 +32,8 @@ uint32_t HashFileName(std::string_view name);
 // names that differ only in case, so that two runs over a folder agree.
 bool FileNameComesBefore(std::string_view a, std::string_view b);
 
-// True when a file name would open a device on Windows (CON, NUL, COM1 ...).
+// True when a file name would open a device on Windows (CON, NUL, COM1,
+// COM0, COM and a superscript digit, CONIN$ ...).
 bool IsReservedDeviceName(const char* fileName);
 
 #endif

@@ -112,8 +112,9 @@ bool BuildPagePath(const char* name)
             return false;
         memmove(fileName + 1, fileName, length - fileStart + 1);
         fileName[0] = '_';
+        ++length;
     }
-    return true;
+    return length - PathPrefixLength(g_pagePath) <= static_cast<size_t>(kMaxPagePathLength);
 }
 
 std::string DescribePagePath(const char* name)
@@ -182,16 +183,6 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
         file->inPlace = newInPlace;
         if (newInPlace)
             file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1);
-        if (file->file == kNoPlatformFile && strlen(folder->path) + kTemporaryNameSize > kMaxPathLength) {
-            // No temporary's path fits the system's limit here: the file
-            // is written anew in place, as it stands.
-            PutOutcome refused = kPutFailed;
-            file->inPlace = true;
-            file->file = PlatformOpenInPlace(folder, strrchr(path, '\\') + 1, &refused);
-            *problem = ReasonOf(refused);
-            if (file->file == kNoPlatformFile)
-                break;
-        }
         if (file->file == kNoPlatformFile) {
             file->inPlace = false;
             file->file = PlatformCreateTemporary(folder, file->temporary);

@@ -13,7 +13,8 @@
 
 #include <string>
 
-const int kPagePathSize = 512;           // a page path and its NUL
+const int kMaxPagePathLength = 511;      // a page's path, behind any \\?\ prefix
+const int kPagePathSize = kMaxPagePathLength + kMaxPathPrefixLength + 1;  // and its NUL
 
 extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title

@@ -257,7 +257,7 @@ int ReadIndexPageCount(const char* path)
 bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
 {
     *tree = EarlierTree();
-    std::unordered_set<std::string> listed;  // folded, so that each folder is kept once
+    std::unordered_set<std::string> listed;  // so that each folder is kept once
     bool inSections = false;
     bool upRead = false;
     bool inFoldersBelow = false;
@@ -267,7 +267,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
             bool below = false;
             if (!ReadFolderLine(line, &folder, &below))
                 return false;  // the section has ended, and it is the last one
-            if (below && listed.insert(FoldedFileName(folder.path)).second)
+            if (below && listed.insert(folder.path).second)
                 tree->below.push_back(std::move(folder));
             return true;
         }
@@ -289,7 +289,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
 
 bool IsPathBelow(std::string_view path)
 {
-    if (path.empty() || path.size() > kMaxPathLength)
+    if (path.empty() || path.size() > static_cast<size_t>(kMaxFolderLength))
         return false;  // no folder of a tree is that far below another
     size_t start = 0;
     for (size_t i = 0; i <= path.size(); ++i) {
@@ -314,7 +314,7 @@ bool PathFrom(std::string_view top, std::string_view folder, std::string* path)
     while (top.size() > 1 && IsSeparator(top.back()))
         top.remove_suffix(1);
     bool topIsRoot = !top.empty() && IsSeparator(top.back());
-    if (folder.size() <= top.size() || !SameFileName(folder.substr(0, top.size()), top) ||
+    if (folder.size() <= top.size() || folder.substr(0, top.size()) != top ||
         (!topIsRoot && !IsSeparator(folder[top.size()])))
         return false;
     path->clear();

@@ -65,11 +65,11 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 
 // True when path, a folder's path from a folder above it, stays below that
 // folder: names of folders that may hold sources, none empty, "." or "..",
-// and no longer than a path the system takes.
+// and no longer than a run's folder may be.
 bool IsPathBelow(std::string_view path);
 
 // The folder's path from top, its parts split by backslashes; false when
-// it is not below top.
+// it is not below top. Both are spelt as listed: letter case counts.
 bool PathFrom(std::string_view top, std::string_view folder, std::string* path);
 
 // The number of parts of a path from a folder above.

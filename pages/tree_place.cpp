@@ -26,17 +26,11 @@ struct TreeRun {
     std::vector<TreeFolder> folders;  // below the top, in walk order
 };
 
-struct FolderHash {
-    size_t operator()(std::string_view name) const { return HashFileName(name); }
-};
-
-struct FolderEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
-};
-
 std::vector<TreeRun> g_treeRuns;  // the trees of the runs under way
 // Each folder of those trees: its tree, and its place in the tree's folders.
-std::unordered_map<std::string_view, std::pair<size_t, size_t>, FolderHash, FolderEqual> g_treeFolders;
+// Folders are spelt as listed, and two that differ only in letter case (a
+// case-sensitive folder holds them) are two.
+std::unordered_map<std::string_view, std::pair<size_t, size_t>> g_treeFolders;
 
 // The page count of a folder's index, looked at on the disk the first time
 // it is asked for.
@@ -123,7 +117,7 @@ bool FindInRuns(std::string_view folder, size_t* run, long* position)
         return true;
     }
     for (size_t i = 0; i < g_treeRuns.size(); ++i) {
-        if (SameFileName(g_treeRuns[i].top, folder)) {
+        if (g_treeRuns[i].top == folder) {
             *run = i;
             *position = -1;
             return true;

@@ -164,37 +164,6 @@ PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* nam
     return fd >= 0 ? fd : kNoPlatformFile;
 }
 
-PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
-{
-    *refused = kPutFailed;
-    // Never follows a link, never waits on a pipe.
-    int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat info;
-    if (fd < 0) {
-        if (errno == ELOOP)
-            *refused = kPutNameIsLink;
-        else if (errno == EISDIR)
-            *refused = kPutNameIsFolder;
-        else if (errno == ENXIO)
-            *refused = kPutNameIsSpecial;  // a pipe that no one reads
-        return kNoPlatformFile;
-    }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *refused = kPutNameIsSpecial;
-        close(fd);
-        return kNoPlatformFile;
-    }
-    // Emptied only once this program holds it alone.
-    if (!LockForReplacing(fd) || ftruncate(fd, 0) != 0) {
-        close(fd);
-        return kNoPlatformFile;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    (void)fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    *refused = kPutInPlace;
-    return fd;
-}
-
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 {
     while (size > 0) {

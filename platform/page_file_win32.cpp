@@ -11,6 +11,8 @@
 
 #include "platform.h"
 
+#include "system_path_win32.h"
+
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -31,26 +33,50 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 volatile LONG g_temporaries;  // made by this process so far: the next name's number
 
+// path as the system's wide functions take it (system_path_win32.h); false,
+// with the system's error for a name too long, when it cannot be made.
+bool SystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit)
+{
+    if (MakeSystemPath(path, wide, limit))
+        return true;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+}
+
 HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
 {
-    return CreateFileA(path, access, share, nullptr, disposition, flags, nullptr);
+    wchar_t wide[kSystemPathSize];
+    if (!SystemPath(path, wide))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
 }
 
 DWORD AttributesOf(const char* path)
 {
-    return GetFileAttributesA(path);
+    wchar_t wide[kSystemPathSize];
+    return SystemPath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
 }
 
 // Renames from to to, over a file there when replace; fails when anything
 // is there else.
 bool RenameOver(const char* from, const char* to, bool replace)
 {
-    return MoveFileExA(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
+    wchar_t wideFrom[kSystemPathSize];
+    wchar_t wideTo[kSystemPathSize];
+    return SystemPath(from, wideFrom) && SystemPath(to, wideTo) &&
+           MoveFileExW(wideFrom, wideTo, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
 }
 
 bool RemovePath(const char* path)
 {
-    return DeleteFileA(path) != FALSE;
+    wchar_t wide[kSystemPathSize];
+    return SystemPath(path, wide) && DeleteFileW(wide) != FALSE;
+}
+
+bool MakeFolder(const char* path)
+{
+    wchar_t wide[kSystemPathSize];
+    return SystemPath(path, wide, kPlainFolderLimit) && CreateDirectoryW(wide, nullptr) != FALSE;
 }
 
 // folder's path, a backslash and name, into path; false when it does not fit.
@@ -203,7 +229,7 @@ FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFold
     if (strlen(path) >= sizeof folder->path || !SplitPath(path, parent, &name))
         return kFolderMissing;
     if (make)
-        (void)CreateDirectoryA(path, nullptr);  // there already is the usual case
+        (void)MakeFolder(path);  // there already is the usual case
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
@@ -268,44 +294,6 @@ PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* nam
     HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
-}
-
-PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
-{
-    *refused = kPutFailed;
-    char path[kFilePathSize];
-    if (!JoinPath(folder->path, name, path))
-        return kNoPlatformFile;
-    DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_INVALID_PARAMETER)
-        *refused = kPutNameIsSpecial;  // Wine: a pipe, a device
-    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        *refused = kPutNameIsLink;
-    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        *refused = kPutNameIsFolder;
-    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE))
-        *refused = kPutNameIsSpecial;
-    if (*refused != kPutFailed)
-        return kNoPlatformFile;
-    for (DWORD waited = 0;; waited += kShareStepMs) {
-        // Opened as it stands, and emptied only once it is known to be a
-        // plain file of the folder.
-        HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-        if (file != INVALID_HANDLE_VALUE) {
-            *refused = GetFileType(file) != FILE_TYPE_DISK           ? kPutNameIsSpecial
-                       : !IsEntryOf(file, folder->real, name)     ? kPutNameIsLink
-                       : !SetEndOfFile(file)                      ? kPutFailed
-                                                                    : kPutInPlace;
-            if (*refused == kPutInPlace)
-                return reinterpret_cast<PlatformFile>(file);
-            CloseHandle(file);
-            return kNoPlatformFile;
-        }
-        if (GetLastError() != ERROR_SHARING_VIOLATION || waited >= kShareWaitMs)
-            return kNoPlatformFile;
-        Sleep(kShareStepMs);
-    }
 }
 
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
@@ -385,20 +373,28 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
     snprintf(wildcard, sizeof wildcard, "%s*%s", kTemporaryStart, kTemporaryEnd);
     if (!JoinPath(folder->path, wildcard, pattern))
         return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    wchar_t widePattern[kSystemPathSize];
+    if (!SystemPath(pattern, widePattern))
+        return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(widePattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
+        // Our temporaries' names are ASCII: any other name is none of ours.
+        char name[MAX_PATH];
+        BOOL lossy = FALSE;
+        if (WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof name, nullptr, &lossy) == 0 || lossy)
+            continue;
         DWORD process = 0;
         unsigned long long start = 0;
         char path[kFilePathSize];
-        if (!MakerOfTemporary(found.cFileName, &process, &start) ||
+        if (!MakerOfTemporary(name, &process, &start) ||
             (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;  // none of ours
-        if (MakerIsGone(process, start) && JoinPath(folder->path, found.cFileName, path))
+        if (MakerIsGone(process, start) && JoinPath(folder->path, name, path))
             (void)RemovePath(path);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
 }
 

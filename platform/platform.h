@@ -7,7 +7,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A path may start with \\?\ (\\?\UNC\ for \\server\share) or \\.\, which
+// hand the rest of it to the system as it stands. Such a prefix takes
+// nothing from a path's limits: buffers hold this much more.
+const int kMaxPathPrefixLength = 8;
+
+// The length of path's prefix, as much as it adds to the plain form of the
+// path (\\?\UNC\server stands for \\server); 0 when it has none.
+inline size_t PathPrefixLength(std::string_view path)
+{
+    if (path.size() < 4 || path[0] != '\\' || path[1] != '\\' || (path[2] != '?' && path[2] != '.') || path[3] != '\\')
+        return 0;
+    return path.substr(0, 8) == "\\\\?\\UNC\\" ? 6 : 4;
+}
 
 // Creates one folder; false when it could not be created (including when it
 // already exists). Callers that only need the folder to be there ignore it.
@@ -120,12 +135,6 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
 // else.
 PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
 
-// Opens the plain file name of folder to write it anew in place, made when
-// missing and emptied once held: for a folder so deep that no temporary's
-// path fits the system's limit. A name taken by anything but a plain file of
-// the folder is left as it is, *refused telling what holds it; a file that
-// another program holds is waited for a short, bounded time.
-PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused);
 
 // Writes all of bytes; false when they did not all reach the file.
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);

@@ -1,9 +1,10 @@
-// Win32 side of the platform seam: the ANSI file functions take the core's
-// paths as they are.
+// Win32 side of the platform seam: the core's paths reach the system's wide
+// file functions through MakeSystemPath, as they are while they are short.
 
 #include "platform.h"
 
 #include "ansi_names_win32.h"
+#include "system_path_win32.h"
 
 #include <windows.h>
 #include <io.h>
@@ -14,12 +15,19 @@
 
 bool PlatformCreateFolder(const char* path)
 {
-    return CreateDirectoryA(path, nullptr) != FALSE;
+    wchar_t wide[kSystemPathSize];
+    return MakeSystemPath(path, wide, kPlainFolderLimit) && CreateDirectoryW(wide, nullptr) != FALSE;
 }
 
 FILE* PlatformOpenFile(const char* path, const char* mode)
 {
-    FILE* file = fopen(path, mode);
+    wchar_t wide[kSystemPathSize];
+    wchar_t wideMode[4] = {};
+    for (size_t i = 0; i + 1 < sizeof wideMode / sizeof wideMode[0] && mode[i] != '\0'; ++i)
+        wideMode[i] = static_cast<wchar_t>(mode[i]);
+    if (!MakeSystemPath(path, wide))
+        return nullptr;
+    FILE* file = _wfopen(wide, wideMode);
     // A device (CON, a serial port, a Unix device under Wine) opens like a
     // file but may never end or may wait for input: only disk files are
     // sources.
@@ -114,7 +122,10 @@ const char* PlatformCodePageName()
 
 PathKind PlatformPathKind(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    wchar_t wide[kSystemPathSize];
+    if (!MakeSystemPath(path, wide))
+        return kPathMissing;
+    DWORD attributes = GetFileAttributesW(wide);
     // Wine answers so for what a Unix path names that is no file or
     // folder: a pipe, a device.
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -128,11 +139,10 @@ PathKind PlatformPathKind(const char* path)
 
 bool PlatformFullPath(const char* path, std::string* full)
 {
-    char buffer[MAX_PATH];
-    DWORD length = GetFullPathNameA(path, sizeof buffer, buffer, nullptr);
-    if (length == 0 || length >= sizeof buffer)
+    char buffer[kSystemPathSize];
+    if (!MakeFullPath(path, buffer, sizeof buffer))
         return false;
-    full->assign(buffer, length);
+    full->assign(buffer);
     return true;
 }
 
@@ -156,13 +166,11 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     // The wide listing tells which names the code page cannot spell; the
     // ANSI one would only show them with '?' or a look-alike letter.
     std::string pattern = std::string(folder) + "\\*";
-    int wideLength = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
-    if (wideLength <= 0)
+    wchar_t widePattern[kSystemPathSize];
+    if (!MakeSystemPath(pattern.c_str(), widePattern))
         return false;
-    std::wstring widePattern(static_cast<size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &widePattern[0], wideLength);
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(widePattern.c_str(), &found);
+    HANDLE search = FindFirstFileW(widePattern, &found);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root has not even "."
     try {

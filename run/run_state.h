@@ -8,11 +8,15 @@
 // everything that went wrong is noted here and read from here, by the
 // index, the report and the closing message alike.
 
+#include "platform.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-const int kFolderPrefixSize = 2048;  // folder, one backslash and a NUL
+const int kMaxFolderLength = 2046;      // a run's folder, behind any \\?\ prefix
+const int kMaxSourcePathLength = 2047;  // a source: folder, backslash and name, behind any prefix
+const int kFolderPrefixSize = kMaxFolderLength + kMaxPathPrefixLength + 2;  // folder, one backslash and a NUL
 extern const char kOutputFolderName[];  // "Brindlewright", beside the sources
 
 // A chosen file that could not be read: its path as the user named it (or

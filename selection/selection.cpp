@@ -12,13 +12,19 @@
 #include <cstring>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 char g_selection[kSelectionSize];
 
 namespace {
 
-const int kMaxFolderLength = kFolderPrefixSize - 2;
+// Whether the list's folder of folderLength characters is within the limit.
+bool FolderFits(const char* list, int folderLength)
+{
+    size_t prefix = PathPrefixLength(std::string_view(list, static_cast<size_t>(folderLength)));
+    return static_cast<size_t>(folderLength) - prefix <= static_cast<size_t>(kMaxFolderLength);
+}
 
 // Length of the list's string at offset; -1 when no string starts there: the
 // offset is past the buffer, or the string has no NUL inside the buffer.
@@ -101,7 +107,7 @@ char* MakeFolderPrefix(const char* list, char* previous)
     free(previous);
     char* prefix = static_cast<char*>(calloc(kFolderPrefixSize, 1));
     int folderLength = ListStringLength(list, 0);
-    if (prefix != nullptr && folderLength > 0 && folderLength <= kMaxFolderLength) {
+    if (prefix != nullptr && folderLength > 0 && FolderFits(list, folderLength)) {
         memcpy(prefix, list, static_cast<size_t>(folderLength));
         prefix[folderLength] = '\\';
     }
@@ -114,7 +120,7 @@ void ScanSelection(const char* list)
     if (folderLength <= 0)
         return;
     int firstName = folderLength + 1;
-    if (folderLength > kMaxFolderLength) {
+    if (!FolderFits(list, folderLength)) {
         NoteNamesNotRead(list, folderLength, firstName, "the folder's path is too long");
         return;
     }
@@ -133,7 +139,8 @@ void ScanSelection(const char* list)
         int nameLength = ListStringLength(list, offset);
         if (nameLength <= 0 || StopRequested())
             break;
-        if (folderLength + 1 + nameLength + 1 > kSourcePathSize) {
+        size_t prefix = PathPrefixLength(std::string_view(list, static_cast<size_t>(folderLength)));
+        if (static_cast<size_t>(folderLength + 1 + nameLength) - prefix > static_cast<size_t>(kMaxSourcePathLength)) {
             NoteNameNotRead(list, folderLength, list + offset, "the path is too long");
         } else {
             char path[kSourcePathSize] = {0};

@@ -15,7 +15,7 @@
 #include <vector>
 
 const int kSelectionSize = 32768;     // the open dialog's whole result buffer
-const int kSourcePathSize = 2048;     // folder, backslash, name and a NUL
+const int kSourcePathSize = kMaxSourcePathLength + kMaxPathPrefixLength + 1;  // and a NUL
 const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
 
 extern char g_selection[kSelectionSize];  // chooser result, then the list

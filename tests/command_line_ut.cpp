@@ -178,6 +178,37 @@ TEST_F(CommandLineTest, NamesDifferingInCaseAreOneFileWhereTheSystemSaysSo)
     }
 }
 
+// Folders typed in another letter case are the folder the disk lists,
+// where the file system ignores case: one group, spelt as listed, so that
+// its run and its report name it so. Elsewhere the other spelling is
+// another folder, which is not there.
+TEST_F(CommandLineTest, FoldersTypedInAnotherCaseAreSpeltAsListed)
+{
+    std::string upper = Full("sub");
+    upper.replace(upper.size() - 3, 3, "SUB");
+    std::vector<std::string> paths = {upper + "\\E.CPP", Full("sub/e.cpp"), upper};
+    std::string drive = Full("sub/e.cpp");
+    bool hasDrive = drive.size() > 2 && drive[1] == ':';
+    if (hasDrive) {
+        drive[0] = static_cast<char>(drive[0] ^ 0x20);  // the drive letter in the other case
+        paths.push_back(drive);
+    }
+    SourcePlan plan = PlanSources(paths, false);
+    if (FileNamesIgnoreCase()) {
+        EXPECT_TRUE(plan.problems.empty());
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(Full("sub"), plan.groups[0].folder);
+        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[0].names);
+    } else {
+        // SUB\E.CPP and SUB are not there; SUB counts in the run of the folder that holds it.
+        ASSERT_EQ(2u, plan.groups.size());
+        EXPECT_EQ(Full("sub"), plan.groups[0].folder);
+        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[0].names);
+        EXPECT_EQ(1u, plan.problems.size());
+        EXPECT_EQ(1u, plan.groups[1].gone.size());
+    }
+}
+
 TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
 {
     const struct {
@@ -193,7 +224,7 @@ TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
         {"a device", "CON", "a device, not a file"},
         {"a device with an extension", PathOf("nul.cpp"), "a device, not a file"},
         {"a numbered device", "com1", "a device, not a file"},
-        {"a path over 259 characters", PathOf(std::string(260, 'x') + ".cpp"), "longer than 259 characters"},
+        {"a path over 2,047 characters", PathOf(std::string(2048, 'x') + ".cpp"), "longer than 2,047 characters"},
         {"an output folder", PathOf("Brindlewright"), "an output folder of Brindlewright"},
         {"a page in an output folder", PathOf("Brindlewright/h.cpp"), "inside an output folder of Brindlewright"},
         {"a pattern in an output folder", PathOf("sub/Brindlewright/*"), "inside an output folder of Brindlewright"},
@@ -336,19 +367,27 @@ TEST(ParseCommandLine, AnArgumentTheCodePageCannotSpellIsNamedNotLookedFor)
     EXPECT_EQ("", ParseCommandLine({"??.cpp"}, {true}).usageError) << "a path all the same";
 }
 
-// \\?\ and \\.\ hand the rest of a path to the system as it stands: the
-// prefix's '?' is no wildcard.
+// \\?\ and \\.\ hand the rest of a path to the system as it stands: no '?'
+// or '*' of it is a wildcard, in its prefix or its last part.
 TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 {
     for (const char* prefix : {"\\\\?\\", "\\\\.\\"}) {
         SCOPED_TRACE(prefix);
         const std::string file = prefix + FullPathOf(PathOf("a.cpp"));
-        SourcePlan plan = PlanSources({file, prefix + FullPathOf(PathOf("sub")) + "\\*.cpp"}, false);
+        const std::string star = prefix + FullPathOf(PathOf("sub")) + "\\*.cpp";
+        const std::string mark = prefix + FullPathOf(PathOf("sub")) + "\\e?cpp";
+        SourcePlan plan = PlanSources({file, star, mark}, false);
 #ifdef _WIN32
-        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
         ASSERT_EQ(2u, plan.groups.size());
+        EXPECT_EQ(prefix + FullPathOf(folder_), plan.groups[0].folder);
         EXPECT_EQ(std::vector<std::string>{"a.cpp"}, plan.groups[0].names);
-        EXPECT_EQ(std::vector<std::string>{"e.cpp"}, plan.groups[1].names);
+        // Named in a folder that is there, and not there themselves.
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].path << ": " << plan.problems[0].reason;
+        EXPECT_TRUE(plan.groups[1].names.empty());
+        ASSERT_EQ(2u, plan.groups[1].gone.size());
+        EXPECT_EQ(star, plan.groups[1].gone[0].path);
+        EXPECT_EQ(mark, plan.groups[1].gone[1].path);
+        EXPECT_EQ("no such file or folder", plan.groups[1].gone[1].reason);
 #else
         // No such prefix here; what matters is that it is no pattern.
         for (const auto& problem : plan.problems)
@@ -359,7 +398,9 @@ TEST_F(CommandLineTest, APrefixedPathIsTakenAsTheSystemTakesIt)
 
 #ifdef _WIN32
 // A folder's file whose name the code page cannot spell is named with why;
-// the ANSI listing would show it with '?' and open nothing.
+// the ANSI listing would show it with '?' and open nothing. It is a file of
+// the folder's run, and its index lists it with the others not read, as the
+// report names it.
 TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
 {
     const std::string full = FullPathOf(folder_);  // ASCII: the test's own folder
@@ -369,19 +410,30 @@ TEST_F(CommandLineTest, AListedNameTheCodePageCannotSpellIsNamed)
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
     SourcePlan plan = PlanSources({folder_}, false);
-    ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ(FullPathOf(folder_) + "\\??.cpp", plan.problems[0].path);
-    EXPECT_EQ(kMisspeltName, plan.problems[0].reason);
+    EXPECT_TRUE(plan.problems.empty());
     ASSERT_EQ(1u, plan.groups.size());
     EXPECT_EQ((std::vector<std::string>{"a.cpp", "B.h", "c.c"}), plan.groups[0].names);
+    ASSERT_EQ(1u, plan.groups[0].gone.size());
+    EXPECT_EQ(FullPathOf(folder_) + "\\??.cpp", plan.groups[0].gone[0].path);
+    EXPECT_EQ(kMisspeltName, plan.groups[0].gone[0].reason);
+
+    RunTotals totals = RunSourcePlan(plan);
+    EXPECT_NE(std::string::npos, ComposeReport(totals).find("not read: " + FullPathOf(folder_) + "\\??.cpp ("));
+    std::string index = ReadFileBytes(OutputPath("index.htm"));
+    size_t unread = index.find("Files that could not be read");
+    ASSERT_NE(std::string::npos, unread);
+    EXPECT_NE(std::string::npos, index.find(">??.cpp</font>", unread));
 }
 #else
 TEST_F(CommandLineTest, APipeNamedDirectlyIsNoFile)
 {
     ASSERT_EQ(0, mkfifo(PathOf("pipe.cpp").c_str(), 0600));
     SourcePlan plan = PlanSources({PathOf("pipe.cpp")}, false);
-    ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ("a pipe or a device, not a file", plan.problems[0].reason);
+    // A file of its folder's run, which counts it and lists it in its index.
+    EXPECT_TRUE(plan.problems.empty());
+    ASSERT_EQ(1u, plan.groups.size());
+    ASSERT_EQ(1u, plan.groups[0].gone.size());
+    EXPECT_EQ("a pipe or a device, not a file", plan.groups[0].gone[0].reason);
 }
 #endif
 

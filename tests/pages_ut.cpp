@@ -4,6 +4,7 @@
 
 #include "page_queue.h"
 #include "page_writer.h"
+#include "platform.h"
 #include "selection.h"
 
 #include <algorithm>
@@ -137,6 +138,42 @@ TEST_F(PagesTest, FunctionLinesNameTheirPages)
         EXPECT_EQ(PageFile("src.c", c.pageName, ""), ReadFileBytes(OutputPath(c.file)));
         TearDown();
         SetUp();
+    }
+}
+
+// Every name that Windows keeps for a device, as a page of a real run: each
+// is written under its leading underscore, none opens the device (under
+// Wine, CONOUT$ and CONIN$ would open the console, COM0 a serial port).
+TEST_F(PagesTest, DeviceNamesArePagesOfTheirOwn)
+{
+    static const char* const kDevices[] = {"CON", "nul", "COM0", "lpt0", "COM9", "COM\xb9", "com\xb2", "COM\xb3",
+                                           "LPT\xb9", "Lpt\xb2", "LPT\xb3", "CONIN$", "conout$", "CONOUT$.h"};
+    std::string source;
+    std::vector<std::string> expected = {"index.htm"};
+    for (const char* device : kDevices) {
+        source += std::string("@function ") + device + "\n";
+        expected.push_back(std::string("_") + device + ".html");
+    }
+    Scan(source);
+    EXPECT_EQ(0, g_pagesFailed);
+    // Listed and read through the seam: the runtime's streams would spell
+    // the superscript digits otherwise.
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(PlatformListFolder(PathOf("Brindlewright").c_str(), &entries));
+    std::vector<std::string> files;
+    for (const FolderEntry& entry : entries)
+        files.push_back(entry.name);
+    std::sort(expected.begin(), expected.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(expected, files);
+    for (const char* device : kDevices) {
+        SCOPED_TRACE(device);
+        FILE* page = PlatformOpenFile((folder_ + "\\Brindlewright\\_" + device + ".html").c_str(), "rb");
+        ASSERT_NE(nullptr, page);
+        char bytes[1024];
+        size_t got = fread(bytes, 1, sizeof bytes, page);
+        fclose(page);
+        EXPECT_EQ(PageFile("src.c", device, ""), std::string(bytes, got));
     }
 }
 
@@ -321,7 +358,19 @@ TEST(PagePath, NamesFilesSafely)
         {"device and spaces before the dot", "PRN  .x", "_PRN  .x.html"},
         {"COM1", "COM1", "_COM1.html"},
         {"lpt9", "lpt9", "_lpt9.html"},
-        {"COM0 is a file", "COM0", "COM0.html"},
+        {"COM0", "COM0", "_COM0.html"},
+        {"lpt0", "lpt0", "_lpt0.html"},
+        {"COM and superscript one", "COM\xb9", "_COM\xb9.html"},
+        {"com and superscript two", "com\xb2", "_com\xb2.html"},
+        {"COM and superscript three", "COM\xb3.h", "_COM\xb3.h.html"},
+        {"LPT and superscript one", "LPT\xb9", "_LPT\xb9.html"},
+        {"Lpt and superscript two", "Lpt\xb2", "_Lpt\xb2.html"},
+        {"LPT and superscript three", "LPT\xb3", "_LPT\xb3.html"},
+        {"CONIN$", "CONIN$", "_CONIN$.html"},
+        {"conout$ with an extension", "conout$.x", "_conout$.x.html"},
+        {"COM and another superscript is a file", "COM\xb4", "COM\xb4.html"},
+        {"CONOUT is a file", "CONOUT", "CONOUT.html"},
+        {"CONERR$ is a file", "CONERR$", "CONERR$.html"},
         {"LPT10 is a file", "LPT10", "LPT10.html"},
         {"CONSOLE is a file", "CONSOLE", "CONSOLE.html"},
         {"CON: becomes a file", "CON:", "CON_.html"},

@@ -4,13 +4,49 @@
 #include "platform.h"
 #include "selection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+// Removes folder, a \\?\ path, and all below it: the runtime's own removal
+// stops at MAX_PATH, and tests make paths of 2,000 characters.
+void RemoveLongFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring path = folder + L"\\" + name;
+            bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link)
+                RemoveLongFolder(path);
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                (void)RemoveDirectoryW(path.c_str());  // a test's leftovers: nothing to do on failure
+            else
+                (void)DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    (void)RemoveDirectoryW(folder.c_str());
+}
+#endif
+
+}  // namespace
 
 std::string ReadFileBytes(const fs::path& path)
 {
@@ -23,6 +59,29 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
+}
+
+bool WriteFileAtLength(const std::string& path, const std::string& bytes)
+{
+#ifdef _WIN32
+    // Behind \\?\ the system takes the path as it stands, however long, and
+    // trims no name that ends in a dot or a space. Test paths are ASCII.
+    std::string full = FullPathOf(path);
+    std::wstring wide = L"\\\\?\\" + std::wstring(full.begin(), full.end());
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool made = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                written == bytes.size();
+    return CloseHandle(file) && made;
+#else
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    std::ofstream out(native, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out.good();
+#endif
 }
 
 bool FileExists(const std::string& path)
@@ -130,6 +189,12 @@ void TempFolderTest::SetUp()
 void TempFolderTest::TearDown()
 {
     std::error_code error;
+#ifdef _WIN32
+    // Behind \\?\: tests make paths past MAX_PATH through the seam, and
+    // names ending in a dot, which the runtime's removal would take for
+    // others.
+    RemoveLongFolder(L"\\\\?\\" + fs::absolute(folder_).make_preferred().wstring());
+#endif
     fs::remove_all(folder_, error);
 }
 

@@ -16,6 +16,10 @@ const char kPageEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";  // how every whol
 
 std::string ReadFileBytes(const std::filesystem::path& path);  // empty when there is no such file
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// Makes the file at path (backslashes) with bytes, at any length the program
+// takes and with names that end in a dot or a space, which the runtime's
+// streams cannot reach on Windows. False when it could not be made.
+bool WriteFileAtLength(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
 // The path as the program's runs spell it.

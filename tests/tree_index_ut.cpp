@@ -6,12 +6,14 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "page_writer.h"
 #include "platform.h"
 #include "selection.h"
 #include "tree_index.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -349,31 +351,103 @@ TEST_F(TreeTest, AFolderThatLinksBackUpTheTreeIsNotWalked)
 
 // Deeper than the system's paths reach: what fits is linked, and what does
 // not is told, as a file not read or a page not written.
+// A tree deeper than a run's folder may be: every folder to that depth is
+// walked and indexed, its pages written while their paths fit, and the
+// first folder too deep is told with the limit. Made and looked at through
+// the seam, which takes paths that long on every platform.
 TEST_F(TreeTest, ATreeDeeperThanThePathLimitIsToldWhereItEnds)
 {
     Make({});
-    std::string path;
-    size_t made = 0;
-    for (int level = 0; level < 80; ++level) {
-        path += "d" + std::to_string(level % 10) + "/";
-        if (!PlatformCreateFolder((Top() + "/" + path).c_str()) && !FileExists(Top() + "/" + path))
-            break;  // the system's own limit: this is as deep as it goes here
-        std::string source = Top() + "/" + path + "s.c";
-        FILE* file = fopen(source.c_str(), "wb");
-        if (file == nullptr)
-            break;
-        fputs(Tagged("Level" + std::to_string(level)).c_str(), file);
-        fclose(file);
-        ++made;
+    const std::string top = FullPathOf(Top());
+    std::string folder = top;
+    std::vector<std::string> folders;
+    // Names of 100 characters: past the 2,046 characters of a run's folder
+    // within 21 levels.
+    for (int level = 0; level < 24; ++level) {
+        folder += "\\" + std::string(99, 'd') + std::to_string(level % 10);
+        ASSERT_TRUE(PlatformCreateFolder(folder.c_str())) << level;
+        std::string text = Tagged("Level" + std::to_string(level));
+        ASSERT_TRUE(WriteFileAtLength(folder + "\\s.c", text)) << level;
+        folders.push_back(FullPathOf(folder));
     }
-    sources_ = made;
-    ASSERT_GT(made, 20u);
     RunTotals totals = RunTree();
 
+    size_t walked = 0, written = 0;
+    for (const std::string& below : folders) {
+        walked += below.size() <= static_cast<size_t>(kMaxFolderLength) ? 1 : 0;
+        written += below.size() + strlen("\\Brindlewright\\LevelNN.html") <= static_cast<size_t>(kMaxPagePathLength) ? 1 : 0;
+    }
+    ASSERT_GT(walked, 15u);
+    ASSERT_LT(walked, folders.size());
+    ASSERT_GT(written, 2u);
     EXPECT_EQ(kExitFailures, ExitCodeFor(totals)) << ComposeReport(totals);
-    EXPECT_GT(totals.filesNotScanned + totals.pagesFailed, 0);
+    EXPECT_EQ(static_cast<int>(walked), totals.pagesTried);
+    EXPECT_EQ(static_cast<int>(walked - written), totals.pagesFailed);
+    ASSERT_EQ(1u, totals.unreadFiles.size());
+    EXPECT_EQ(folders[walked], FullPathOf(totals.unreadFiles[0].path));
+    EXPECT_EQ("longer than 2,046 characters", totals.unreadFiles[0].reason);
     EXPECT_EQ(1u, totals.startPages.size());
-    ExpectTheWayDown(static_cast<size_t>(totals.pagesTried - totals.pagesFailed));
+    // Each folder with pages has its index, linked from the start page by
+    // its path from the top; those without pages and none below have none.
+    const std::string start = StartPage();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i < written, PlatformPathKind(IndexPathOf(folders[i]).c_str()) == kPathFile);
+        std::string link = "../";
+        std::string path;
+        ASSERT_TRUE(PathFrom(top, folders[i], &path));
+        for (char c : path)
+            link += c == '\\' ? '/' : c;
+        EXPECT_EQ(i < written, start.find("\"" + link + "/Brindlewright/index.htm\"") != std::string::npos);
+    }
+}
+
+// Folders whose names end in a dot or a space, as disks written from other
+// systems hold them beside the folder of the plain name: each is read as
+// itself, run into its own output folder and linked from the start page by
+// its own name, under /s, typed, and behind \\?\. Made through the seam,
+// which hands such names to the system behind \\?\ so that it trims none.
+TEST_F(TreeTest, NamesEndingInADotOrASpaceAreFoldersOfTheirOwn)
+{
+    Make({});
+    const std::string top = FullPathOf(Top());
+    const char* const kFolders[] = {"lib", "lib.", "lib "};
+    for (size_t i = 0; i < 3; ++i) {
+        std::string folder = top + "\\" + kFolders[i];
+        ASSERT_TRUE(PlatformCreateFolder(folder.c_str())) << kFolders[i];
+        std::string text = Tagged("F" + std::to_string(i));
+        ASSERT_TRUE(WriteFileAtLength(folder + "\\" + std::to_string(i) + ".c", text)) << kFolders[i];
+    }
+    RunTotals totals = RunTree();
+    EXPECT_EQ(kExitDone, ExitCodeFor(totals)) << ComposeReport(totals);
+    EXPECT_EQ(3, totals.pagesTried);
+    EXPECT_EQ(3, totals.outputFolders);
+    std::vector<std::string> links = LinkTargetsOf(StartPage());
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kFolders[i]);
+        std::string folder = top + "\\" + kFolders[i];
+        std::string page = folder + "\\Brindlewright\\F" + std::to_string(i) + ".html";
+        EXPECT_EQ(kPathFile, PlatformPathKind(page.c_str()));
+        EXPECT_EQ(1, std::count(links.begin(), links.end(), "../" + std::string(kFolders[i]) + "/Brindlewright/index.htm"));
+    }
+
+    // Named on the command line, as a file and as a folder, with the name
+    // as it stands.
+    const std::string dotted = top + "\\lib.";
+    std::vector<std::pair<std::string, std::string>> typed = {
+        {dotted + "\\1.c", dotted}, {top + "\\lib \\2.c", top + "\\lib "}, {dotted, dotted}};
+#ifdef _WIN32
+    typed.push_back({"\\\\?\\" + dotted, "\\\\?\\" + dotted});
+#endif
+    for (const auto& path : typed) {
+        SCOPED_TRACE(path.first);
+        SourcePlan plan = PlanSources({path.first}, false);
+        EXPECT_TRUE(plan.problems.empty()) << plan.problems[0].reason;
+        ASSERT_EQ(1u, plan.groups.size());
+        EXPECT_EQ(FullPathOf(path.second), FullPathOf(plan.groups[0].folder));
+        EXPECT_TRUE(plan.groups[0].gone.empty());
+        EXPECT_EQ(1u, plan.groups[0].names.size());
+    }
 }
 
 // Later runs that are not /s: over one file of the top (the dialog, a

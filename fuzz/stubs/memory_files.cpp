@@ -157,14 +157,6 @@ PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* nam
     return CreateHeld(path);
 }
 
-PlatformFile PlatformOpenInPlace(const PlatformFolder* folder, const char* name, PutOutcome* refused)
-{
-    std::lock_guard<std::mutex> hold(g_diskLock);
-    std::string path = PathIn(folder, name);
-    *refused = g_memoryDisk.folders.count(path) != 0 ? kPutNameIsFolder : kPutFailed;
-    return CreateHeld(path);
-}
-
 bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);

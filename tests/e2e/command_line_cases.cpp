@@ -272,8 +272,8 @@ bool BadPathsAreNamed()
         {"COM1", "not read: COM1 (a device, not a file)"},
         {"\"\"", "not read: \"\" (an empty argument)"},
         {Quoted(folder + "c*\\x.h"), "not read: " + folder + "c*\\x.h (a pattern in a folder part is not supported)"},
-        {Quoted(folder + std::string(260, 'x') + ".cpp"),
-         "not read: " + folder + std::string(260, 'x') + ".cpp (longer than 259 characters)"},
+        {Quoted(folder + std::string(2048, 'x') + ".cpp"),
+         "not read: " + folder + std::string(2048, 'x') + ".cpp (longer than 2,047 characters)"},
         {Quoted(folder + "Brindlewright"), "not read: " + folder + "Brindlewright (an output folder of Brindlewright)"},
     };
     std::string arguments = "/q", expected;
@@ -521,6 +521,8 @@ bool CommandLineEdges()
                      false);
 }
 
+
+
 namespace {
 
 const int kPagesEach = 3000;
@@ -717,6 +719,38 @@ bool StartPageInTheWay()
     return RunCommand("/s " + Quoted(Bare(top)), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
            ExpectPages(top + "lib\\", {"Trim.html"});
+}
+
+// Folders that differ in letter case only, and names that end in a dot or
+// a space, each a folder of its own with its own pages; a name the code
+// page cannot spell is in its folder's index, as the report names it. Made
+// by run-e2e.sh: only the Unix side can make them all.
+bool NamesAsTheDiskListsThem()
+{
+    std::string top = g_work + "cl unix names\\";
+    if (!FolderExists(top))
+        return true;  // not under Wine
+    CommandRun run;
+    std::string index;
+    if (!RunCommand("/q /s " + Quoted(Bare(top)), &run) ||
+        !ExpectRun(run, 1,
+                   "not read: " + top + "??.cpp (the name has characters outside the ANSI code page)\r\n"
+                   "index: " + top + "Brindlewright\\index.htm\r\n"
+                   "pages written: 7, output folders: 6, pages not written: 0, files not read: 1\r\n",
+                   false))
+        return false;
+    if (!ExpectStartPage(top, {"lib", "lib ", "lib.", "Sub", "sub"}))
+        return false;
+    for (const char* page : {"Sub\\Brindlewright\\UpperX.html", "sub\\Brindlewright\\LowerX.html",
+                             "sub\\Brindlewright\\LowerY.html"}) {
+        std::string bytes;
+        if (!ReadWholeFile(top + page, &bytes))
+            return Fail("no page %s", page);
+    }
+    if (!ReadWholeFile(top + kBelowIndex, &index) || index.find("<i>Files that could not be read</i>") == std::string::npos ||
+        index.find(">??.cpp</font>") == std::string::npos)
+        return Fail("the index does not list ??.cpp among the files not read");
+    return true;
 }
 
 }  // namespace e2e

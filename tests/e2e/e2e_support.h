@@ -88,6 +88,7 @@ bool NamesBeyondAsciiAndReplacedPages();
 bool ControlCharactersAndUtf16();
 bool CommandLineEdges();
 bool TwoRunsAtOnce();
+bool NamesAsTheDiskListsThem();
 
 }  // namespace e2e
 

@@ -42,6 +42,19 @@ mkdir -p "$work/cases"
 mkdir -p "$work/cases/cl unix made"
 mkfifo "$work/cases/cl unix made/pipe.cpp"
 printf '// @function Japanese\n' >"$work/cases/cl unix made/日本.cpp"
+# Names as a case-sensitive disk or another system lists them: folders that
+# differ in letter case only, names that end in a dot or a space, and a
+# file the code page cannot spell beside a source.
+names="$work/cases/cl unix names"
+mkdir -p "$names/Sub" "$names/sub" "$names/lib" "$names/lib." "$names/lib "
+printf '// @function Top\n' >"$names/k.c"
+printf '// @function Japanese\n' >"$names/日本.cpp"
+printf '// @function UpperX\n' >"$names/Sub/x.c"
+printf '// @function LowerX\n' >"$names/sub/x.c"
+printf '// @function LowerY\n' >"$names/sub/y.c"
+printf '// @function LibA\n' >"$names/lib/a.c"
+printf '// @function LibDot\n' >"$names/lib./b.c"
+printf '// @function LibSpace\n' >"$names/lib /c.c"
 status=0
 # The work folder as a Unix path, for the cases that give the program one.
 export BRINDLEWRIGHT_E2E_UNIX_WORK="$work/cases"
