@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -42,8 +43,6 @@ const char kSourcePatterns[] = "*.c;*.cc;*.cpp;*.cxx;*.c++;*.h;*.hh;*.hpp;*.hxx;
 const char kFolderTooLong[] = "longer than 2,046 characters";  // kMaxFolderLength
 const char kFileTooLong[] = "longer than 2,047 characters";    // kMaxSourcePathLength
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // A path behind \\?\ or \\.\ goes to the system as it stands: its '?' and
 // '*' are no wildcards.
 bool IsPrefixed(const std::string& path) { return PathPrefixLength(path) > 0; }
@@ -82,7 +81,7 @@ bool IsOutputFolderName(const std::string& name) { return SameFileName(name, kOu
 // stays, and "C:\" becomes "C:", which the run makes "C:\" again.
 std::string WithoutTrailingSeparators(std::string path)
 {
-    while (path.size() > 1 && IsSeparator(path.back()))
+    while (path.size() > 1 && IsPathSeparator(path.back()))
         path.pop_back();
     return path;
 }
@@ -215,7 +214,7 @@ bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
 
 std::string Joined(const std::string& folder, const std::string& name)
 {
-    return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+    return IsPathSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
 
 // name as the folder's listing spells it, as the open dialog would give it:
@@ -249,10 +248,10 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
     if (!FileNamesIgnoreCase() || IsPrefixed(full))
         return full;
     size_t start = 0;
-    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsSeparator(full[2]));
+    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsPathSeparator(full[2]));
     if (drive) {
         start = full.size() == 2 ? 2 : 3;  // a root is named by its letter alone
-    } else if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
+    } else if (full.size() >= 2 && IsPathSeparator(full[0]) && IsPathSeparator(full[1])) {
         start = full.find_first_of("\\/", 2);  // past the server
         start = start == std::string::npos ? full.size() : full.find_first_of("\\/", start + 1);  // and the share
         start = start == std::string::npos ? full.size() : start + 1;

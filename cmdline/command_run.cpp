@@ -3,6 +3,7 @@
 #include "command_run.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "selection.h"
 #include "tree_place.h"
 

@@ -13,6 +13,7 @@
 
 #include "file_names.h"
 #include "index_text.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
@@ -29,8 +30,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-const char kIndexFileName[] = "index.htm";
 
 namespace {
 
@@ -54,14 +53,6 @@ PageRecord g_record;      // the current run's
 bool g_recordIncomplete;  // memory ran out: the record misses pages
 bool g_anyPageWritten;    // some page of the run reached the disk
 bool g_listFolder;        // the output folder may tell what the record cannot
-
-struct FileNameHash {
-    size_t operator()(std::string_view name) const { return HashFileName(name); }
-};
-
-struct FileNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
-};
 
 // Sets and maps of the names that the record and a folder listing hold,
 // which stay in place while the index is made.

@@ -8,9 +8,8 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
+#include "paths.h"
 #include "run_state.h"
-
-extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();

@@ -3,6 +3,7 @@
 #include "tree_place.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 
