@@ -9,6 +9,7 @@
 
 #include "page_index.h"
 
+#include "page_record.h"
 #include "page_writer.h"
 
 #include "file_names.h"
@@ -33,26 +34,10 @@
 
 namespace {
 
+PageRecord& Record() { return RunPageRecord(); }
+
 const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
-
-struct PageEntry {
-    std::string name;
-    std::string fileName;  // empty when no path could be made
-    size_t source;         // its source file, in PageRecord::sources
-    bool opened;           // its file was created or emptied
-    bool written;          // the page reached its file whole
-};
-
-struct PageRecord {
-    std::vector<std::string> sources;      // in the order the run scanned them
-    std::vector<PageEntry> pages;          // in the order the run met them
-};
-
-PageRecord g_record;      // the current run's
-bool g_recordIncomplete;  // memory ran out: the record misses pages
-bool g_anyPageWritten;    // some page of the run reached the disk
-bool g_listFolder;        // the output folder may tell what the record cannot
 
 // Sets and maps of the names that the record and a folder listing hold,
 // which stay in place while the index is made.
@@ -63,30 +48,6 @@ bool IsPageFileName(std::string_view name)
 {
     size_t endLength = strlen(kPageFileEnd);
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
-}
-
-void ReleaseRecord()
-{
-    g_record = PageRecord();
-    g_recordIncomplete = false;
-    g_anyPageWritten = false;
-}
-
-// Runs step, a step of the record or of the index, unless memory ran out in
-// an earlier one. When memory runs out in it, the record is incomplete, and
-// its memory goes back to the rest of the run: no index can be written, since
-// one that missed pages would mislead.
-template <typename Step>
-void UnlessMemoryRanOut(Step step)
-{
-    if (g_recordIncomplete)
-        return;
-    try {
-        step();
-    } catch (const std::bad_alloc&) {
-        g_record = PageRecord();
-        g_recordIncomplete = true;
-    }
 }
 
 // The index is in the pages' look: the title in large bold type, each
@@ -126,13 +87,13 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
 {
     size_t linked = 0;
     size_t shownSource = SIZE_MAX;
-    for (size_t i = 0; i < g_record.pages.size(); ++i) {
-        const PageEntry& page = g_record.pages[i];
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
         bool holdsFile = !page.fileName.empty() && page.opened;
         if (holdsFile && holders.at(page.fileName) != i)
             continue;  // replaced
         if (page.source != shownSource) {
-            AppendHeading(out, g_record.sources[page.source]);
+            AppendHeading(out, Record().sources[page.source]);
             shownSource = page.source;
         }
         if (holdsFile && page.written) {
@@ -151,9 +112,9 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
 FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
 {
     FileNameMap holders;
-    holders.reserve(g_record.pages.size());
-    for (size_t i = 0; i < g_record.pages.size(); ++i) {
-        const PageEntry& page = g_record.pages[i];
+    holders.reserve(Record().pages.size());
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
         if (!page.opened || page.fileName.empty())
             continue;
         auto held = holders.emplace(page.fileName, i);
@@ -194,7 +155,7 @@ int CountLinkedPages(const FileNameMap& holders, size_t earlierPages)
 {
     size_t linked = earlierPages;
     for (const auto& holder : holders)
-        linked += g_record.pages[holder.second].written ? 1 : 0;
+        linked += Record().pages[holder.second].written ? 1 : 0;
     return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
 }
 
@@ -206,7 +167,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     // pages in it this run did not write. Unlisted, names stay as recorded.
     std::vector<FolderEntry> entries;
     std::string outputFolder = std::string(g_folderPrefix) + kOutputFolderName;
-    if (!g_listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
+    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
         entries.clear();
     FileNameSet onDisk;
     std::vector<std::string> earlierPages;
@@ -222,7 +183,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
     size_t about = 700 + 3 * strlen(folder);
-    for (const PageEntry& page : g_record.pages)
+    for (const PageEntry& page : Record().pages)
         about += 72 + page.name.size() + page.fileName.size();
     for (const FolderBelow& below : place.below)
         about += 100 + 3 * below.path.size();
@@ -270,9 +231,9 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 {
     std::string outputFolder = OutputFolderPath();
     for (const auto& pair : replaced) {
-        const PageEntry& first = g_record.pages[pair.first];
+        const PageEntry& first = Record().pages[pair.first];
         NotePageReplaced(outputFolder + first.fileName, std::string(Shown(first.name)),
-                         std::string(Shown(g_record.pages[pair.second].name)));
+                         std::string(Shown(Record().pages[pair.second].name)));
     }
 }
 
@@ -280,43 +241,15 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 
 void StartPageIndex()
 {
-    ReleaseRecord();
+    ReleasePageRecord();
     // A folder that the run makes holds nothing but its pages, and where
     // letter case counts they are spelt as recorded: listing it would only
     // cost time.
-    g_listFolder = true;
+    Record().listFolder = true;
     UnlessMemoryRanOut([] {
         bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
-        g_listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
+        Record().listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
     });
-}
-
-void RecordSourceFile(const char* name)
-{
-    UnlessMemoryRanOut([&] { g_record.sources.emplace_back(name); });
-}
-
-int RecordPage(const char* name, const char* fileName)
-{
-    int number = -1;
-    UnlessMemoryRanOut([&] {
-        if (g_record.pages.size() >= static_cast<size_t>(INT_MAX))
-            throw std::bad_alloc();  // no page number left: the record is as full as memory
-        if (g_record.sources.empty())
-            g_record.sources.emplace_back();  // a page ahead of any source file
-        g_record.pages.push_back({name, fileName != nullptr ? fileName : "", g_record.sources.size() - 1, false, false});
-        number = static_cast<int>(g_record.pages.size() - 1);
-    });
-    return number;
-}
-
-void RecordPageOutcome(int page, bool opened, bool written)
-{
-    g_anyPageWritten = g_anyPageWritten || (opened && written);
-    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
-        return;  // a page the record could not keep
-    g_record.pages[static_cast<size_t>(page)].opened = opened;
-    g_record.pages[static_cast<size_t>(page)].written = opened && written;
 }
 
 IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
@@ -340,17 +273,17 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
     IndexOutcome outcome = kIndexNotNeeded;
     bool startPage = IsTreeTop(folder);
     TreePlace place;
-    if (g_anyPageWritten || startPage)
+    if (Record().anyPageWritten || startPage)
         UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
-    if (g_anyPageWritten || !place.below.empty() || (startPage && g_recordIncomplete)) {
+    if (Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete)) {
         std::string index;
         int pages = 0;
         if (!UnreadFilesAllKept())
-            g_recordIncomplete = true;  // the ledger misses a file the index would list
+            Record().incomplete = true;  // the ledger misses a file the index would list
         UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
-        } else if (g_recordIncomplete) {
+        } else if (Record().incomplete) {
             outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
         } else if (!index.empty()) {
             // When no page has made the output folder, the index makes it; a
@@ -360,6 +293,6 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
                 NoteFolderIndexed(folder, pages);
         }
     }
-    ReleaseRecord();
+    ReleasePageRecord();
     return outcome;
 }

@@ -8,27 +8,12 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
+#include "page_record.h"
 #include "paths.h"
 #include "run_state.h"
 
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();
-
-// The source file, by its name in the list, whose pages are recorded next.
-void RecordSourceFile(const char* name);
-
-// A page of the current source file, to go to the file fileName in the
-// output folder (null when no path could be made for it). Gives the page's
-// number in the record, -1 when the record could not keep it.
-int RecordPage(const char* name, const char* fileName);
-
-// What became of page number page: whether its file was opened (created, or
-// emptied when it was there), and whether the page reached it whole. An
-// opened page takes the place of any earlier page of the run that had the
-// same file name, since it has just replaced that file. Outcomes are given
-// in the order of the pages, at any time before FinishPageIndex; a page
-// without one counts as not written.
-void RecordPageOutcome(int page, bool opened, bool written);
 
 enum IndexOutcome {
     kIndexWritten,

@@ -6,7 +6,7 @@
 #include "page_queue.h"
 
 #include "file_names.h"
-#include "page_index.h"
+#include "page_record.h"
 #include "platform.h"
 #include "run_state.h"
 
