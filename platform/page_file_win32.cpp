@@ -87,11 +87,49 @@ bool JoinPath(const char* folder, const char* name, char (&path)[kFilePathSize])
 }
 
 // Where the system says the opened handle is, into real; false when it
-// cannot say.
+// cannot say, or the code page cannot spell it. The wide function: the ANSI
+// one stops at MAX_PATH under Wine. Wine's wide one stops there too: for a
+// longer path real is left empty, and the handle is known by its attributes
+// alone (a link or junction of Windows is a reparse point; a Unix symbolic
+// link that Wine shows as a plain folder or file is then not told).
 bool FinalPathOf(HANDLE handle, char* real, size_t size)
 {
-    DWORD length = GetFinalPathNameByHandleA(handle, real, static_cast<DWORD>(size), FILE_NAME_NORMALIZED);
-    return length > 0 && length < size;
+    wchar_t wide[kSystemPathSize];
+    real[0] = '\0';
+    DWORD length = GetFinalPathNameByHandleW(handle, wide, kSystemPathSize, FILE_NAME_NORMALIZED);
+    if (length == 0 && GetLastError() == ERROR_MORE_DATA)
+        return true;
+    if (length == 0 || length >= kSystemPathSize)
+        return false;
+    BOOL lossy = FALSE;
+    int made = WideCharToMultiByte(CP_ACP, 0, wide, -1, real, static_cast<int>(size), nullptr, &lossy);
+    return made > 0 && !lossy;
+}
+
+// True when two final paths name the same place: letter case aside, and
+// each name without its trailing dots and spaces, since Wine gives the
+// final path of a folder whose name ends in them once with and once
+// without them.
+bool SameFinalPath(const char* a, const char* b)
+{
+    while (*a != '\0' || *b != '\0') {
+        const char* endA = a + strcspn(a, "\\");
+        const char* endB = b + strcspn(b, "\\");
+        const char* trimA = endA;
+        const char* trimB = endB;
+        while (trimA > a && (trimA[-1] == '.' || trimA[-1] == ' ') && trimA - a > 1)
+            --trimA;
+        while (trimB > b && (trimB[-1] == '.' || trimB[-1] == ' ') && trimB - b > 1)
+            --trimB;
+        if (trimA - a != trimB - b || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, static_cast<int>(trimA - a), b,
+                                                     static_cast<int>(trimB - b)) != CSTR_EQUAL)
+            return false;
+        if ((*endA == '\0') != (*endB == '\0'))
+            return false;
+        a = *endA == '\0' ? endA : endA + 1;
+        b = *endB == '\0' ? endB : endB + 1;
+    }
+    return true;
 }
 
 // True when the final path of handle is the entry name of the folder whose
@@ -103,13 +141,20 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*s
     char expected[kFilePathSize];
     if (!FinalPathOf(handle, real, sizeof real))
         return false;
+    if (real[0] == '\0' || folderReal[0] == '\0') {
+        // Too long for the system to say (see FinalPathOf): the attributes
+        // have spoken.
+        if (spelt != nullptr)
+            snprintf(*spelt, sizeof *spelt, "%s", name);
+        return true;
+    }
     size_t length = strlen(folderReal);
     bool root = length > 0 && folderReal[length - 1] == '\\';
     int made = snprintf(expected, sizeof expected, root ? "%s%s" : "%s\\%s", folderReal, name);
-    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || lstrcmpiA(real, expected) != 0)
+    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || !SameFinalPath(real, expected))
         return false;
     if (spelt != nullptr)
-        snprintf(*spelt, sizeof *spelt, "%s", real + (length + (root ? 0 : 1)));
+        snprintf(*spelt, sizeof *spelt, "%s", strrchr(real, '\\') + 1);  // the name as the disk spells it
     return true;
 }
 

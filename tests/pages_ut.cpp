@@ -260,10 +260,13 @@ TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItHasGone)
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
 }
 
+#ifndef _WIN32
 // Between two pages of a run: whoever wrote the first page, the scanner's
 // thread or a writer, takes the folder for made, and tries once more when the
 // next page's open fails for want of it. With writers, the second page's
-// name is one that the first page's writer writes too.
+// name is one that the first page's writer writes too. (On Windows the run
+// holds its output folder open from its first page on, and the folder
+// cannot go while it does.)
 TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItGoesBetweenTwoPagesOfARun)
 {
     WriteSource("a.c", "@function A\n");
@@ -301,6 +304,7 @@ TEST_F(PagesTest, TheOutputFolderIsMadeAgainWhenItGoesBetweenTwoPagesOfARun)
         EXPECT_EQ(PageFile("b.c", later, ""), ReadFileBytes(OutputPath(later + ".html")));
     }
 }
+#endif
 
 TEST_F(PagesTest, APagePathTooLongIsSkippedWithItsPieces)
 {
