@@ -35,7 +35,6 @@ RunTotals RunOverSelection()
 {
     HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
     RunTotals totals = ProcessSelection(g_selection);
     (void)PutCursor(previous);  // the cursor before the run is all that is given back
     return totals;

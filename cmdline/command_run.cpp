@@ -41,19 +41,41 @@ bool FillList(const FolderGroup& group, size_t* next, std::vector<char>* list)
 }
 
 // One folder group as one run: its names in as many lists as they take.
+// Its lists are made within the folder's run, whose catch takes memory
+// running out; the function is handed one pointer, which needs no memory.
+struct GroupLists {
+    const FolderGroup* group;
+    std::vector<char> list;
+    size_t next = 0;
+};
+
 RunTotals RunGroup(const FolderGroup& group)
 {
-    std::vector<char> list(kSelectionSize);
-    memcpy(list.data(), group.folder.c_str(), group.folder.size() + 1);
-    g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
-    size_t next = 0;
-    return RunFolder(group.folder.c_str(), group.gone, [&]() -> const char* {
-        while (next < group.names.size()) {
-            if (FillList(group, &next, &list))
-                return list.data();
+    GroupLists lists{&group, {}, 0};
+    GroupLists* state = &lists;
+    return RunFolder(group.folder.c_str(), group.gone, [state]() -> const char* {
+        if (state->list.empty())
+            state->list.resize(kSelectionSize);
+        while (state->next < state->group->names.size()) {
+            if (FillList(*state->group, &state->next, &state->list))
+                return state->list.data();
         }
         return nullptr;
     });
+}
+
+// A top that holds no source, as a run that scans nothing. Without memory
+// to name it, its start page is not written, and told.
+RunTotals RunTopAlone(const std::string& top, RunTotals* totals)
+{
+    FolderGroup group;
+    try {
+        group.folder = top;
+    } catch (const std::bad_alloc&) {
+        ++totals->indexesNotWritten;
+        return RunTotals();
+    }
+    return RunGroup(group);
 }
 
 // The groups' positions, the deepest folders first and in plan order
@@ -103,7 +125,11 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     RunTotals totals;
     for (const auto& problem : plan.problems) {
         ++totals.filesNotScanned;
-        totals.unreadFiles.push_back(problem);
+        try {
+            totals.unreadFiles.push_back(problem);
+        } catch (const std::bad_alloc&) {
+            // the count stays
+        }
     }
     std::vector<size_t> order;
     std::vector<RunTotals> runs;
@@ -145,7 +171,7 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     for (const FolderTree& tree : plan.trees) {
         size_t group = GroupOf(plan.groups, tree.top);
         if (inTrees && (group == plan.groups.size() || !ran[group]))
-            AddTotals(&totals, RunGroup({tree.top, {}, {}}));
+            AddTotals(&totals, RunTopAlone(tree.top, &totals));
     }
     EndTreeRuns();
     // The report tells of the folders in plan order, however they ran.

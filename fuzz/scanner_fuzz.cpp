@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memset(g_selection, 0, sizeof g_selection);
     memcpy(g_selection, kSourcePath, sizeof kSourcePath);
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
     // A source in UTF-16, told by its byte order mark, is not read: the

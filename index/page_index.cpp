@@ -166,7 +166,8 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     // The folder as it is now: it tells how each file is spelt, and which
     // pages in it this run did not write. Unlisted, names stay as recorded.
     std::vector<FolderEntry> entries;
-    std::string outputFolder = std::string(g_folderPrefix) + kOutputFolderName;
+    std::string outputFolder = OutputFolderPath();
+    outputFolder.pop_back();  // its trailing backslash
     if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
         entries.clear();
     FileNameSet onDisk;
@@ -247,7 +248,7 @@ void StartPageIndex()
     // cost time.
     Record().listFolder = true;
     UnlessMemoryRanOut([] {
-        bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
+        bool known = g_folderPrefix[0] != '\0';
         Record().listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
     });
 }
@@ -256,10 +257,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
 {
     *problem = kNoReason;
     char path[kIndexPathSize];
-    int length = snprintf(path, sizeof path, "%s%s\\%s", g_folderPrefix != nullptr ? g_folderPrefix : "",
-                          kOutputFolderName, kIndexFileName);
-    bool fits = length > 0 && static_cast<size_t>(length) < sizeof path && g_folderPrefix != nullptr &&
-                g_folderPrefix[0] != '\0';
+    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
 
     std::vector<std::pair<size_t, size_t>> replaced;  // earlier and later page
     FileNameMap holders;

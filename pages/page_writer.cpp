@@ -95,14 +95,14 @@ char* SanitizePageName(char* text)
 
 bool BuildPagePath(const char* name)
 {
-    size_t length = 0;
     g_pagePath[0] = '\0';
-    if (g_folderPrefix == nullptr || g_folderPrefix[0] == '\0')
+    if (g_folderPrefix[0] == '\0')
         return false;  // never write relative to wherever the process stands
-    if (!AppendToPagePath(&length, g_folderPrefix) || !AppendToPagePath(&length, kOutputFolderName) ||
-        !AppendToPagePath(&length, "\\"))
+    int folderLength = BuildOutputPath("", g_pagePath, sizeof g_pagePath);
+    if (folderLength < 0)
         return false;
 
+    size_t length = static_cast<size_t>(folderLength);
     size_t fileStart = length;
     if (!AppendToPagePath(&length, name) || !AppendToPagePath(&length, kPageExtension))
         return false;

@@ -3,12 +3,13 @@
 #include "run_state.h"
 
 #include <atomic>
+#include <cstdio>
 #include <new>
 #include <utility>
 
 const char kOutputFolderName[] = "Brindlewright";
 
-char* g_folderPrefix;
+char g_folderPrefix[kFolderPrefixSize];
 bool g_tagsFound;
 int g_filesNotScanned;
 int g_pagesTried;
@@ -185,5 +186,15 @@ bool SomethingFailed(const RunTotals& totals)
 
 std::string OutputFolderPath()
 {
-    return std::string(g_folderPrefix != nullptr ? g_folderPrefix : "") + kOutputFolderName + "\\";
+    char path[kOutputFolderPathSize];
+    (void)BuildOutputPath("", path, sizeof path);  // "Brindlewright\" alone before any run
+    return path;
+}
+
+int BuildOutputPath(const char* name, char* path, size_t size)
+{
+    int length = snprintf(path, size, "%s%s\\%s", g_folderPrefix, kOutputFolderName, name);
+    if (length < 0 || static_cast<size_t>(length) >= size || g_folderPrefix[0] == '\0')
+        return -1;  // never a path relative to wherever the process stands
+    return length;
 }

@@ -33,7 +33,7 @@ struct PageReplaced {
     std::string laterName;  // the page that took its file
 };
 
-extern char* g_folderPrefix;     // latest run's prefix block, null before
+extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
 extern bool g_tagsFound;         // a "@function" line was met in this run
 extern int g_filesNotScanned;    // chosen files this run could not scan
 extern int g_pagesTried;         // "@function" lines met in this run
@@ -121,6 +121,14 @@ void RequestStop();
 // for every run left of a command line.
 bool StopRequested();
 void ClearStopRequest();
+
+// The one way to a path in the current run's output folder: the prefix,
+// "Brindlewright", a backslash and name (empty for the folder itself), into
+// path of size bytes. Gives its length; -1, with path holding what fitted,
+// when the run has no folder or the path does not fit. No memory is taken.
+int BuildOutputPath(const char* name, char* path, size_t size);
+
+const size_t kOutputFolderPathSize = kFolderPrefixSize + 16;  // the prefix, "Brindlewright\" and a NUL
 
 // The output folder of the current run: the prefix and "Brindlewright\".
 std::string OutputFolderPath();

@@ -8,7 +8,6 @@
 #include "scanner.h"
 #include "tree_place.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include <string>
@@ -102,16 +101,14 @@ void NormalizeSelection(char* list)
         *lastBackslash = '\0';
 }
 
-char* MakeFolderPrefix(const char* list, char* previous)
+void MakeFolderPrefix(const char* list, char* prefix)
 {
-    free(previous);
-    char* prefix = static_cast<char*>(calloc(kFolderPrefixSize, 1));
+    memset(prefix, 0, kFolderPrefixSize);
     int folderLength = ListStringLength(list, 0);
-    if (prefix != nullptr && folderLength > 0 && FolderFits(list, folderLength)) {
+    if (folderLength > 0 && FolderFits(list, folderLength)) {
         memcpy(prefix, list, static_cast<size_t>(folderLength));
         prefix[folderLength] = '\\';
     }
-    return prefix;
 }
 
 void ScanSelection(const char* list)
@@ -158,14 +155,22 @@ void ScanSelection(const char* list)
 
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList)
 {
+    MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
-    while (!StopRequested()) {
-        const char* list = nextList();
-        if (list == nullptr)
-            break;
-        ScanSelection(list);
+    // The folder's one catch of memory running out: the files it has not
+    // scanned yet are told as one, and the run ends as any run does, its
+    // pages waited for and its index written or told.
+    try {
+        while (!StopRequested()) {
+            const char* list = nextList();
+            if (list == nullptr)
+                break;
+            ScanSelection(list);
+        }
+    } catch (const std::bad_alloc&) {
+        NoteFileNotRead(folder, "memory ran out");
     }
     return FinishRun(folder);
 }
@@ -173,6 +178,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
 RunTotals ProcessSelection(const char* list)
 {
     if (ListStringLength(list, 0) <= 0) {
+        MakeFolderPrefix(list, g_folderPrefix);
         ClearRunState();
         return RunTotals();
     }

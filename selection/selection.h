@@ -28,10 +28,11 @@ int CountSelectedNames(const char* list);
 // its folder and file name by ending the folder at the last backslash.
 void NormalizeSelection(char* list);
 
-// Releases previous and gives a new zero-filled kFolderPrefixSize block that
-// holds the list's folder and one backslash. A folder too long for the block
-// leaves it empty; the run then scans nothing.
-char* MakeFolderPrefix(const char* list, char* previous);
+// Fills prefix, a block of kFolderPrefixSize bytes, with the list's folder
+// and one backslash, and zeros behind them. A folder too long for the block
+// leaves it empty; the run then scans nothing. RunFolder fills the run's
+// g_folderPrefix so from its folder.
+void MakeFolderPrefix(const char* list, char* prefix);
 
 // Clears the run's flag and counts, then scans every listed file in order,
 // writes the index of the run's pages, and gives what the run did.
@@ -41,7 +42,8 @@ RunTotals ProcessSelection(const char* list);
 // clears the run's state, notes the gone files (named by the user but not
 // there) as not read, scans each selection list that nextList gives until
 // it gives null, writes one index of all pages, and gives what happened.
-// The lists must all name the folder of the run's folder prefix.
+// The run's folder prefix is made from folder; the lists must all name that
+// folder.
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
                     const std::function<const char*()>& nextList);
 

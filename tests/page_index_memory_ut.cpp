@@ -300,3 +300,54 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
 }
 
 }  // namespace
+
+// A whole tree's run, from the plan to the report, with memory running out
+// at each of its allocations in turn, on the run's thread and the writers'
+// alike: every folder's run ends, no exception leaves the runs, and the
+// report tells what was not written.
+class TreeRunMemoryTest : public TempFolderTest {};
+
+TEST_F(TreeRunMemoryTest, MemoryRunningOutAtAnyAllocationOfATreeRunEndsWithItsReport)
+{
+    const std::string top = folder_ + "/top";
+    fs::create_directories(top + "/lib/sub");
+    WriteFileBytes(top + "/t.c", "@function T\n@function Shared\n");
+    WriteFileBytes(top + "/lib/l.c", "@function L\n");
+    WriteFileBytes(top + "/lib/sub/s.c", "@function S\n@function Shared\n");
+    const SourcePlan plan = PlanSources({top}, true);
+    const RunTotals complete = RunSourcePlan(plan);
+    ASSERT_EQ(kExitDone, ExitCodeFor(complete)) << ComposeReport(complete);
+    const std::string completeReport = ComposeReport(complete);
+
+    for (int writers : {1, 3}) {
+        WritersForRuns writersForRuns(writers);
+        long allowed = 0;
+        for (;; ++allowed) {
+            SCOPED_TRACE("writers: " + std::to_string(writers) + ", allocations allowed: " + std::to_string(allowed));
+            RunTotals totals;
+            RunOutOfMemoryAfter(allowed);
+            bool ended = false;
+            try {
+                totals = RunSourcePlan(plan);
+                ended = true;
+            } catch (...) {
+            }
+            bool ranOut = RestoreMemory();
+            ASSERT_TRUE(ended) << "an exception left the runs";
+            const std::string report = ComposeReport(totals);
+            if (!ranOut) {
+                EXPECT_EQ(completeReport, report);
+                break;
+            }
+            // The sums always; lines of the report may be missing where
+            // memory ran out as they were kept. A run told as done wrote
+            // every page and read every file.
+            const std::string sums = completeReport.substr(completeReport.rfind("pages written: "));
+            ASSERT_NE(std::string::npos, report.rfind("pages written: "));
+            if (ExitCodeFor(totals) == kExitDone) {
+                EXPECT_EQ(sums, report.substr(report.rfind("pages written: "))) << report;
+            }
+        }
+        EXPECT_GT(allowed, 10) << "the run made its allocations";
+    }
+}
