@@ -8,6 +8,8 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
+#include <string>
+
 extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
 // Forgets any earlier record; the first step of a run.
@@ -42,5 +44,13 @@ enum IndexOutcome {
 // tree, linked up to the start page, and down to the folders below. Then
 // releases the record.
 IndexOutcome FinishPageIndex(const char* folder);
+
+// Writes text to path as the index is written: whole, or not at all. False
+// when it did not reach the disk whole.
+bool WriteIndexText(const char* path, const std::string& text);
+
+// The path of the tree's list of functions when the run that just finished
+// should have written it and did not; empty else.
+const std::string& FunctionListNotWritten();
 
 #endif

@@ -3,6 +3,7 @@
 #include "tree_index.h"
 
 #include "file_names.h"
+#include "index_layout.h"
 #include "index_text.h"
 #include "page_index.h"
 #include "platform.h"
@@ -194,7 +195,7 @@ void AppendPageCount(std::string* index, int pages)
     *index += "\">";
 }
 
-void AppendStartPageLink(std::string* index, std::string_view folder, int levels)
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink)
 {
     std::vector<std::string_view> parts = PartsOf(folder);
     if (levels <= 0 || static_cast<size_t>(levels) >= parts.size())
@@ -203,7 +204,10 @@ void AppendStartPageLink(std::string* index, std::string_view folder, int levels
     AppendLinkUp(index, levels);
     *index += "\">";
     AppendEscaped(index, parts[parts.size() - 1 - static_cast<size_t>(levels)]);
-    *index += "</a></font><br>\n";
+    *index += "</a>";
+    if (functionsLink)
+        AppendFunctionsLinkBeside(index, levels);
+    *index += "</font><br>\n";
 }
 
 void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below)

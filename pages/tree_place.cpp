@@ -23,6 +23,7 @@ struct TreeRun {
     std::string top;
     int topLevels;  // where the top stands in a tree it already belonged to; -1: no start page can be
     std::vector<TreeFolder> folders;  // below the top, in walk order
+    TreeFunctions functions;          // the pages its runs wrote, for the top's run to list
 };
 
 struct FolderHash {
@@ -132,7 +133,7 @@ bool StartTreeRuns(const std::vector<FolderTree>& trees)
     EndTreeRuns();
     try {
         for (const FolderTree& tree : trees) {
-            TreeRun run = {tree.top, TopLevels(tree.top), {}};
+            TreeRun run = {tree.top, TopLevels(tree.top), {}, {}};
             run.folders.reserve(tree.folders.size());
             for (const std::string& folder : tree.folders)
                 run.folders.push_back({folder, kNotLookedAt});
@@ -178,4 +179,21 @@ void NoteFolderIndexed(const char* folder, int pages)
     long position = 0;
     if (FindInRuns(folder, &run, &position) && position >= 0)
         g_treeRuns[run].folders[static_cast<size_t>(position)].pages = pages;
+}
+
+bool FindTreeRunFunctions(const char* folder, TreeRunFunctions* found)
+{
+    size_t run = 0;
+    long position = 0;
+    if (!FindInRuns(folder, &run, &position))
+        return false;
+    TreeRun& tree = g_treeRuns[run];
+    found->functions = &tree.functions;
+    found->top = position < 0;
+    found->root = tree.top;
+    found->topPath.clear();
+    std::string root;
+    if (tree.topLevels > 0 && FolderAbove(tree.top, tree.topLevels, &root) && PathFrom(root, tree.top, &found->topPath))
+        found->root = root;
+    return true;
 }

@@ -87,4 +87,13 @@ bool PlatformWriteFile(PlatformFile file, const char* bytes, size_t size);
 // Closes the file; false when the system reports that writing it failed.
 bool PlatformCloseFile(PlatformFile file);
 
+// Holds the file at path, made when it is missing, until PlatformReleaseFile:
+// a mark that this run alone may rewrite what the file stands for. One that
+// another run holds is waited for, ten seconds at most; kNoPlatformFile
+// when it cannot be held. The calls live in platform/hold_file_*.cpp.
+PlatformFile PlatformHoldFile(const char* path);
+
+// Lets the file go, and removes it: it was only ever the mark.
+void PlatformReleaseFile(PlatformFile held, const char* path);
+
 #endif

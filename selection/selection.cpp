@@ -67,6 +67,8 @@ RunTotals FinishRun(const char* folder)
         NoteIndexNotWritten(&totals, kIndexFileName);
     else if (index == kIndexWritten && IsTreeTop(folder))
         NoteStartPage(&totals, kIndexFileName);
+    if (!FunctionListNotWritten().empty())
+        NoteIndexPathNotWritten(&totals, FunctionListNotWritten());
     return totals;
 }
 
