@@ -21,6 +21,9 @@ echo "== The example's index in headless Chromium: every link opens its page"
 echo "== A generated tree's start page in headless Chromium: every page two links away"
 "$root/tests/browser/follow-tree-links.sh" "$build/native"
 
+echo "== A tree's list of functions and the start page's box, driven in headless Chromium"
+"$root/tests/browser/functions-page.sh" "$build/native"
+
 echo "== Native unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$build/sanitize" -DBRINDLEWRIGHT_STRICT=ON -DBRINDLEWRIGHT_SANITIZE=ON >/dev/null
 cmake --build "$build/sanitize" -j "$jobs"
@@ -52,6 +55,9 @@ source "$root/scripts/wine-env.sh" "$build/win32"
 
 echo "== The same tree made by Brindlewright.exe under Wine, in headless Chromium"
 "$root/tests/browser/follow-tree-links.sh" --wine "$build/win32"
+
+echo "== The list of functions written by Brindlewright.exe under Wine, in headless Chromium"
+"$root/tests/browser/functions-page.sh" --wine "$build/win32"
 
 echo "== End-to-end cases: Brindlewright.exe under Wine on a virtual display"
 "$root/tests/e2e/run-e2e.sh" "$build/win32"
