@@ -21,64 +21,89 @@ const char kEntryEnd[] = "</a>";
 const char kNoName[] = "(no name)";
 const char kPageFileEnd[] = ".html";
 
-// The script of the list. It reads the entries from the list itself, so no
-// name is ever part of the script's text; what it shows, it takes over as
-// text or copies as elements. A narrowed list shows its first entries only:
-// a few hundred lines are laid out at once, however many match.
+// The script of the list. The list itself is inside <noscript>: a browser
+// that runs scripts keeps it as one text, unparsed, which opens a list of
+// 100,000 entries in a blink, where laying out that many links takes
+// seconds. The script reads its entries from that text, so no name is ever
+// part of the script's own text, and shows the names, files and folders as
+// text. It lays out only the rows in view, so that narrowing costs the same
+// whatever matches; a link is taken over only when it is a relative link of
+// the form the list writes.
 const char kFunctionsScript[] = R"js(<script>
 (function () {
-  var all = document.getElementById('all'), found = document.getElementById('found');
+  var data = document.getElementById('data'), view = document.getElementById('view');
+  var space = document.getElementById('space'), rows = document.getElementById('rows');
   var box = document.getElementById('box'), q = document.getElementById('q'), n = document.getElementById('n');
-  var links = all.getElementsByTagName('a'), total = links.length >> 1, names = new Array(total);
-  for (var i = 0; i < total; i++) names[i] = links[2 * i].textContent.toLowerCase();
-  var limit = 500, shown = null, chosen = null, choice = 0;
+  var lines = data.textContent.split('\n'), names = [], lower = [], pages = [], sources = [], folders = [], indexes = [];
+  var safe = /^[A-Za-z0-9._~%\/-]+$/, entity = /&(amp|lt|gt|quot);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
+  function plain(s) { return s.indexOf('&') < 0 ? s : s.replace(entity, function (m, e) { return chars[e]; }); }
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
+    if (line.lastIndexOf('<a href=', 0) !== 0) continue;
+    var a = line.indexOf('>', 8), b = line.indexOf('</a> ', a), c = line.indexOf(' <a href=', b + 5);
+    var d = line.indexOf('>', c + 9), e = line.indexOf('</a>', d);
+    if (a < 0 || b < 0 || c < 0 || d < 0 || e < 0) continue;
+    var page = line.slice(8, a), index = line.slice(c + 9, d);
+    if (!safe.test(page) || !safe.test(index)) continue;
+    names.push(plain(line.slice(a + 1, b)));
+    lower.push(names[names.length - 1].toLowerCase());
+    pages.push(page);
+    sources.push(plain(line.slice(b + 5, c)));
+    indexes.push(index);
+    folders.push(plain(line.slice(d + 1, e)));
+  }
+  var total = names.length, shown = null, count = total, choice = 0, height = 0;
   function text(k) { return String(k).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
-  function count() { return shown ? Math.min(shown.length, limit) : total; }
-  function choose(k) {
-    if (chosen) chosen.className = '';
-    chosen = null;
-    choice = k;
-    if (k < count()) {
-      chosen = shown ? found.children[2 * k] : links[2 * k];
-      chosen.className = 'on';
+  function at(k) { return shown ? shown[k] : k; }
+  function link(href, label) {
+    var a = document.createElement('a');
+    a.setAttribute('href', href);
+    a.textContent = label;
+    return a;
+  }
+  function render() {
+    var first = Math.max(0, Math.floor(view.scrollTop / height) - 10);
+    var last = Math.min(count, first + Math.ceil(view.clientHeight / height) + 20);
+    var out = document.createDocumentFragment();
+    for (var k = first; k < last; k++) {
+      var i = at(k), a = out.appendChild(link(pages[i], names[i]));
+      if (k === choice) a.className = 'on';
+      out.appendChild(document.createTextNode(' ' + sources[i] + ' '));
+      out.appendChild(link(indexes[i], folders[i]));
+      out.appendChild(document.createTextNode('\n'));
     }
+    rows.style.top = first * height + 'px';
+    rows.textContent = '';
+    rows.appendChild(out);
   }
   function filter() {
     var t = q.value.toLowerCase();
-    if (chosen) chosen.className = '';
-    chosen = null;
     shown = null;
     if (t) {
       shown = [];
-      for (var i = 0; i < total; i++) if (names[i].indexOf(t) >= 0) shown.push(i);
-      var rows = document.createDocumentFragment();
-      for (var j = 0; j < shown.length && j < limit; j++) {
-        var a = links[2 * shown[j]];
-        rows.appendChild(a.cloneNode(true));
-        rows.appendChild(a.nextSibling.cloneNode(false));
-        rows.appendChild(links[2 * shown[j] + 1].cloneNode(true));
-        rows.appendChild(document.createTextNode('\n'));
-      }
-      if (shown.length > limit)
-        rows.appendChild(document.createTextNode('... and ' + text(shown.length - limit) + ' more: type more of the name\n'));
-      found.textContent = '';
-      found.appendChild(rows);
+      for (var i = 0; i < total; i++) if (lower[i].indexOf(t) >= 0) shown.push(i);
     }
-    all.hidden = !!shown;
-    found.hidden = !shown;
-    n.textContent = text(shown ? shown.length : total) + ' of ' + text(total);
-    choose(0);
+    count = shown ? shown.length : total;
+    choice = 0;
+    n.textContent = text(count) + ' of ' + text(total);
+    space.style.height = count * height + 'px';
+    view.scrollTop = 0;
+    render();
+  }
+  function choose(k) {
+    if (k < 0 || k >= count) return;
+    choice = k;
+    if (k * height < view.scrollTop) view.scrollTop = k * height;
+    else if ((k + 1) * height > view.scrollTop + view.clientHeight) view.scrollTop = (k + 1) * height - view.clientHeight;
+    render();
   }
   q.addEventListener('input', filter);
+  view.addEventListener('scroll', render);
   q.addEventListener('keydown', function (e) {
     if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
-      var k = choice + (e.key === 'ArrowDown' ? 1 : -1);
-      if (k >= 0 && k < count()) {
-        choose(k);
-        chosen.scrollIntoView({block: 'nearest'});
-      }
+      choose(choice + (e.key === 'ArrowDown' ? 1 : -1));
     } else if (e.key === 'Enter') {
-      if (chosen) location.href = chosen.href;
+      if (choice < count) location.href = new URL(pages[at(choice)], document.baseURI).href;
     } else if (e.key === 'Escape') {
       q.value = '';
       filter();
@@ -88,6 +113,9 @@ const char kFunctionsScript[] = R"js(<script>
     e.preventDefault();
   });
   box.hidden = false;
+  view.hidden = false;
+  rows.textContent = 'x';
+  height = rows.getBoundingClientRect().height || 18;
   if (location.hash.length > 1) {
     try { q.value = decodeURIComponent(location.hash.slice(1)); } catch (e) {}
   }
@@ -210,7 +238,9 @@ void AppendFunctionsHead(std::string* out, std::string_view topName, size_t coun
     }
     *out += "<base href=\"../\"><title>Brindlewright - All functions of ";
     AppendEscaped(out, topName);
-    *out += "</title>\n<style>pre { font-family: inherit; } a.on { background: #cde; }</style></head>\n<body>\n"
+    *out += "</title>\n<style>pre { font-family: inherit; } a.on { background: #cde; }\n"
+            "#view { height: calc(100vh - 120px); overflow: auto; } #space { position: relative; }\n"
+            "#rows { position: absolute; top: 0; margin: 0; line-height: 1.4; }</style></head>\n<body>\n"
             "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - All functions of ";
     AppendEscaped(out, topName);
     *out += "</b></font><br>\n<font style=\"font-size: 9pt\">Start page: <a href=\"";
@@ -219,7 +249,8 @@ void AppendFunctionsHead(std::string* out, std::string_view topName, size_t coun
     AppendEscaped(out, topName);
     *out += "</a>, " + CountText(count) + (count == 1 ? " function" : " functions") + "</font><br>\n";
     *out += "<span id=\"box\" hidden><input id=\"q\" size=\"40\" autofocus> <span id=\"n\"></span></span></p>\n"
-            "<pre id=\"all\">\n";
+            "<div id=\"view\" hidden><div id=\"space\"><pre id=\"rows\"></pre></div></div>\n"
+            "<noscript id=\"data\"><pre id=\"all\">\n";
 }
 
 void AppendFunctionEntry(std::string* out, const FunctionEntry& entry, std::string_view folderLink)
@@ -245,7 +276,7 @@ void AppendFunctionEntry(std::string* out, const FunctionEntry& entry, std::stri
 
 void AppendFunctionsFoot(std::string* out)
 {
-    *out += "</pre><pre id=\"found\" hidden></pre>\n";
+    *out += "</pre></noscript>\n";
     *out += kFunctionsScript;
     *out += "</body>\n</html>\n";
 }

@@ -62,11 +62,9 @@ def count_text(driver):
 
 
 def shown_entries(driver):
-    """The entries shown now: the page link's text of each row."""
+    """The entries laid out now, the first ones in view: each row's name."""
     return driver.execute_script("""
-        var list = document.getElementById('found').hidden ? document.getElementById('all')
-                                                           : document.getElementById('found');
-        var links = list.getElementsByTagName('a'), names = [];
+        var links = document.getElementById('rows').getElementsByTagName('a'), names = [];
         for (var i = 0; i < links.length; i += 2) names.push(links[i].textContent);
         return names;""")
 
@@ -87,10 +85,9 @@ def with_commas(k):
     return '{:,}'.format(k)
 
 
-def check_list(driver, base, where):
+def check_list(driver, rows, base, where):
     driver.get(base + 'Brindlewright/functions.htm')
     no_alert(driver, where)
-    rows = all_entries(driver)
     total = len(rows)
     if total < 10:
         fail('%s: the list holds %d entries' % (where, total))
@@ -118,13 +115,14 @@ def check_list(driver, base, where):
     if chosen(driver) != expected[0]:
         fail('%s: Up past the first chose %s' % (where, chosen(driver)))
     box.send_keys(Keys.ESCAPE)
-    if box.get_attribute('value') != '' or len(shown_entries(driver)) != total:
+    if box.get_attribute('value') != '' or count_text(driver) != '%s of %s' % (with_commas(total), with_commas(total)) \
+            or shown_entries(driver) != [r[0] for r in rows[:len(shown_entries(driver))]]:
         fail(where + ': Escape did not clear the box')
     # Enter opens the first entry.
     box.send_keys('wide1')
     first = [r for r in rows if 'wide1' in r[0].lower()][0]
     box.send_keys(Keys.ENTER)
-    if driver.current_url != first[1] or not driver.title.endswith(' - ' + first[0]):
+    if driver.current_url != base + first[1] or not driver.title.endswith(' - ' + first[0]):
         fail('%s: Enter on "wide1" opened %s, titled "%s"' % (where, driver.current_url, driver.title))
 
     # Hostile names are shown as written, and run nothing.
@@ -136,15 +134,12 @@ def check_list(driver, base, where):
         no_alert(driver, where)
         if name not in shown_entries(driver):
             fail('%s: %r is not shown as written: %s' % (where, name, shown_entries(driver)))
-    return rows
 
 
 def check_links(driver, rows, base, where):
     """Every link of the list opens its page or its folder's index."""
     for name, href, folder, index in rows:
-        if not href.startswith(base) or not index.startswith(base):
-            fail('%s: a link leads out of the tree: %s %s' % (where, href, index))
-            continue
+        href = base + href
         if name in HOSTILE:
             # A page takes its name as markup, as it takes every tag's text,
             # so what the name runs there is the page's own: the link only
@@ -157,7 +152,7 @@ def check_links(driver, rows, base, where):
         if not driver.title.endswith(' - ' + (name if name != '(no name)' else '')):
             fail('%s: %s, linked as "%s", is titled "%s"' % (where, href, name, driver.title))
     for folder, index in sorted({(r[2], r[3]) for r in rows}):
-        driver.get(index)
+        driver.get(base + index)
         title = 'Brindlewright - ' + (folder if folder != '.' else os.path.basename(TOP))
         if driver.title != title:
             fail('%s: %s, linked as "%s", is titled "%s"' % (where, index, folder, driver.title))
@@ -189,15 +184,25 @@ def check_start_page(driver, base, where):
     return link
 
 
-def check_without_script(total, base):
+def read_without_script(base):
+    """The whole list as a browser without script shows it: every entry's
+    name, page link, folder and index link."""
     driver = start_browser(script=False)
     try:
         driver.get(base + 'Brindlewright/functions.htm')
-        links = driver.find_elements(By.CSS_SELECTOR, '#all a')
-        if len(links) != 2 * total:
-            fail('without script the list shows %d links for %d entries' % (len(links), total))
         if driver.find_element(By.ID, 'box').is_displayed():
             fail('without script the box is shown')
+        rows = []
+        for name, href, folder, index in all_entries(driver):
+            if not href.startswith(base) or not index.startswith(base):
+                fail('a link leads out of the tree: %s %s' % (href, index))
+                continue
+            rows.append([name, href[len(base):], folder, index[len(base):]])  # from the top
+        pages = sum(1 for folder, _, files in os.walk(TOP) if os.path.basename(folder) == 'Brindlewright'
+                    for f in files if f.endswith('.html'))
+        if len(rows) != pages:
+            fail('without script the list shows %d entries for %d pages' % (len(rows), pages))
+        return rows
     finally:
         driver.quit()
 
@@ -215,19 +220,20 @@ def serve(top):
 
 TOP = sys.argv[1]
 WIDE_FOLDERS = [f for f in os.listdir(os.path.join(TOP, 'wide')) if os.path.isdir(os.path.join(TOP, 'wide', f, 'Brindlewright'))]
+file_base = file_url(TOP) + '/'
+rows = read_without_script(file_base)
 driver = start_browser()
 server = serve(TOP)
 try:
-    file_base = file_url(TOP) + '/'
-    rows = check_list(driver, file_base, 'from disk')
+    check_list(driver, rows, file_base, 'from disk')
     check_links(driver, rows, file_base, 'from disk')
     text = check_start_page(driver, file_base, 'from disk')
     if text != 'All functions (%s)' % with_commas(len(rows)):
         fail('the start page links "%s" for %d entries' % (text, len(rows)))
     web_base = 'http://127.0.0.1:%d/' % server.server_address[1]
-    check_list(driver, web_base, 'from a web server')
+    check_list(driver, rows, web_base, 'from a web server')
     check_start_page(driver, web_base, 'from a web server')
-    check_without_script(len(rows), file_base)
+    check_links(driver, rows, web_base, 'from a web server')
 except UnexpectedAlertPresentException:
     fail('a script of a name ran')
 finally:
