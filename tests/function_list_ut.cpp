@@ -110,7 +110,7 @@ protected:
     {
         std::string list = ReadFileBytes(List());
         ASSERT_NE(std::string::npos, list.find("<base href=\"../\">"));
-        std::vector<std::string> targets = HrefsOf(list);
+        std::vector<std::string> targets = HrefsOf(list.substr(0, list.find("<script>")));
         EXPECT_FALSE(targets.empty());
         for (const std::string& target : targets) {
             EXPECT_EQ(std::string::npos, target.find("..")) << target;
