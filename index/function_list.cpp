@@ -21,17 +21,28 @@
 namespace {
 
 const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
-const size_t kReadBlockSize = 16384;            // what reading an earlier list takes at a time
+const size_t kReadBlockSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
 const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
+
+// Sets of names as the file system compares them, kept as views into
+// strings that stay where they are meanwhile.
+struct FileNameHash {
+    size_t operator()(std::string_view name) const { return HashFileName(name); }
+};
+
+struct FileNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
+};
+
+using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameEqual>;
 
 // The order of the list: names as FileNameComesBefore orders them (folded
 // as the file system folds them, ASCII letters without case, then as
-// spelt), then the folder, then the source. The keys are made once per
+// spelt), then the folder, then the source. The name's key is made once per
 // entry: a list of 100,000 entries is sorted without making a key per
 // comparison.
 struct OrderedEntry {
     std::string nameKey;
-    std::string folderKey;
     size_t at;
 };
 
@@ -43,36 +54,57 @@ std::string OrderKey(std::string_view name)
     return key;
 }
 
-// entries in the list's order, each page of a folder once: two entries of
-// one folder's one page file (an edited list) are one page.
+// One folder's one page once, its entry with its name as written: two
+// entries of it (an edited list) are one.
+struct PageHash {
+    size_t operator()(const std::pair<std::string_view, std::string_view>& page) const
+    {
+        return HashFileName(page.first) * 31u + std::hash<std::string_view>()(page.second);
+    }
+};
+
+struct PageEqual {
+    bool operator()(const std::pair<std::string_view, std::string_view>& a,
+                    const std::pair<std::string_view, std::string_view>& b) const
+    {
+        return a.second == b.second && SameFileName(a.first, b.first);
+    }
+};
+
+// entries in the list's order, each page of a folder once.
 void SortEntries(std::vector<FunctionEntry>* entries)
 {
     std::vector<OrderedEntry> order;
     order.reserve(entries->size());
     for (size_t i = 0; i < entries->size(); ++i)
-        order.push_back({OrderKey((*entries)[i].name), OrderKey((*entries)[i].folder), i});
+        order.push_back({OrderKey((*entries)[i].name), i});
     const std::vector<FunctionEntry>& e = *entries;
     std::sort(order.begin(), order.end(), [&](const OrderedEntry& a, const OrderedEntry& b) {
         if (a.nameKey != b.nameKey)
             return a.nameKey < b.nameKey;
-        if (e[a.at].name != e[b.at].name)
-            return e[a.at].name < e[b.at].name;
-        if (a.folderKey != b.folderKey)
-            return a.folderKey < b.folderKey;
-        if (e[a.at].folder != e[b.at].folder)
-            return e[a.at].folder < e[b.at].folder;
-        if (e[a.at].source != e[b.at].source)
-            return e[a.at].source < e[b.at].source;
+        const FunctionEntry& x = e[a.at];
+        const FunctionEntry& y = e[b.at];
+        if (x.name != y.name)
+            return x.name < y.name;
+        if (x.folder != y.folder)
+            return FileNameComesBefore(x.folder, y.folder);
+        if (x.source != y.source)
+            return x.source < y.source;
         return a.at < b.at;
     });
-    std::unordered_set<std::string> pages;
-    std::vector<FunctionEntry> sorted;
-    sorted.reserve(entries->size());
+    std::unordered_set<std::pair<std::string_view, std::string_view>, PageHash, PageEqual> pages;
+    pages.reserve(entries->size());
+    std::vector<size_t> kept;
+    kept.reserve(entries->size());
     for (const OrderedEntry& entry : order) {
-        FunctionEntry& page = (*entries)[entry.at];
-        if (pages.insert(FoldedFileName(page.folder) + '\\' + FoldedFileName(PageFileNameOf(page.name))).second)
-            sorted.push_back(std::move(page));
+        const FunctionEntry& page = e[entry.at];
+        if (pages.insert({page.folder, page.name}).second)
+            kept.push_back(entry.at);
     }
+    std::vector<FunctionEntry> sorted;
+    sorted.reserve(kept.size());
+    for (size_t at : kept)
+        sorted.push_back(std::move((*entries)[at]));
     entries->swap(sorted);
 }
 
@@ -92,21 +124,16 @@ std::string ComposeList(const std::string& root, const std::vector<FunctionEntry
         about += 80 + entry.name.size() + entry.link.size() + entry.source.size() + 3 * entry.folder.size();
     list.reserve(about);
     AppendFunctionsHead(&list, FolderTitle(root, 0), entries.size());
-    std::unordered_map<std::string, std::string> folderLinks;
-    for (const FunctionEntry& entry : entries) {
-        auto link = folderLinks.find(entry.folder);
-        if (link == folderLinks.end())
-            link = folderLinks.emplace(entry.folder, FolderLinkFromTop(entry.folder)).first;
-        AppendFunctionEntry(&list, entry, link->second);
-    }
+    FolderLinks links;
+    for (const FunctionEntry& entry : entries)
+        AppendFunctionEntry(&list, entry, FolderLinkOf(&links, entry.folder));
     AppendFunctionsFoot(&list);
     return list;
 }
 
 // Rewrites the list of the tree at root, held the while: the entries of the
-// earlier list (when readEarlier) that replaced does not take and whose
-// folder still has its index, and added. Gives the entries written; -1 when
-// the list could not be written.
+// earlier list (when readEarlier) that replaced does not take, and added.
+// Gives the entries written; -1 when the list could not be written.
 template <typename Replaced>
 long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
                  bool readEarlier)
@@ -120,21 +147,8 @@ long RewriteList(const std::string& root, const std::string& path, Replaced repl
     long count = -1;
     try {
         std::vector<FunctionEntry> entries;
-        if (readEarlier && ReadFunctionList(path.c_str(), &entries)) {
-            // A folder removed since, or whose index was deleted, drops out.
-            std::unordered_map<std::string, bool> indexed;
-            auto kept = std::remove_if(entries.begin(), entries.end(), [&](const FunctionEntry& entry) {
-                if (replaced(entry))
-                    return true;
-                auto there = indexed.find(FoldedFileName(entry.folder));
-                if (there == indexed.end()) {
-                    bool index = PlatformPathKind(IndexPathOf(root, entry.folder).c_str()) == kPathFile;
-                    there = indexed.emplace(FoldedFileName(entry.folder), index).first;
-                }
-                return !there->second;
-            });
-            entries.erase(kept, entries.end());
-        }
+        if (readEarlier && ReadFunctionList(path.c_str(), &entries))
+            entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
         if (WriteIndexText(path.c_str(), ComposeList(root, entries)))
@@ -177,19 +191,20 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
     FILE* file = PlatformOpenFile(path, "rb");
     if (file == nullptr)
         return false;
+    FolderLinks links;
     auto take = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         FunctionEntry entry;
-        std::string folderLink;
-        if (ReadFunctionEntry(line, &entry, &folderLink))
+        if (ReadFunctionEntry(line, &entry, &links))
             entries->push_back(std::move(entry));
     };
     try {
-        char block[kReadBlockSize];
+        std::vector<char> buffer(kReadBlockSize);
+        char* block = buffer.data();
         std::string line;
         bool tooLong = false;
-        for (size_t got; (got = fread(block, 1, sizeof block, file)) > 0;) {
+        for (size_t got; (got = fread(block, 1, buffer.size(), file)) > 0;) {
             for (size_t start = 0; start < got;) {
                 const void* end = memchr(block + start, '\n', got - start);
                 size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
@@ -269,17 +284,31 @@ FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place,
         } else {
             written = true;
             if (!incomplete) {
-                std::unordered_set<std::string> read, held;  // folded: source files, and page files written
-                for (const std::string& source : sources)
-                    read.insert(FoldedFileName(source));
+                FileNameSet read(sources.begin(), sources.end());  // the source files, and the page files written
+                FileNameSet held;
                 for (const WrittenPage& page : pages)
-                    held.insert(FoldedFileName(page.fileName));
+                    held.insert(page.fileName);
+                // The folders at or below this one that still have an index:
+                // where the folder stands was just checked against the disk,
+                // so this costs no look at it. The entries of the others drop
+                // out, as their links do from this folder's index; those of
+                // folders elsewhere in the tree stay as listed, as the links of
+                // the indexes above them do until a run over those.
+                std::vector<std::string> belowPaths;
+                belowPaths.reserve(place.below.size());
+                for (const FolderBelow& below : place.below)
+                    belowPaths.push_back(path.empty() ? below.path : path + '\\' + below.path);
+                FileNameSet indexed(belowPaths.begin(), belowPaths.end());
+                indexed.insert(path);
                 outcome.count = RewriteList(
                     root, outcome.path,
                     [&](const FunctionEntry& entry) {
+                        if (!path.empty() && !IsAtOrBelow(entry.folder, path))
+                            return false;
+                        if (indexed.count(entry.folder) == 0)
+                            return true;  // removed since, or its index was
                         return SameFileName(entry.folder, path) &&
-                               (read.count(FoldedFileName(entry.source)) > 0 ||
-                                held.count(FoldedFileName(PageFileNameOf(entry.name))) > 0);
+                               (read.count(entry.source) > 0 || held.count(PageFileNameOf(entry.name)) > 0);
                     },
                     std::move(added), true);
             }

@@ -299,7 +299,15 @@ std::string FolderLinkFromTop(std::string_view folder)
     return link;
 }
 
-bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, std::string* folderLink)
+const std::string& FolderLinkOf(FolderLinks* links, const std::string& folder)
+{
+    auto link = links->find(folder);
+    if (link == links->end())
+        link = links->emplace(folder, FolderLinkFromTop(folder)).first;
+    return link->second;
+}
+
+bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks* links)
 {
     std::string_view href, shown, source, folderHref, folder;
     if (!Cut(&line, kEntryStart, ">", &href) || !Cut(&line, "", kEntrySource, &shown) ||
@@ -322,11 +330,17 @@ bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, std::string*
         return false;
     if (folder == ".") {
         entry->folder.clear();
-    } else if (!Unescaped(folder, &entry->folder) || !IsPathBelow(entry->folder)) {
+    } else if (!Unescaped(folder, &entry->folder)) {
         return false;
     }
-    *folderLink = FolderLinkFromTop(entry->folder);
-    if (*folderLink != outputLink)
+    // A folder is looked at once: its link is made only once it stays below the top.
+    auto known = links->find(entry->folder);
+    if (known == links->end()) {
+        if (!entry->folder.empty() && !IsPathBelow(entry->folder))
+            return false;
+        known = links->emplace(entry->folder, FolderLinkFromTop(entry->folder)).first;
+    }
+    if (known->second != outputLink)
         return false;  // a link that would lead elsewhere than its folder shows
     if (entry->name == kNoName && link == kPageFileEnd)
         entry->name.clear();

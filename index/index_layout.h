@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 extern const char kFunctionsFileName[];  // "functions.htm", beside the start page
 
@@ -42,11 +43,15 @@ void AppendFunctionsFoot(std::string* out);
 // top), ending in a slash.
 std::string FolderLinkFromTop(std::string_view folder);
 
+// The links of folders from the top, FolderLinkFromTop's, made once each.
+using FolderLinks = std::unordered_map<std::string, std::string>;
+const std::string& FolderLinkOf(FolderLinks* links, const std::string& folder);
+
 // One line of an earlier list, without its line end, back as the entry it
 // was written from. False when the line is no entry of the program's own,
 // when its links would leave the tree, or when its folder's link does not
-// match its folder; *folderLink then is undefined.
-bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, std::string* folderLink);
+// match its folder.
+bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks* links);
 
 // Beside the link up of an index below the top: the link to the list,
 // levels folders up.

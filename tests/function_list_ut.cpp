@@ -164,8 +164,9 @@ TEST_F(FunctionListTest, CountsAreShownWithThousandsSeparated)
 }
 
 // A later run replaces the entries of the files it read with the pages it
-// wrote from them; the folder's other files keep theirs, and a folder
-// removed since drops out. Each kind of run does so, and reads no more.
+// wrote from them; the folder's other files keep theirs. A folder removed
+// since drops out with a run over a folder above it, as its link does from
+// that folder's index. Each kind of run does so, and reads no more.
 TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
 {
     Write("t.c", Tagged({"T"}));
@@ -173,15 +174,17 @@ TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
     Write("lib/k.c", Tagged({"K"}));
     Write("gone/g.c", Tagged({"G"}));
     Write("other/o.c", Tagged({"O"}));
+    Write("lib/sub/s.c", Tagged({"S"}));
     RunTree();
-    ASSERT_EQ(6u, Entries().size());
+    ASSERT_EQ(7u, Entries().size());
 
     // The dialog over one file: L2 is lost, L3 is new, k.c is not read.
     Write("lib/l.c", Tagged({"L1", "L3"}));
     fs::remove_all(Top() + "/gone");
+    fs::remove_all(Top() + "/lib/sub");  // below the folder run over: drops out at once
     EXPECT_FALSE(SomethingFailed(RunDialog("lib", {"l.c"})));
-    EXPECT_EQ((std::vector<Listed>{{"K", "k.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"}, {"O", "o.c", "other"},
-                                   {"T", "t.c", ""}}),
+    EXPECT_EQ((std::vector<Listed>{{"G", "g.c", "gone"}, {"K", "k.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"},
+                                   {"O", "o.c", "other"}, {"T", "t.c", ""}}),
               Entries());
     EXPECT_TRUE(FileExists(Top() + "/lib/Brindlewright/L2.html")) << "the old page stays on disk";
 
@@ -189,12 +192,12 @@ TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
     // it comes from now.
     Write("lib/n.c", Tagged({"K"}));
     RunDialog("lib", {"n.c"});
-    EXPECT_EQ((std::vector<Listed>{{"K", "n.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"}, {"O", "o.c", "other"},
-                                   {"T", "t.c", ""}}),
+    EXPECT_EQ((std::vector<Listed>{{"G", "g.c", "gone"}, {"K", "n.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"},
+                                   {"O", "o.c", "other"}, {"T", "t.c", ""}}),
               Entries());
 
     // A command line over a file that lost all its tags, and one over the
-    // top folder.
+    // top folder, which drops the folder removed since.
     Write("other/o.c", "// @param none\n");
     EXPECT_EQ(kExitNoTags, ExitCodeFor(RunSourcePlan(PlanSources({Top() + "/other/o.c"}, false))));
     Write("t.c", Tagged({"T", "U"}));

@@ -700,7 +700,9 @@ bool StartPageInTheWay()
     if (!CopyFileA((g_data + "notes.txt").c_str(), (top + "Brindlewright").c_str(), FALSE))
         return Fail("cannot put a file named Brindlewright in the way");
     CommandRun run;
-    std::string output = "not written: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 1, 1);
+    // The tree's list of functions would go beside the start page, and is told too.
+    std::string output = "not written: " + top + kBelowIndex + "\r\nnot written: " + top +
+                         "Brindlewright\\functions.htm\r\n" + Formatted(kSummaryAllFine, 1, 1);
     return RunCommand("/s " + Quoted(Bare(top)), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
            ExpectPages(top + "lib\\", {"Trim.html"});
