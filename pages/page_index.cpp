@@ -391,11 +391,15 @@ IndexOutcome FinishPageIndex(const char* folder)
     if (g_anyPageWritten || startPage)
         UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
     // A run that read sources of a tree's folder and wrote no page still
-    // takes their entries out of the tree's list of functions: it looks up
-    // where the folder stands for that alone.
+    // takes their entries out of the tree's list of functions: outside the
+    // runs of a /s, it looks up where the folder stands for that alone.
     TreePlace listPlace;
+    TreeRunFunctions inRuns;
     if (!g_anyPageWritten && !startPage && !g_record.sources.empty())
-        UnlessMemoryRanOut([&] { listPlace = FindTreePlace(folder); });
+        UnlessMemoryRanOut([&] {
+            if (!FindTreeRunFunctions(folder, &inRuns))
+                listPlace = FindTreePlace(folder);
+        });
     bool compose = g_anyPageWritten || !place.below.empty() || (startPage && g_recordIncomplete);
     OutputListing listing;
     std::vector<WrittenPage> linked;
