@@ -225,7 +225,7 @@ bool PatternFolderAndSubfolders()
     run = CommandRun();
     if (!RunCommand("-s -q " + Quoted(Bare(tree)), &run) ||
         !ExpectRun(run, 0, "index: " + tree + "Brindlewright\\index.htm\r\n" + Formatted(kSummaryAllFine, 3, 2), false) ||
-        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}))
+        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}, true))
         return false;
     if (FolderExists(output + "Brindlewright"))
         return Fail("a source in an output folder was scanned");
