@@ -138,6 +138,10 @@ template <typename Replaced>
 long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
                  bool readEarlier)
 {
+    // A tree without pages gets no list, as a folder without pages gets no
+    // index: a run that finds none and has none to add writes nothing.
+    if (added.empty() && PlatformPathKind(path.c_str()) == kPathMissing)
+        return 0;
     std::string outputFolder = OutputFolderOf(root);
     (void)PlatformCreateFolder(outputFolder.c_str());  // there already, unless this is the start page's first run
     std::string holdPath = outputFolder + "\\" + kHoldFileName;

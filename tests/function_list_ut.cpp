@@ -153,6 +153,15 @@ TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
                                      .find("&middot; <a href=\"../../Brindlewright/functions.htm\">All functions</a>"));
 }
 
+// A tree without pages gets no list, as it gets no start page.
+TEST_F(FunctionListTest, ATreeWithoutPagesGetsNoList)
+{
+    Write("t.c", "// @param none\n");
+    Write("lib/l.c", "// @param none\n");
+    EXPECT_EQ(kExitNoTags, ExitCodeFor(RunTree()));
+    EXPECT_FALSE(FileExists(Top() + "/Brindlewright"));
+}
+
 TEST_F(FunctionListTest, CountsAreShownWithThousandsSeparated)
 {
     const struct {
