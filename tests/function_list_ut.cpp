@@ -11,9 +11,12 @@
 #include "platform.h"
 #include "selection.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -276,6 +279,28 @@ TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
         TearDown();
         SetUp();
     }
+}
+
+// The hold on the list, as two runs at once take it: the second waits until
+// the first lets it go, and a hold let go leaves no file behind.
+TEST_F(FunctionListTest, ASecondHoldWaitsForTheFirst)
+{
+    const std::string path = PathOf("functions.lock");
+    PlatformFile first = PlatformHoldFile(path.c_str());
+    ASSERT_NE(kNoPlatformFile, first);
+    std::atomic<bool> held{false};
+    std::thread second([&] {
+        PlatformFile file = PlatformHoldFile(path.c_str());
+        held = file != kNoPlatformFile;
+        if (file != kNoPlatformFile)
+            PlatformReleaseFile(file, path.c_str());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(held) << "the second hold did not wait";
+    PlatformReleaseFile(first, path.c_str());
+    second.join();
+    EXPECT_TRUE(held) << "the second hold was not taken once the first was let go";
+    EXPECT_FALSE(FileExists(path));
 }
 
 #ifndef _WIN32
