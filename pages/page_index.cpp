@@ -54,7 +54,6 @@ PageRecord g_record;      // the current run's
 bool g_recordIncomplete;  // memory ran out: the record misses pages
 bool g_anyPageWritten;    // some page of the run reached the disk
 bool g_listFolder;        // the output folder may tell what the record cannot
-std::string g_functionListNotWritten;  // the tree's list of functions, when the run should have written it
 
 struct FileNameHash {
     size_t operator()(std::string_view name) const { return HashFileName(name); }
@@ -324,12 +323,9 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 
 bool WriteIndexText(const char* path, const std::string& text) { return WriteIndexFile(path, text); }
 
-const std::string& FunctionListNotWritten() { return g_functionListNotWritten; }
-
 void StartPageIndex()
 {
     ReleaseRecord();
-    g_functionListNotWritten.clear();
     // A folder that the run makes holds nothing but its pages, and where
     // letter case counts they are spelt as recorded: listing it would only
     // cost time.
@@ -368,7 +364,7 @@ void RecordPageOutcome(int page, bool opened, bool written)
     g_record.pages[static_cast<size_t>(page)].written = opened && written;
 }
 
-IndexOutcome FinishPageIndex(const char* folder)
+IndexOutcome FinishPageIndex(const char* folder, std::string* functionListNotWritten)
 {
     char path[kIndexPathSize];
     int length = snprintf(path, sizeof path, "%s%s\\%s", g_folderPrefix != nullptr ? g_folderPrefix : "",
@@ -412,13 +408,8 @@ IndexOutcome FinishPageIndex(const char* folder)
     FunctionListOutcome functions =
         KeepFunctionList(folder, g_anyPageWritten || startPage ? place : listPlace, startPage, g_record.sources, linked,
                          g_recordIncomplete);
-    if (functions.notWritten) {
-        try {
-            g_functionListNotWritten = functions.path;
-        } catch (const std::bad_alloc&) {
-            g_functionListNotWritten.clear();  // told as not written by no path
-        }
-    }
+    if (functions.notWritten && functionListNotWritten != nullptr)
+        functionListNotWritten->swap(functions.path);
     if (compose) {
         std::string index;
         int pages = 0;

@@ -41,16 +41,14 @@ enum IndexOutcome {
 // replaced. When the run wrote at least one page, or folder is the top of a
 // tree with indexed folders below, writes the index into the output folder,
 // with folder's place in its tree (tree_place.h): named by its path in the
-// tree, linked up to the start page, and down to the folders below. Then
-// releases the record.
-IndexOutcome FinishPageIndex(const char* folder);
+// tree, linked up to the start page, and down to the folders below. In a
+// tree, gives the tree's list of functions the run's pages first
+// (function_list.h); *functionListNotWritten gets the list's path when it
+// should have been written and was not. Then releases the record.
+IndexOutcome FinishPageIndex(const char* folder, std::string* functionListNotWritten = nullptr);
 
 // Writes text to path as the index is written: whole, or not at all. False
 // when it did not reach the disk whole.
 bool WriteIndexText(const char* path, const std::string& text);
-
-// The path of the tree's list of functions when the run that just finished
-// should have written it and did not; empty else.
-const std::string& FunctionListNotWritten();
 
 #endif

@@ -60,15 +60,16 @@ void StartRun()
 RunTotals FinishRun(const char* folder)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
-    IndexOutcome index = FinishPageIndex(folder);
+    std::string listNotWritten;
+    IndexOutcome index = FinishPageIndex(folder, &listNotWritten);
     RunTotals totals;
     AddRunToTotals(&totals);
     if (index == kIndexNotWritten)
         NoteIndexNotWritten(&totals, kIndexFileName);
     else if (index == kIndexWritten && IsTreeTop(folder))
         NoteStartPage(&totals, kIndexFileName);
-    if (!FunctionListNotWritten().empty())
-        NoteIndexPathNotWritten(&totals, FunctionListNotWritten());
+    if (!listNotWritten.empty())
+        NoteIndexPathNotWritten(&totals, listNotWritten);
     return totals;
 }
 
