@@ -326,8 +326,8 @@ bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks*
     size_t endLength = strlen(kPageFileEnd);
     if (!IsLinkSegment(link) || link.size() < endLength || link.substr(link.size() - endLength) != kPageFileEnd)
         return false;
-    if (!Unescaped(shown, &entry->name) || !Unescaped(source, &entry->source))
-        return false;
+    if (shown.empty() || !Unescaped(shown, &entry->name) || !Unescaped(source, &entry->source))
+        return false;  // an empty name is written as "(no name)"
     if (folder == ".") {
         entry->folder.clear();
     } else if (!Unescaped(folder, &entry->folder)) {
