@@ -1,7 +1,10 @@
 // Arbitrary bytes as an earlier functions.htm, read as a later run reads
 // it: every entry kept has a folder below the top and a page link that is
 // one file of that folder's output folder; and the entries written again
-// as the list lays them out read back the same.
+// as the list lays them out read back the same. It uses the disk, as a
+// later run reads the list: through the platform's own file calls, in
+// blocks, so that lines cut by a block's end are read as the program reads
+// them.
 
 #include "fuzz_check.h"
 
