@@ -57,6 +57,10 @@ void AppendLinkTarget(std::string* out, std::string_view fileName)
 
 bool Unescaped(std::string_view shown, std::string* text)
 {
+    if (shown.find_first_of("&<>\"") == std::string_view::npos) {
+        text->assign(shown.data(), shown.size());  // most names hold no entity: in one go
+        return true;
+    }
     text->clear();
     for (size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] == '<' || shown[i] == '>' || shown[i] == '"')

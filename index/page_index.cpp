@@ -13,6 +13,8 @@
 #include "page_writer.h"
 
 #include "file_names.h"
+#include "function_list.h"
+#include "index_layout.h"
 #include "index_text.h"
 #include "paths.h"
 #include "platform.h"
@@ -129,8 +131,10 @@ FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
 // The head of the index: its code page, so that a browser set to another
 // one shows the names right, how many pages it links, for the indexes of
 // the folders above, and its title, the folder's name in its tree; under
-// the title the link up to the tree's start page.
-void AppendIndexHead(std::string* index, const char* folder, const TreePlace& place, int pages)
+// the title the link up to the tree's start page, and in a tree the link
+// to its list of functions.
+void AppendIndexHead(std::string* index, const char* folder, const TreePlace& place, int pages,
+                     const FunctionListOutcome& functions)
 {
     std::string title = FolderTitle(folder, place.levels);
     *index += "<html>\n<head>";
@@ -146,7 +150,9 @@ void AppendIndexHead(std::string* index, const char* folder, const TreePlace& pl
               "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
     AppendEscaped(index, title);
     *index += "</b></font><br>\n";
-    AppendStartPageLink(index, folder, place.levels);
+    AppendStartPageLink(index, folder, place.levels, functions.inTree);
+    if (functions.inTree && functions.startPage)
+        AppendStartPageFunctions(index, functions.count);
 }
 
 // The pages the index links: one for each file that a written page of the
@@ -159,27 +165,54 @@ int CountLinkedPages(const FileNameMap& holders, size_t earlierPages)
     return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
 }
 
-// The whole index, or an empty text when it would link no page and no
-// folder below; *pages tells how many pages it links.
-std::string ComposeIndex(const char* folder, const FileNameMap& holders, const TreePlace& place, int* pages)
-{
-    // The folder as it is now: it tells how each file is spelt, and which
-    // pages in it this run did not write. Unlisted, names stay as recorded.
+// The output folder as it is now: it tells how each file is spelt, and
+// which pages in it this run did not write. Unlisted, names stay as
+// recorded. onDisk points into entries, so a listing stays where it is made.
+struct OutputListing {
     std::vector<FolderEntry> entries;
-    std::string outputFolder = OutputFolderPath();
-    outputFolder.pop_back();  // its trailing backslash
-    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
-        entries.clear();
     FileNameSet onDisk;
     std::vector<std::string> earlierPages;
-    for (const FolderEntry& entry : entries) {
+};
+
+void ListOutputFolder(const FileNameMap& holders, OutputListing* listing)
+{
+    std::string outputFolder = OutputFolderPath();
+    outputFolder.pop_back();  // its trailing backslash
+    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &listing->entries))
+        listing->entries.clear();
+    for (const FolderEntry& entry : listing->entries) {
         if (entry.isFolder)
             continue;
-        onDisk.insert(entry.name);
+        listing->onDisk.insert(entry.name);
         if (IsPageFileName(entry.name) && holders.count(entry.name) == 0)
-            earlierPages.push_back(entry.name);
+            listing->earlierPages.push_back(entry.name);
     }
-    std::sort(earlierPages.begin(), earlierPages.end());
+    std::sort(listing->earlierPages.begin(), listing->earlierPages.end());
+}
+
+// The run's pages that its index links, for the tree's list of functions:
+// as AppendPages links them.
+std::vector<WrittenPage> LinkedPages(const FileNameMap& holders, const FileNameSet& onDisk)
+{
+    std::vector<WrittenPage> linked;
+    for (const auto& holder : holders) {
+        const PageEntry& page = Record().pages[holder.second];
+        if (!page.written)
+            continue;
+        FileNameSet::const_iterator file = onDisk.find(page.fileName);
+        linked.push_back({page.name, std::string(file != onDisk.end() ? *file : page.fileName),
+                          Record().sources[page.source]});
+    }
+    return linked;
+}
+
+// The whole index, or an empty text when it would link no page and no
+// folder below; *pages tells how many pages it links.
+std::string ComposeIndex(const char* folder, const FileNameMap& holders, const TreePlace& place,
+                         const OutputListing& listing, const FunctionListOutcome& functions, int* pages)
+{
+    const FileNameSet& onDisk = listing.onDisk;
+    const std::vector<std::string>& earlierPages = listing.earlierPages;
 
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
@@ -191,7 +224,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     std::string index;
     index.reserve(about);
     *pages = CountLinkedPages(holders, earlierPages.size());
-    AppendIndexHead(&index, folder, place, *pages);
+    AppendIndexHead(&index, folder, place, *pages, functions);
     if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
         return std::string();
 
@@ -206,7 +239,10 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
             AppendLink(&index, name, name);
     }
     AppendFoldersBelow(&index, place.below);
-    index += "<br></p>\n</body>\n</html>\n";
+    index += "<br></p>\n";
+    if (functions.inTree && functions.startPage)
+        AppendStartPageScript(&index);
+    index += "</body>\n</html>\n";
     return index;
 }
 
@@ -240,6 +276,12 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 
 }  // namespace
 
+bool WriteIndexText(const char* path, const std::string& text)
+{
+    NotWrittenReason problem = kNoReason;
+    return WriteIndexFile(path, text, &problem);
+}
+
 void StartPageIndex()
 {
     ReleasePageRecord();
@@ -253,7 +295,7 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten)
 {
     *problem = kNoReason;
     char path[kIndexPathSize];
@@ -273,12 +315,36 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem)
     TreePlace place;
     if (Record().anyPageWritten || startPage)
         UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
-    if (Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete)) {
+    // A run that read sources of a tree's folder and wrote no page still
+    // takes their entries out of the tree's list of functions: outside the
+    // runs of a /s, it looks up where the folder stands for that alone.
+    TreePlace listPlace;
+    TreeRunFunctions inRuns;
+    if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
+        UnlessMemoryRanOut([&] {
+            if (!FindTreeRunFunctions(folder, &inRuns))
+                listPlace = FindTreePlace(folder);
+        });
+    bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
+    OutputListing listing;
+    std::vector<WrittenPage> linked;
+    if (compose) {
+        UnlessMemoryRanOut([&] {
+            ListOutputFolder(holders, &listing);
+            linked = LinkedPages(holders, listing.onDisk);
+        });
+    }
+    FunctionListOutcome functions =
+        KeepFunctionList(folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
+                         Record().incomplete);
+    if (functions.notWritten && functionListNotWritten != nullptr)
+        functionListNotWritten->swap(functions.path);
+    if (compose) {
         std::string index;
         int pages = 0;
         if (!UnreadFilesAllKept())
             Record().incomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, &pages); });
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
         } else if (Record().incomplete) {

@@ -11,6 +11,7 @@
 #include "page_record.h"
 #include "paths.h"
 #include "run_state.h"
+#include <string>
 
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();
@@ -25,10 +26,17 @@ enum IndexOutcome {
 // replaced. When the run wrote at least one page, or folder is the top of a
 // tree with indexed folders below, writes the index into the output folder,
 // with folder's place in its tree (tree_place.h): named by its path in the
-// tree, linked up to the start page, and down to the folders below. Then
-// releases the record.
+// tree, linked up to the start page, and down to the folders below. In a
+// tree, gives the tree's list of functions the run's pages first
+// (function_list.h); *functionListNotWritten gets the list's path when it
+// should have been written and was not. Then releases the record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem);
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem,
+                             std::string* functionListNotWritten = nullptr);
+
+// Writes text to path as the index is written: whole, or not at all. False
+// when it did not reach the disk whole.
+bool WriteIndexText(const char* path, const std::string& text);
 
 #endif

@@ -3,6 +3,7 @@
 #include "tree_index.h"
 
 #include "file_names.h"
+#include "index_layout.h"
 #include "index_text.h"
 #include "page_index.h"
 #include "paths.h"
@@ -22,6 +23,7 @@ const char kFolderLineStart[] = "<font style=\"margin-left: 30px\"><a href=\"";
 const char kUp[] = "../";
 const char kSectionStart[] = "<br>";  // every section's lines begin so, and the foot
 const char kIndexEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";  // how every index of ours ends
+const char kStartPageEnd[] = "</script>\r\n</body>\r\n</html>\r\n";  // and a start page, its box's script last
 
 const size_t kIndexHeadSize = 512;     // the page count is within it
 const size_t kReadBlockSize = 16384;   // what reading an earlier index takes at a time
@@ -111,10 +113,13 @@ bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below)
 // read from its start again afterwards.
 bool EndsAsAnIndex(FILE* file)
 {
-    const size_t endLength = sizeof kIndexEnd - 1;
-    char end[sizeof kIndexEnd];
-    bool ends = fseek(file, -static_cast<long>(endLength), SEEK_END) == 0 && fread(end, 1, endLength, file) == endLength &&
-                memcmp(end, kIndexEnd, endLength) == 0;
+    bool ends = false;
+    for (const char* ending : {kIndexEnd, kStartPageEnd}) {
+        const size_t endLength = strlen(ending);
+        char end[sizeof kIndexEnd > sizeof kStartPageEnd ? sizeof kIndexEnd : sizeof kStartPageEnd];
+        ends = ends || (fseek(file, -static_cast<long>(endLength), SEEK_END) == 0 &&
+                        fread(end, 1, endLength, file) == endLength && memcmp(end, ending, endLength) == 0);
+    }
     rewind(file);
     return ends;
 }
@@ -191,7 +196,7 @@ void AppendPageCount(std::string* index, int pages)
     *index += "\">";
 }
 
-void AppendStartPageLink(std::string* index, std::string_view folder, int levels)
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink)
 {
     std::vector<std::string_view> parts = PartsOf(folder);
     if (levels <= 0 || static_cast<size_t>(levels) >= parts.size())
@@ -200,7 +205,10 @@ void AppendStartPageLink(std::string* index, std::string_view folder, int levels
     AppendLinkUp(index, levels);
     *index += "\">";
     AppendEscaped(index, parts[parts.size() - 1 - static_cast<size_t>(levels)]);
-    *index += "</a></font><br>\n";
+    *index += "</a>";
+    if (functionsLink)
+        AppendFunctionsLinkBeside(index, levels);
+    *index += "</font><br>\n";
 }
 
 void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below)

@@ -37,9 +37,10 @@ std::string FolderTitle(std::string_view folder, int levels);
 // The head's tag that tells how many pages the index links.
 void AppendPageCount(std::string* index, int pages);
 
-// The line under the title that links up to the start page of the tree;
+// The line under the title that links up to the start page of the tree,
+// and with functionsLink beside it to the tree's list of functions;
 // nothing for a top or a folder in no tree.
-void AppendStartPageLink(std::string* index, std::string_view folder, int levels);
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink = false);
 
 // The section "Folders below", each folder linked to its index; nothing
 // when there is none.

@@ -25,6 +25,7 @@ struct TreeRun {
     int topLevels;  // where the top stands in a tree it already belonged to; -1: no start page can be
     bool topTorn;   // its earlier index was cut short: the top's run tells
     std::vector<TreeFolder> folders;  // below the top, in walk order
+    TreeFunctions functions;          // the pages its runs wrote, for the top's run to list
 };
 
 std::vector<TreeRun> g_treeRuns;  // the trees of the runs under way
@@ -136,7 +137,7 @@ bool StartTreeRuns(const std::vector<FolderTree>& trees)
         for (const FolderTree& tree : trees) {
             bool torn = false;
             int levels = TopLevels(tree.top, &torn);
-            TreeRun run = {tree.top, levels, torn, {}};
+            TreeRun run = {tree.top, levels, torn, {}, {}};
             run.folders.reserve(tree.folders.size());
             for (const std::string& folder : tree.folders)
                 run.folders.push_back({folder, kNotLookedAt});
@@ -182,4 +183,21 @@ void NoteFolderIndexed(const char* folder, int pages)
     long position = 0;
     if (FindInRuns(folder, &run, &position) && position >= 0)
         g_treeRuns[run].folders[static_cast<size_t>(position)].pages = pages;
+}
+
+bool FindTreeRunFunctions(const char* folder, TreeRunFunctions* found)
+{
+    size_t run = 0;
+    long position = 0;
+    if (!FindInRuns(folder, &run, &position))
+        return false;
+    TreeRun& tree = g_treeRuns[run];
+    found->functions = &tree.functions;
+    found->top = position < 0;
+    found->root = tree.top;
+    found->topPath.clear();
+    std::string root;
+    if (tree.topLevels > 0 && FolderAbove(tree.top, tree.topLevels, &root) && PathFrom(root, tree.top, &found->topPath))
+        found->root = root;
+    return true;
 }

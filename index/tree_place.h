@@ -14,6 +14,7 @@
 // with the page counts it listed. No run looks at more than the folders
 // that have an index, and the walk that /s makes anyway.
 
+#include "function_list.h"
 #include "tree_index.h"
 
 #include <string>
@@ -39,5 +40,17 @@ TreePlace FindTreePlace(const char* folder);
 
 // The index of folder has just been written and links pages.
 void NoteFolderIndexed(const char* folder, int pages);
+
+// Where a folder of a tree of the runs sends its pages for the tree's list
+// of functions, which the top's run writes.
+struct TreeRunFunctions {
+    TreeFunctions* functions = nullptr;  // collected so far by the tree's runs
+    std::string root;     // the top the list belongs to: the tree's top, or the top of the tree it is in
+    std::string topPath;  // the tree's top from root; empty when it is root
+    bool top = false;     // folder is the tree's top: its run writes the list
+};
+
+// False when folder is in no tree of the runs.
+bool FindTreeRunFunctions(const char* folder, TreeRunFunctions* found);
 
 #endif

@@ -162,4 +162,13 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder);
 // its folder is a link, a junction, a pipe or a device; null else.
 FILE* PlatformOpenPlainFile(const char* path);
 
+// Holds the file at path, made when it is missing, until PlatformReleaseFile:
+// a mark that this run alone may rewrite what the file stands for. One that
+// another run holds is waited for, ten seconds at most; kNoPlatformFile
+// when it cannot be held. The calls live in platform/hold_file_*.cpp.
+PlatformFile PlatformHoldFile(const char* path);
+
+// Lets the file go, and removes it: it was only ever the mark.
+void PlatformReleaseFile(PlatformFile held, const char* path);
+
 #endif

@@ -126,6 +126,12 @@ void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReas
     }
 }
 
+void NoteIndexPathNotWritten(RunTotals* totals, const std::string& path)
+{
+    ++totals->indexesNotWritten;
+    Keep(&totals->unwrittenIndexes, [&] { return path; });
+}
+
 void NoteStartPage(RunTotals* totals, const char* fileName)
 {
     Keep(&totals->startPages, [&] { return OutputFolderPath() + fileName; });

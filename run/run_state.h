@@ -99,6 +99,10 @@ struct RunTotals {
 // been written and was not.
 void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReason reason = kNoReason);
 
+// An index page of the run's tree at path, in whichever output folder,
+// should have been written and was not.
+void NoteIndexPathNotWritten(RunTotals* totals, const std::string& path);
+
 // The index page fileName of the current run's output folder is the start
 // page of a tree and was written.
 void NoteStartPage(RunTotals* totals, const char* fileName);

@@ -12,6 +12,14 @@
 # must grow as the tree does, each doubling at most 2.2 times. The trees are
 # generated under the build folder.
 #
+# The tree's list of functions (functions.htm) is measured against the
+# program as it was just before it came: that commit is built from git
+# archive into build/bench-reference (BRINDLEWRIGHT_BENCH_REFERENCE names
+# another). /s over the tree and the later run over top.c are timed with each,
+# side by side. Then the list of a generated tree of 100,000 functions in
+# headless Chromium (scripts/bench-functions-page.py): how long it takes to
+# open, how long a keystroke takes to narrow it, and its size.
+#
 #   scripts/bench-tree.sh [ROUNDS] [--flat]     (default 7; --flat: the flat trees alone)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -31,6 +39,26 @@ configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
 cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
 bin="$build/bench"
 wbin="$wbuild"
+
+# The program before the list of functions: the parent of the commit that
+# brought it.
+reference=${BRINDLEWRIGHT_BENCH_REFERENCE:-$(git -C "$root" log --diff-filter=A --format=%H -- index/function_list.cpp | tail -1)^}
+reference=$(git -C "$root" rev-parse "$reference")
+rbuild="$root/build/bench-reference"
+echo "== The same builds of $reference, before the list of functions"
+if [ ! -f "$rbuild/commit" ] || [ "$(cat "$rbuild/commit")" != "$reference" ]; then
+  rm -rf "$rbuild"
+  mkdir -p "$rbuild/src"
+  git -C "$root" archive "$reference" | tar -x -C "$rbuild/src"
+  echo "$reference" >"$rbuild/commit"
+fi
+cmake -S "$rbuild/src" -B "$rbuild/native" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
+cmake --build "$rbuild/native" -j "$cores" --target brindlewright_native >/dev/null
+cmake -S "$rbuild/src" -B "$rbuild/win32" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$rbuild/src/cmake/i686-w64-mingw32.cmake" >/dev/null
+cmake --build "$rbuild/win32" -j "$cores" --target Brindlewright >/dev/null
+rnative="$rbuild/native/brindlewright_native"
+rwin="$rbuild/win32/Brindlewright.exe"
 corpora="$build/corpora"
 results="$build/tree-results"
 native="$build/brindlewright_native"
@@ -104,7 +132,7 @@ trap wine_server_end EXIT
 
 # A fresh run starts with no output folder anywhere in the tree.
 no_output() { find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +; }
-native_tree() { no_output; settle; "$bin/bench_timed" "$results/$1" "$native" /q /s "$tree" >"$results/$1.out"; }
+native_tree() { no_output; settle; "$bin/bench_timed" "$results/$1" "${2:-$native}" /q /s "$tree" >"$results/$1.out"; }
 native_named() {
   no_output
   settle
@@ -113,7 +141,7 @@ native_named() {
 wine_tree() {
   no_output
   settle
-  "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q /s "$(winfolder "$tree")" >"$results/$1.out"
+  "$bin/bench_timed" "$results/$1" wine "${2:-$wbin/Brindlewright.exe}" /q /s "$(winfolder "$tree")" >"$results/$1.out"
 }
 wine_named() {
   no_output
@@ -122,22 +150,26 @@ wine_named() {
 }
 # A later run over top.c: of the tree, after /s over it, or of the folder of
 # no tree, whose index already lists the pages of all its files.
-native_later() { settle; "$bin/bench_timed" "$results/$1" "$native" /q "$2/top.c" >/dev/null; }
-wine_later() { settle; "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q "$(winfolder "$2")\\top.c" >/dev/null; }
+native_later() { settle; "$bin/bench_timed" "$results/$1" "${3:-$native}" /q "$2/top.c" >/dev/null; }
+wine_later() {
+  settle
+  "$bin/bench_timed" "$results/$1" wine "${3:-$wbin/Brindlewright.exe}" /q "$(winfolder "$2")\\top.c" >/dev/null
+}
 "$native" /q "$alone" >/dev/null
 
 echo "== $rounds rounds, side by side"
 for ((round = 1; round <= rounds; ++round)); do
   printf ' %d' "$round"
   turn=$((round - 1))
-  in_turn "$turn" 'native_tree n-tree' 'native_named n-named'
+  in_turn "$turn" 'native_tree n-tree' 'native_named n-named' 'native_tree n-tree-ref "$rnative"'
   "$native" /q /s "$tree" >/dev/null  # the later runs find the tree as /s leaves it
   for rep in 0 1 2; do
-    in_turn $((turn + rep)) 'native_later n-later "$tree"' 'native_later n-alone "$alone"'
+    in_turn $((turn + rep)) 'native_later n-later "$tree"' 'native_later n-alone "$alone"' \
+      'native_later n-later-ref "$tree" "$rnative"'
   done
-  in_turn "$turn" 'wine_tree w-tree' 'wine_named w-named'
+  in_turn "$turn" 'wine_tree w-tree' 'wine_named w-named' 'wine_tree w-tree-ref "$rwin"'
   wine "$wbin/Brindlewright.exe" /q /s "$(winfolder "$tree")" >/dev/null
-  in_turn "$turn" 'wine_later w-later "$tree"' 'wine_later w-alone "$alone"'
+  in_turn "$turn" 'wine_later w-later "$tree"' 'wine_later w-alone "$alone"' 'wine_later w-later-ref "$tree" "$rwin"'
 done
 echo
 
@@ -158,9 +190,41 @@ for side in n w; do
            "$(paired $side-tree $side-named)" "$(difference "$(median $side-tree 1)" "$(median $side-named 1)")"
   note_row "  later run over top.c vs no tree" "$(median $side-later 1)" "$(median $side-alone 1)" \
            "$(paired $side-later $side-alone)" "$(difference "$(median $side-later 1)" "$(median $side-alone 1)")"
+  note_row "  /s with the list vs before it" "$(median $side-tree 1)" "$(median $side-tree-ref 1)" \
+           "$(paired $side-tree $side-tree-ref)" "$(difference "$(median $side-tree 1)" "$(median $side-tree-ref 1)")"
+  note_row "  later run with the list vs before it" "$(median $side-later 1)" "$(median $side-later-ref 1)" \
+           "$(paired $side-later $side-later-ref)" "$(difference "$(median $side-later 1)" "$(median $side-later-ref 1)")"
 done
+echo
+echo "Targets: /s with the list <= 1.05 of before it, natively and under Wine; a later run under Wine <= +0.020 s."
+echo "The list: $(grep -c '^<a href=' "$tree/Brindlewright/functions.htm") entries," \
+     "$(stat -c %s "$tree/Brindlewright/functions.htm") bytes."
 echo
 echo "Last runs: $(tail -1 "$results/n-tree.out") (native /s); $(tail -1 "$results/w-tree.out") (Wine /s)"
 echo
 flat_rows
 echo "Load when done: $(uptime)"
+
+# The list of functions of a tree of 100,000 in headless Chromium.
+big="$corpora/functions-tree/top"
+bigstamp="$corpora/functions-tree/made-by"
+if [ ! -f "$bigstamp" ] || ! cmp -s "$bigstamp" "$root/scripts/bench-functions-page.py"; then
+  echo "== Generating a tree of 100,000 functions in $big"
+  rm -rf "$corpora/functions-tree"
+  mkdir -p "$big"
+  /usr/bin/python3 "$root/scripts/bench-functions-page.py" make "$big" 100000
+  cp "$root/scripts/bench-functions-page.py" "$bigstamp"
+fi
+find "$big" -name Brindlewright -type d -prune -exec rm -rf {} +
+"$native" /q /s "$big" >/dev/null
+/usr/bin/python3 "$root/scripts/bench-functions-page.py" measure "$big" "$rounds" >"$results/page"
+value() { sed -n "s/^$1 //p" "$results/page"; }
+echo
+echo "The list of $(value functions) functions in headless Chromium, medians of $rounds openings and 20 keystrokes each:"
+echo
+echo "| case                                    |  measured | target     |"
+echo "|-----------------------------------------|-----------|------------|"
+printf '| %-39s | %6s ms | <= 1000 ms |\n' "the page opens" "$(value open_ms)"
+printf '| %-39s | %6s ms | <= 50 ms   |\n' "one keystroke narrows it" "$(value key_ms)"
+printf '| %-39s | %6s ms | -          |\n' "  the first keystroke of a word" "$(value key_first_ms)"
+printf '| %-39s | %6s B  | <= 120 B   |\n' "its size a function" "$(value bytes_per_function)"

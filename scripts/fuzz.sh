@@ -7,13 +7,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-20}
-targets=(scanner selection page_name command_line tree_index)
+targets=(scanner selection page_name command_line tree_index function_list)
 # Longer inputs than libFuzzer's default reach the scanner's 2,047-byte pieces,
 # a selection buffer's 2,049-name limit (8 KB holds more names than that, and
 # a folder or a name longer than any path; the input's first byte fills the
 # rest of the 32 KB buffer), and an earlier index read in 16 KB blocks with
 # lines of up to 16 KB.
-declare -A max_len=([scanner]=16384 [selection]=8192 [page_name]=4096 [command_line]=4096 [tree_index]=40000)
+declare -A max_len=([scanner]=16384 [selection]=8192 [page_name]=4096 [command_line]=4096 [tree_index]=40000 [function_list]=40000)
 
 work="$build/fuzz-work"
 artifacts="$build/fuzz-artifacts"

@@ -45,6 +45,8 @@ stage_browser() {
   "$root/tests/browser/follow-example-links.sh"
   echo "== A generated tree's start page in headless Chromium: every page two links away"
   "$root/tests/browser/follow-tree-links.sh" "$build/native"
+  echo "== A tree's list of functions and the start page's box, driven in headless Chromium"
+  "$root/tests/browser/functions-page.sh" "$build/native"
 }
 
 stage_sanitize() {
@@ -85,6 +87,8 @@ stage_wine_browser() {
   build_win32
   echo "== The same tree made by Brindlewright.exe under Wine, in headless Chromium"
   "$root/tests/browser/follow-tree-links.sh" --wine "$build/win32"
+  echo "== The list of functions written by Brindlewright.exe under Wine, in headless Chromium"
+  "$root/tests/browser/functions-page.sh" --wine "$build/win32"
 }
 
 stage_e2e() {

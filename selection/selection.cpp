@@ -67,7 +67,8 @@ RunTotals FinishRun(const char* folder)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
     NotWrittenReason problem = kNoReason;
-    IndexOutcome index = FinishPageIndex(folder, &problem);
+    std::string listNotWritten;
+    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten);
     ReleaseRunOutputFolder();
     RunTotals totals;
     AddRunToTotals(&totals);
@@ -75,6 +76,8 @@ RunTotals FinishRun(const char* folder)
         NoteIndexNotWritten(&totals, kIndexFileName, problem);
     else if (index == kIndexWritten && IsTreeTop(folder))
         NoteStartPage(&totals, kIndexFileName);
+    if (!listNotWritten.empty())
+        NoteIndexPathNotWritten(&totals, listNotWritten);
     return totals;
 }
 

@@ -272,8 +272,22 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
         const std::vector<FolderTree> trees = PlanSources({top}, true).trees;
         ASSERT_EQ(1u, trees.size());
         RunSourcePlan(PlanSources({top}, true));
+        // The top's run alone lists only its own pages: the runs below it,
+        // which send it theirs, do not run again here.
+        ASSERT_TRUE(StartTreeRuns(trees));
+        FillSelection(g_selection, full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
+        MakeFolderPrefix(g_selection, g_folderPrefix);
+        StartRun();
+        if (topHasSource)
+            ScanSelection(g_selection);
+        FinishRun(full.c_str());
+        EndTreeRuns();
         const std::string complete = ReadFileBytes(top + "/Brindlewright/index.htm");
+        const std::string count = topHasSource ? "All functions (1)" : "All functions (0)";
         ASSERT_NE(std::string::npos, complete.find("lib\\sub"));
+        ASSERT_NE(std::string::npos, complete.find(count));
+        std::string uncounted = complete;  // the list not written: its count is not known
+        uncounted.replace(uncounted.find(count), count.size(), "All functions");
 
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
@@ -287,11 +301,18 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
             bool ranOut = RestoreMemory();
             EndTreeRuns();
 
-            if (totals.indexesNotWritten == 0) {
-                EXPECT_EQ(complete, ReadFileBytes(top + "/Brindlewright/index.htm"));
-            } else {
-                EXPECT_EQ(1, totals.indexesNotWritten);
-                EXPECT_EQ("stale", ReadFileBytes(top + "/Brindlewright/index.htm"));
+            // The start page and the list are each whole or told; one not
+            // written leaves the earlier one as it was.
+            const std::string index = ReadFileBytes(top + "/Brindlewright/index.htm");
+            const bool indexWritten = index != "stale";
+            const int listsTold = totals.indexesNotWritten - (indexWritten ? 0 : 1);
+            EXPECT_TRUE(listsTold == 0 || listsTold == 1) << totals.indexesNotWritten;
+            if (indexWritten) {
+                EXPECT_EQ(listsTold == 0 ? complete : uncounted, index);
+            }
+            if (FileExists(top + "/Brindlewright/functions.htm")) {
+                std::string list = ReadFileBytes(top + "/Brindlewright/functions.htm");
+                EXPECT_EQ(list.size() - strlen("</html>\r\n"), list.rfind("</html>\r\n")) << "the list is whole";
             }
             if (!ranOut)
                 break;

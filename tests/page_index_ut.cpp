@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "index_layout.h"
 #include "page_index.h"
 #include "platform.h"
 #include "selection.h"
@@ -471,13 +472,26 @@ TEST_F(PageIndexTest, TheIndexesOfATreeLinkUpToTheStartPageAndDownToEveryFolderB
         return "<font style=\"margin-left: 30px\"><a href=\"" + target + "\">" + shown + "</a> (" + count +
                ")</font><br>\n";
     };
+    // Beside the link up, the link to the tree's list of functions.
     auto up = [](const std::string& target) {
-        return "<font style=\"font-size: 9pt\">Start page: <a href=\"" + target + "\">top</a></font><br>\n";
+        std::string list = target.substr(0, target.rfind('/') + 1) + "functions.htm";
+        return "<font style=\"font-size: 9pt\">Start page: <a href=\"" + target + "\">top</a> &middot; <a href=\"" +
+               list + "\">All functions</a></font><br>\n";
     };
     auto index = [](const std::string& title, int pages, const std::string& body) {
         return WithCrLf(IndexHead(title, pages) + body + kIndexFoot);
     };
-    EXPECT_EQ(index("top", 1,
+    // The start page links the list with its count and has the box, and
+    // its script behind the foot's paragraph.
+    auto startPage = [](const std::string& title, int pages, const std::string& body) {
+        std::string script;
+        AppendStartPageScript(&script);
+        return WithCrLf(IndexHead(title, pages) +
+                        "<font style=\"font-size: 9pt\"><a href=\"functions.htm\">All functions (5)</a></font>"
+                        "<span id=\"box\" hidden> <input id=\"q\" size=\"30\" autofocus> <span id=\"n\"></span></span><br>\n" +
+                        body + "<br></p>\n" + script + "</body>\n</html>\n");
+    };
+    EXPECT_EQ(startPage("top", 1,
                     Source("t.c") + Link("Top.html", "Top") + foldersBelow +
                         below("../a%20b%23%25/Brindlewright/index.htm", "a b#%", "2 pages") +
                         below("../caf" + e + "/deep/Brindlewright/index.htm", "caf\xe9\\deep", "1 page") +

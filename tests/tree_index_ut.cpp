@@ -69,6 +69,8 @@ struct Crawl {
     std::vector<std::string> faults;  // links that lead nowhere or out of the tree; indexes with no way up
 };
 
+const char kListName[] = "functions.htm";  // the tree's list of functions, beside the start page
+
 Crawl FollowStartPage(const fs::path& top)
 {
     Crawl crawl;
@@ -86,21 +88,33 @@ Crawl FollowStartPage(const fs::path& top)
         crawl.faults.push_back("no start page " + Shown(start));
         return crawl;
     }
+    const fs::path list = start.parent_path() / kListName;
+    bool listed = false;
     for (const fs::path& target : LinkTargets(start)) {
-        if (check(start, target))
+        if (!check(start, target))
+            continue;
+        if (target == list)
+            listed = true;
+        else
             (target.filename() == "index.htm" ? crawl.indexes : crawl.pages).insert(target);
     }
+    if (!listed)
+        crawl.faults.push_back("the start page does not link the list of functions");
     for (const fs::path& index : crawl.indexes) {
         bool up = false;
+        bool beside = false;
         for (const fs::path& target : LinkTargets(index)) {
             if (!check(index, target))
                 continue;
             up = up || target == start;
+            beside = beside || target == list;
             if (target.extension() == ".html")
                 crawl.pages.insert(target);
         }
         if (!up)
             crawl.faults.push_back(Shown(index) + " does not link up to the start page");
+        if (!beside)
+            crawl.faults.push_back(Shown(index) + " does not link the list of functions");
     }
     return crawl;
 }
@@ -110,6 +124,7 @@ Crawl FollowStartPage(const fs::path& top)
 struct TreeFiles {
     std::set<fs::path> pages;
     std::set<fs::path> indexes;
+    std::set<fs::path> lists;  // of functions
     size_t others = 0;
 };
 
@@ -125,6 +140,8 @@ TreeFiles FilesBelow(const fs::path& top)
             files.pages.insert(path);
         else if (output && path.filename() == "index.htm")
             files.indexes.insert(path);
+        else if (output && path.filename() == "functions.htm")
+            files.lists.insert(path);
         else
             ++files.others;
     }
@@ -319,8 +336,11 @@ TEST_F(TreeTest, AFileWhereTheStartPageWouldGoIsAnIndexNotWritten)
         WriteFileBytes(Top() + "/Brindlewright", "in the way");
         RunTotals totals = RunTree();
 
-        EXPECT_EQ(1, totals.indexesNotWritten);
-        EXPECT_EQ(std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm"}, totals.unwrittenIndexes);
+        // The tree's list of functions would go beside the start page.
+        EXPECT_EQ(2, totals.indexesNotWritten);
+        EXPECT_EQ((std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm",
+                                            FullPathOf(Top()) + "\\Brindlewright\\functions.htm"}),
+                  totals.unwrittenIndexes);
         EXPECT_TRUE(totals.startPages.empty());
         EXPECT_EQ(topHasSource ? 1 : 0, totals.pagesFailed);
         EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
@@ -561,10 +581,16 @@ TEST_F(TreeTest, AnEarlierIndexCutShortIsToldAndKeepsWhatItStillHolds)
                   report.find("torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n"))
             << report;
         EXPECT_EQ(c.linksFirstFolder, StartPage().find(">lib0</a> (1 page)") != std::string::npos);
-        EXPECT_NE(std::string::npos, StartPage().find("<br></p>\r\n</body>\r\n</html>\r\n")) << "whole again";
+        const std::string end = "</body>\r\n</html>\r\n";
+        EXPECT_EQ(StartPage().size() - end.size(), StartPage().rfind(end)) << "whole again";
         // Every folder it still lists is one it could vouch for.
+        // One cut to nothing no longer knows it is a tree's start page, and
+        // so does not lead to the list of functions until the next /s.
         Crawl crawl = FollowStartPage(fs::path(Top()).lexically_normal());
-        EXPECT_TRUE(crawl.faults.empty());
+        for (const std::string& fault : crawl.faults) {
+            if (c.linksFirstFolder || fault != "the start page does not link the list of functions")
+                ADD_FAILURE() << fault;
+        }
 
         // The next run over that file finds a whole index; /s lists all.
         EXPECT_TRUE(RunSourcePlan(PlanSources({Top() + "/t.c"}, false)).tornIndexes.empty());

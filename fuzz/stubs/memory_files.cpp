@@ -205,4 +205,13 @@ void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
 
 void PlatformRemoveLeftovers(const PlatformFolder*) {}  // no run before this one left any
 
-FILE* PlatformOpenPlainFile(const char* path) { return PlatformOpenFile(path, "rb"); }
+// Earlier indexes and lists of functions: read as sources are, but not
+// noted among the files opened, which are the sources a run read.
+FILE* PlatformOpenPlainFile(const char* path)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    auto file = g_memoryDisk.files.find(path);
+    if (file == g_memoryDisk.files.end())
+        return nullptr;
+    return fmemopen(file->second.empty() ? nullptr : &file->second[0], file->second.size(), "rb");
+}

@@ -15,7 +15,7 @@
 struct MemoryDisk {
     std::set<std::string> folders;
     std::map<std::string, std::string> files;  // path to bytes
-    std::vector<std::string> opened;           // paths opened for reading, in order
+    std::vector<std::string> opened;           // sources opened for reading, in order
     std::vector<std::string> changed;          // paths made, written or removed, in order
 };
 

@@ -90,11 +90,13 @@ function load(url) {
 (async () => {
   const top = new URL(new URLSearchParams(location.search).get('top')).href;  // as the browser spells it
   const startPage = new URL('Brindlewright/index.htm', top).href;
+  const functions = new URL('Brindlewright/functions.htm', top).href;  // functions-page.sh follows it
   const inside = href => href.startsWith(top);
   const start = await load(startPage);
   if (!start) out.push('fault\tno start page at ' + startPage);
   for (const link of start ? start.links : []) {
     if (!inside(link.href)) { out.push('fault\tthe start page links out of the tree: ' + link.href); continue; }
+    if (link.href === functions) continue;
     if (!link.href.endsWith('/Brindlewright/index.htm')) { out.push('fault\tthe start page links ' + link.href); continue; }
     const index = await load(link.href);
     if (!index) { out.push('fault\topens nothing: ' + link.href); continue; }

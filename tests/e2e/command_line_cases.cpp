@@ -225,7 +225,7 @@ bool PatternFolderAndSubfolders()
     run = CommandRun();
     if (!RunCommand("-s -q " + Quoted(Bare(tree)), &run) ||
         !ExpectRun(run, 0, "index: " + tree + "Brindlewright\\index.htm\r\n" + Formatted(kSummaryAllFine, 3, 2), false) ||
-        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}))
+        !ExpectPages(tree, {"CList__Add.html", "CList__Remove.html"}, true))
         return false;
     if (FolderExists(output + "Brindlewright"))
         return Fail("a source in an output folder was scanned");
@@ -715,7 +715,9 @@ bool StartPageInTheWay()
     if (!CopyFileA((g_data + "notes.txt").c_str(), (top + "Brindlewright").c_str(), FALSE))
         return Fail("cannot put a file named Brindlewright in the way");
     CommandRun run;
-    std::string output = "not written: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 1, 1);
+    // The tree's list of functions would go beside the start page, and is told too.
+    std::string output = "not written: " + top + kBelowIndex + "\r\nnot written: " + top +
+                         "Brindlewright\\functions.htm\r\n" + Formatted(kSummaryAllFine, 1, 1);
     return RunCommand("/s " + Quoted(Bare(top)), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
            ExpectPages(top + "lib\\", {"Trim.html"});

@@ -317,8 +317,9 @@ bool ReadWholeFile(const std::string& path, std::string* bytes)
 }
 
 // The output folder holds exactly these pages, each as expected, and the
-// run's index linking each of them.
-bool ExpectPages(const std::string& folder, std::vector<std::string> pages)
+// run's index linking each of them; at a tree's top also the tree's list of
+// functions.
+bool ExpectPages(const std::string& folder, std::vector<std::string> pages, bool treeTop)
 {
     const std::string kIndex = "index.htm";
     std::vector<std::string> found;
@@ -334,6 +335,8 @@ bool ExpectPages(const std::string& folder, std::vector<std::string> pages)
     std::vector<std::string> files = pages;
     if (!pages.empty())
         files.push_back(kIndex);
+    if (treeTop)
+        files.push_back("functions.htm");
     std::sort(found.begin(), found.end());
     std::sort(files.begin(), files.end());
     if (found != files) {

@@ -56,8 +56,9 @@ bool ExpectMessage(const ClosingMessage& message, const std::string& text, bool 
 std::string MakeCaseFolder(const char* name, const std::vector<std::string>& sources);
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 // The folder's output folder holds exactly these pages, as expected, and an
-// index that links each.
-bool ExpectPages(const std::string& folder, std::vector<std::string> pages);
+// index that links each; at a tree's top (treeTop) the tree's list of
+// functions too.
+bool ExpectPages(const std::string& folder, std::vector<std::string> pages, bool treeTop = false);
 bool FolderExists(const std::string& path);
 void RemoveOutput(const std::string& folder);  // its pages, index and output folder
 

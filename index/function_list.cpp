@@ -1,0 +1,318 @@
+// The tree's list of functions, written and kept.
+
+#include "function_list.h"
+
+#include "file_names.h"
+#include "index_text.h"
+#include "page_index.h"
+#include "page_writer.h"
+#include "platform.h"
+#include "run_state.h"
+#include "tree_place.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
+const size_t kReadBlockSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
+const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
+
+// Sets of names as the file system compares them, kept as views into
+// strings that stay where they are meanwhile.
+using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameEqual>;
+
+// The order of the list: names as FileNameComesBefore orders them (folded
+// as the file system folds them, ASCII letters without case, then as
+// spelt), then the folder, then the source. The name's key is made once per
+// entry: a list of 100,000 entries is sorted without making a key per
+// comparison.
+struct OrderedEntry {
+    std::string nameKey;
+    size_t at;
+};
+
+std::string OrderKey(std::string_view name)
+{
+    std::string key = FoldedFileName(name);
+    for (char& c : key)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return key;
+}
+
+// One folder's one page once, its entry with its name as written: two
+// entries of it (an edited list) are one.
+struct PageHash {
+    size_t operator()(const std::pair<std::string_view, std::string_view>& page) const
+    {
+        return HashFileName(page.first) * 31u + std::hash<std::string_view>()(page.second);
+    }
+};
+
+struct PageEqual {
+    bool operator()(const std::pair<std::string_view, std::string_view>& a,
+                    const std::pair<std::string_view, std::string_view>& b) const
+    {
+        return a.second == b.second && SameFileName(a.first, b.first);
+    }
+};
+
+// entries in the list's order, each page of a folder once.
+void SortEntries(std::vector<FunctionEntry>* entries)
+{
+    std::vector<OrderedEntry> order;
+    order.reserve(entries->size());
+    for (size_t i = 0; i < entries->size(); ++i)
+        order.push_back({OrderKey((*entries)[i].name), i});
+    const std::vector<FunctionEntry>& e = *entries;
+    std::sort(order.begin(), order.end(), [&](const OrderedEntry& a, const OrderedEntry& b) {
+        if (a.nameKey != b.nameKey)
+            return a.nameKey < b.nameKey;
+        const FunctionEntry& x = e[a.at];
+        const FunctionEntry& y = e[b.at];
+        if (x.name != y.name)
+            return x.name < y.name;
+        if (x.folder != y.folder)
+            return FileNameComesBefore(x.folder, y.folder);
+        if (x.source != y.source)
+            return x.source < y.source;
+        return a.at < b.at;
+    });
+    std::unordered_set<std::pair<std::string_view, std::string_view>, PageHash, PageEqual> pages;
+    pages.reserve(entries->size());
+    std::vector<size_t> kept;
+    kept.reserve(entries->size());
+    for (const OrderedEntry& entry : order) {
+        const FunctionEntry& page = e[entry.at];
+        if (pages.insert({page.folder, page.name}).second)
+            kept.push_back(entry.at);
+    }
+    std::vector<FunctionEntry> sorted;
+    sorted.reserve(kept.size());
+    for (size_t at : kept)
+        sorted.push_back(std::move((*entries)[at]));
+    entries->swap(sorted);
+}
+
+bool IsAtOrBelow(std::string_view folder, std::string_view above)
+{
+    if (folder.size() < above.size() || !SameFileName(folder.substr(0, above.size()), above))
+        return false;
+    return folder.size() == above.size() || folder[above.size()] == '\\';
+}
+
+// The whole list, its entries in order.
+std::string ComposeList(const std::string& root, const std::vector<FunctionEntry>& entries)
+{
+    std::string list;
+    size_t about = 8192;
+    for (const FunctionEntry& entry : entries)
+        about += 80 + entry.name.size() + entry.link.size() + entry.source.size() + 3 * entry.folder.size();
+    list.reserve(about);
+    AppendFunctionsHead(&list, FolderTitle(root, 0), entries.size());
+    FolderLinks links;
+    for (const FunctionEntry& entry : entries)
+        AppendFunctionEntry(&list, entry, FolderLinkOf(&links, entry.folder));
+    AppendFunctionsFoot(&list);
+    return list;
+}
+
+// Rewrites the list of the tree at root, held the while: the entries of the
+// earlier list (when readEarlier) that replaced does not take, and added.
+// Gives the entries written; -1 when the list could not be written.
+template <typename Replaced>
+long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
+                 bool readEarlier)
+{
+    // A tree without pages gets no list, as a folder without pages gets no
+    // index: a run that finds none and has none to add writes nothing.
+    if (added.empty() && PlatformPathKind(path.c_str()) == kPathMissing)
+        return 0;
+    std::string outputFolder = OutputFolderOf(root);
+    (void)PlatformCreateFolder(outputFolder.c_str());  // there already, unless this is the start page's first run
+    std::string holdPath = outputFolder + "\\" + kHoldFileName;
+    PlatformFile held = PlatformHoldFile(holdPath.c_str());
+    if (held == kNoPlatformFile)
+        return -1;
+    long count = -1;
+    try {
+        std::vector<FunctionEntry> entries;
+        if (readEarlier && ReadFunctionList(path.c_str(), &entries))
+            entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
+        entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        SortEntries(&entries);
+        if (WriteIndexText(path.c_str(), ComposeList(root, entries)))
+            count = static_cast<long>(entries.size());
+    } catch (const std::bad_alloc&) {
+        count = -1;
+    }
+    PlatformReleaseFile(held, holdPath.c_str());
+    return count;
+}
+
+std::vector<FunctionEntry> EntriesOf(const std::string& folder, const std::vector<WrittenPage>& pages)
+{
+    std::vector<FunctionEntry> entries;
+    entries.reserve(pages.size());
+    for (const WrittenPage& page : pages) {
+        FunctionEntry entry{page.name, page.source, folder, std::string()};
+        AppendLinkTarget(&entry.link, page.fileName);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::string PageFileNameOf(const std::string& name)
+{
+    std::string fileName = name + ".html";
+    SanitizePageName(&fileName[0]);
+    if (IsReservedDeviceName(fileName.c_str()))
+        fileName.insert(0, "_");
+    return fileName;
+}
+
+bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
+{
+    entries->clear();
+    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
+    if (file == nullptr)
+        return false;
+    FolderLinks links;
+    auto take = [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        FunctionEntry entry;
+        if (ReadFunctionEntry(line, &entry, &links))
+            entries->push_back(std::move(entry));
+    };
+    try {
+        std::vector<char> buffer(kReadBlockSize);
+        char* block = buffer.data();
+        std::string line;
+        bool tooLong = false;
+        for (size_t got; (got = fread(block, 1, buffer.size(), file)) > 0;) {
+            for (size_t start = 0; start < got;) {
+                const void* end = memchr(block + start, '\n', got - start);
+                size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
+                                               : got - start;
+                tooLong = tooLong || line.size() + length > kMaxEntryLine;
+                if (!tooLong)
+                    line.append(block + start, length);
+                start += length + 1;
+                if (end == nullptr)
+                    break;  // the line goes on in the next block
+                if (!tooLong)
+                    take(line);
+                line.clear();
+                tooLong = false;
+            }
+        }
+        if (!tooLong && !line.empty())
+            take(line);  // a list cut short: its last line counts only if it is whole
+    } catch (...) {
+        fclose(file);
+        throw;
+    }
+    fclose(file);
+    return true;
+}
+
+FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place, bool startPage,
+                                     const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
+                                     bool incomplete)
+{
+    FunctionListOutcome outcome;
+    bool written = false;  // the list was to be written by this run
+    TreeRunFunctions run;
+    bool inRuns = false;
+    std::string root;
+    std::string path;  // of the folder, from root
+    try {
+        inRuns = FindTreeRunFunctions(folder, &run);
+        if (inRuns) {
+            root = run.root;
+        } else if (place.levels > 0) {
+            if (!FolderAbove(folder, place.levels, &root))
+                return outcome;
+        } else if (startPage || !place.below.empty()) {
+            root = folder;
+        } else {
+            return outcome;  // in no tree
+        }
+        if (!SameFileName(root, folder) && !PathFrom(root, folder, &path))
+            return outcome;
+        outcome.inTree = true;
+        outcome.startPage = path.empty();
+        outcome.path = OutputFolderOf(root) + "\\" + kFunctionsFileName;
+
+        std::vector<FunctionEntry> added = EntriesOf(path, pages);
+        if (inRuns) {
+            // The runs of a /s send their pages to the top's run, which lists
+            // them in one go. Every folder at or below the top ran in it, so
+            // the earlier list keeps only what lies outside the top, when the
+            // top is in a larger tree.
+            TreeFunctions* functions = run.functions;
+            functions->incomplete = functions->incomplete || incomplete;
+            if (!functions->incomplete)
+                functions->entries.insert(functions->entries.end(), std::make_move_iterator(added.begin()),
+                                          std::make_move_iterator(added.end()));
+            if (!run.top)
+                return outcome;
+            written = true;
+            if (!functions->incomplete) {
+                std::string topPath = run.topPath;
+                outcome.count = RewriteList(
+                    root, outcome.path,
+                    [&](const FunctionEntry& entry) { return topPath.empty() || IsAtOrBelow(entry.folder, topPath); },
+                    std::move(functions->entries), !topPath.empty());
+            }
+            functions->entries.clear();
+        } else {
+            written = true;
+            if (!incomplete) {
+                FileNameSet read(sources.begin(), sources.end());  // the source files, and the page files written
+                FileNameSet held;
+                for (const WrittenPage& page : pages)
+                    held.insert(page.fileName);
+                // The folders at or below this one that still have an index:
+                // where the folder stands was just checked against the disk,
+                // so this costs no look at it. The entries of the others drop
+                // out, as their links do from this folder's index; those of
+                // folders elsewhere in the tree stay as listed, as the links of
+                // the indexes above them do until a run over those.
+                std::vector<std::string> belowPaths;
+                belowPaths.reserve(place.below.size());
+                for (const FolderBelow& below : place.below)
+                    belowPaths.push_back(path.empty() ? below.path : path + '\\' + below.path);
+                FileNameSet indexed(belowPaths.begin(), belowPaths.end());
+                indexed.insert(path);
+                outcome.count = RewriteList(
+                    root, outcome.path,
+                    [&](const FunctionEntry& entry) {
+                        if (!path.empty() && !IsAtOrBelow(entry.folder, path))
+                            return false;
+                        if (indexed.count(entry.folder) == 0)
+                            return true;  // removed since, or its index was
+                        return SameFileName(entry.folder, path) &&
+                               (read.count(entry.source) > 0 || held.count(PageFileNameOf(entry.name)) > 0);
+                    },
+                    std::move(added), true);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        if (inRuns)
+            run.functions->incomplete = true;
+        written = written || !inRuns || run.top;
+        outcome.count = -1;
+    }
+    outcome.notWritten = outcome.inTree && written && outcome.count < 0;
+    return outcome;
+}

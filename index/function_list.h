@@ -1,0 +1,58 @@
+#ifndef INDEX_FUNCTION_LIST_H
+#define INDEX_FUNCTION_LIST_H
+
+// The tree's list of functions: every page of a tree in one list, in name
+// order, kept in functions.htm in the output folder of the tree's top.
+//
+// /s writes it at the end of the tree's runs, from the pages they wrote.
+// Any other run over a folder of a tree rewrites it at once: the entries of
+// the source files it read give way to the pages it wrote from them, the
+// entries of the folder's other files stay, and so do the other folders'
+// while their index is there. It reads the one earlier list and walks no
+// folders. The list is held while it is rewritten, so that two runs over
+// two folders of one tree at once each keep the other's entries.
+
+#include "index_layout.h"
+#include "tree_index.h"
+
+#include <string>
+#include <vector>
+
+// The pages the runs of one /s collect for its top's run to list.
+struct TreeFunctions {
+    std::vector<FunctionEntry> entries;
+    bool incomplete = false;  // memory ran out: a list made from them would miss pages
+};
+
+// A page the run wrote, where it comes from now.
+struct WrittenPage {
+    std::string name;
+    std::string fileName;  // as the disk spells it
+    std::string source;    // the source file, as the run's list names it
+};
+
+// What became of the list for one run.
+struct FunctionListOutcome {
+    bool inTree = false;       // the folder belongs to a tree: its index links the list
+    bool startPage = false;    // the folder is the top the list belongs to
+    long count = -1;           // entries the list holds now; -1 when not known
+    bool notWritten = false;   // it should have been written, and was not
+    std::string path;          // of the list
+};
+
+// Gives the tree's list its share of the run over folder, which stands at
+// place in its tree (startPage: it is the top of a tree of the command
+// line's runs), read the source files sources and wrote pages; incomplete
+// when memory ran out and the run's record misses some.
+FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place, bool startPage,
+                                     const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
+                                     bool incomplete);
+
+// The file name of the page for name, as the page writer names it.
+std::string PageFileNameOf(const std::string& name);
+
+// Reads the entries of the list at path that the program can trust; false
+// when there is no list to read.
+bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries);
+
+#endif

@@ -1,0 +1,244 @@
+"""The tree's list of functions and the start page's box, driven in headless
+Chromium through chromedriver: typing narrows, the count follows, Enter lands
+on the page, Up, Down and Escape move and clear, hostile names run nothing,
+every link opens, and with script turned off the whole list is there. From a
+file URL and from a web server.
+
+    functions_page.py TOP       (a tree that /s has run over)
+"""
+
+import functools
+import http.server
+import os
+import sys
+import threading
+import urllib.parse
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException, UnexpectedAlertPresentException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+HOSTILE = ['</script><script>alert(1)</script>', '"; alert(1); "']
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print('FAIL: ' + text, file=sys.stderr)
+
+
+def start_browser(script=True):
+    options = webdriver.ChromeOptions()
+    for flag in ('--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                 '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'):
+        options.add_argument(flag)
+    if os.getuid() == 0:
+        options.add_argument('--no-sandbox')  # Chromium will not start as root with its sandbox on
+    options.binary_location = '/usr/bin/chromium'
+    if not script:
+        options.add_experimental_option('prefs', {'profile.managed_default_content_settings.javascript': 2})
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def file_url(path):
+    return 'file://' + urllib.parse.quote(os.path.abspath(path))
+
+
+def no_alert(driver, where):
+    try:
+        alert = driver.switch_to.alert
+        text = alert.text
+        alert.accept()
+        fail('%s: a script of a name ran, saying "%s"' % (where, text))
+    except NoAlertPresentException:
+        pass
+
+
+def count_text(driver):
+    return driver.find_element(By.ID, 'n').text
+
+
+def shown_entries(driver):
+    """The entries laid out now, the first ones in view: each row's name."""
+    return driver.execute_script("""
+        var links = document.getElementById('rows').getElementsByTagName('a'), names = [];
+        for (var i = 0; i < links.length; i += 2) names.push(links[i].textContent);
+        return names;""")
+
+
+def chosen(driver):
+    return driver.execute_script("var a = document.querySelector('a.on'); return a ? a.textContent : null;")
+
+
+def all_entries(driver):
+    return driver.execute_script("""
+        var links = document.getElementById('all').getElementsByTagName('a'), rows = [];
+        for (var i = 0; i + 1 < links.length; i += 2)
+            rows.push([links[i].textContent, links[i].href, links[i + 1].textContent, links[i + 1].href]);
+        return rows;""")
+
+
+def with_commas(k):
+    return '{:,}'.format(k)
+
+
+def check_list(driver, rows, base, where):
+    driver.get(base + 'Brindlewright/functions.htm')
+    no_alert(driver, where)
+    total = len(rows)
+    if total < 10:
+        fail('%s: the list holds %d entries' % (where, total))
+        return rows
+    box = driver.find_element(By.ID, 'q')
+    if driver.switch_to.active_element != box:
+        fail(where + ': the box has no focus when the page opens')
+    if count_text(driver) != '%s of %s' % (with_commas(total), with_commas(total)):
+        fail('%s: the whole list counts "%s"' % (where, count_text(driver)))
+
+    # Typing narrows by name, letter case ignored.
+    expected = [r[0] for r in rows if 'wide' in r[0].lower()]
+    box.send_keys('wIDE')
+    if shown_entries(driver) != expected:
+        fail('%s: "wIDE" shows %s, not %s' % (where, shown_entries(driver), expected))
+    if count_text(driver) != '%s of %s' % (with_commas(len(expected)), with_commas(total)):
+        fail('%s: "wIDE" counts "%s"' % (where, count_text(driver)))
+    # Up and Down move the choice; Enter opens the chosen page.
+    if chosen(driver) != expected[0]:
+        fail('%s: the first entry is not chosen: %s' % (where, chosen(driver)))
+    box.send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ARROW_UP)
+    if chosen(driver) != expected[2]:
+        fail('%s: Down three times and Up once chose %s, not %s' % (where, chosen(driver), expected[2]))
+    box.send_keys(Keys.ARROW_UP, Keys.ARROW_UP, Keys.ARROW_UP)
+    if chosen(driver) != expected[0]:
+        fail('%s: Up past the first chose %s' % (where, chosen(driver)))
+    box.send_keys(Keys.ESCAPE)
+    if box.get_attribute('value') != '' or count_text(driver) != '%s of %s' % (with_commas(total), with_commas(total)) \
+            or shown_entries(driver) != [r[0] for r in rows[:len(shown_entries(driver))]]:
+        fail(where + ': Escape did not clear the box')
+    # Enter opens the first entry.
+    box.send_keys('wide1')
+    first = [r for r in rows if 'wide1' in r[0].lower()][0]
+    box.send_keys(Keys.ENTER)
+    if driver.current_url != base + first[1] or not driver.title.endswith(' - ' + first[0]):
+        fail('%s: Enter on "wide1" opened %s, titled "%s"' % (where, driver.current_url, driver.title))
+
+    # Hostile names are shown as written, and run nothing.
+    driver.get(base + 'Brindlewright/functions.htm')
+    box = driver.find_element(By.ID, 'q')
+    for name in HOSTILE:
+        box.send_keys(Keys.ESCAPE)
+        box.send_keys(name[:12])
+        no_alert(driver, where)
+        if name not in shown_entries(driver):
+            fail('%s: %r is not shown as written: %s' % (where, name, shown_entries(driver)))
+
+
+def check_links(driver, rows, base, where):
+    """Every link of the list opens its page or its folder's index."""
+    for name, href, folder, index in rows:
+        href = base + href
+        if name in HOSTILE:
+            # A page takes its name as markup, as it takes every tag's text,
+            # so what the name runs there is the page's own: the link only
+            # has to lead to the file.
+            path = urllib.parse.unquote(href[len(base):]) if href.startswith('file:') else None
+            if path is not None and not os.path.isfile(os.path.join(TOP, path)):
+                fail('%s: %s leads to no file' % (where, href))
+            continue
+        driver.get(href)
+        if not driver.title.endswith(' - ' + (name if name != '(no name)' else '')):
+            fail('%s: %s, linked as "%s", is titled "%s"' % (where, href, name, driver.title))
+    for folder, index in sorted({(r[2], r[3]) for r in rows}):
+        driver.get(base + index)
+        title = 'Brindlewright - ' + (folder if folder != '.' else os.path.basename(TOP))
+        if driver.title != title:
+            fail('%s: %s, linked as "%s", is titled "%s"' % (where, index, folder, driver.title))
+
+
+def check_start_page(driver, base, where):
+    driver.get(base + 'Brindlewright/index.htm')
+    box = driver.find_element(By.ID, 'q')
+    if driver.switch_to.active_element != box:
+        fail(where + ': the start page\'s box has no focus')
+    link = driver.find_element(By.PARTIAL_LINK_TEXT, 'All functions (').text
+    folders = driver.execute_script("""
+        return Array.prototype.filter.call(document.getElementsByTagName('a'), function (a) {
+            return /^\\.\\.\\/.*\\/index\\.htm$/.test(a.getAttribute('href')); }).length;""")
+    box.send_keys('WIDE')
+    shown = driver.execute_script("""
+        return Array.prototype.filter.call(document.getElementsByTagName('a'), function (a) {
+            return /^\\.\\.\\/.*\\/index\\.htm$/.test(a.getAttribute('href')) && a.offsetParent !== null; }).length;""")
+    wide = len(WIDE_FOLDERS)
+    if shown != wide or count_text(driver) != '%d of %d folders' % (wide, folders):
+        fail('%s: "WIDE" shows %d folders, counted "%s"' % (where, shown, count_text(driver)))
+    box.send_keys(Keys.ESCAPE)
+    box.send_keys('wide1', Keys.ENTER)
+    if not driver.current_url.endswith('/Brindlewright/functions.htm#wide1'):
+        fail('%s: Enter on the start page opened %s' % (where, driver.current_url))
+    elif driver.find_element(By.ID, 'q').get_attribute('value') != 'wide1' or \
+            any('wide1' not in name.lower() for name in shown_entries(driver)):
+        fail(where + ': the list did not take the start page\'s text')
+    return link
+
+
+def read_without_script(base):
+    """The whole list as a browser without script shows it: every entry's
+    name, page link, folder and index link."""
+    driver = start_browser(script=False)
+    try:
+        driver.get(base + 'Brindlewright/functions.htm')
+        if driver.find_element(By.ID, 'box').is_displayed():
+            fail('without script the box is shown')
+        rows = []
+        for name, href, folder, index in all_entries(driver):
+            if not href.startswith(base) or not index.startswith(base):
+                fail('a link leads out of the tree: %s %s' % (href, index))
+                continue
+            rows.append([name, href[len(base):], folder, index[len(base):]])  # from the top
+        pages = sum(1 for folder, _, files in os.walk(TOP) if os.path.basename(folder) == 'Brindlewright'
+                    for f in files if f.endswith('.html'))
+        if len(rows) != pages:
+            fail('without script the list shows %d entries for %d pages' % (len(rows), pages))
+        return rows
+    finally:
+        driver.quit()
+
+
+def serve(top):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+
+    handler = functools.partial(Quiet, directory=top)
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+TOP = sys.argv[1]
+WIDE_FOLDERS = [f for f in os.listdir(os.path.join(TOP, 'wide')) if os.path.isdir(os.path.join(TOP, 'wide', f, 'Brindlewright'))]
+file_base = file_url(TOP) + '/'
+rows = read_without_script(file_base)
+driver = start_browser()
+server = serve(TOP)
+try:
+    check_list(driver, rows, file_base, 'from disk')
+    check_links(driver, rows, file_base, 'from disk')
+    text = check_start_page(driver, file_base, 'from disk')
+    if text != 'All functions (%s)' % with_commas(len(rows)):
+        fail('the start page links "%s" for %d entries' % (text, len(rows)))
+    web_base = 'http://127.0.0.1:%d/' % server.server_address[1]
+    check_list(driver, rows, web_base, 'from a web server')
+    check_start_page(driver, web_base, 'from a web server')
+    check_links(driver, rows, web_base, 'from a web server')
+except UnexpectedAlertPresentException:
+    fail('a script of a name ran')
+finally:
+    driver.quit()
+    server.shutdown()
+if failures:
+    sys.exit(1)
+print('The list of %d functions narrowed, chosen, opened and followed, with and without script' % len(rows))

@@ -1,0 +1,334 @@
+// The tree's list of functions: what /s writes, what later runs of every
+// kind keep of it, what they make of a list edited, cut short or replaced,
+// and two runs at once over two folders of one tree.
+
+#include "test_support.h"
+
+#include "command_line.h"
+#include "command_run.h"
+#include "function_list.h"
+#include "index_layout.h"
+#include "platform.h"
+#include "selection.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Tagged(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "// @function " + name + "\n// @description d\n";
+    return text;
+}
+
+struct Listed {
+    std::string name;
+    std::string source;
+    std::string folder;
+    bool operator==(const Listed& other) const
+    {
+        return name == other.name && source == other.source && folder == other.folder;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Listed& entry)
+{
+    return out << "{" << entry.name << ", " << entry.source << ", " << entry.folder << "}";
+}
+
+// The targets of a page's links, quoted or not, percent-decoded.
+std::vector<std::string> HrefsOf(const std::string& html)
+{
+    std::vector<std::string> targets;
+    const std::string start = "<a href=";
+    for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at)) {
+        at += start.size();
+        bool quoted = html[at] == '"';
+        at += quoted ? 1 : 0;
+        size_t end = html.find(quoted ? '"' : '>', at);
+        std::string target;
+        for (size_t i = at; i < end; ++i) {
+            if (html[i] == '%' && i + 2 < end) {
+                target += static_cast<char>(std::stoi(html.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                target += html[i];
+            }
+        }
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+class FunctionListTest : public TempFolderTest {
+protected:
+    std::string Top() const { return PathOf("top"); }
+    std::string List() const { return Top() + "/Brindlewright/functions.htm"; }
+
+    void Write(const std::string& path, const std::string& text) const
+    {
+        fs::create_directories(fs::path(Top() + "/" + path).parent_path());
+        WriteFileBytes(Top() + "/" + path, text);
+    }
+
+    RunTotals RunTree() const { return RunSourcePlan(PlanSources({Top()}, true)); }
+
+    // The open dialog over names of the folder below the top at path.
+    RunTotals RunDialog(const std::string& path, const std::vector<std::string>& names) const
+    {
+        std::string full;
+        EXPECT_TRUE(PlatformFullPath((Top() + (path.empty() ? "" : "/" + path)).c_str(), &full));
+        FillSelection(g_selection, full, names);
+        MakeFolderPrefix(g_selection, g_folderPrefix);
+        return ProcessSelection(g_selection);
+    }
+
+    std::vector<Listed> Entries() const
+    {
+        std::vector<FunctionEntry> entries;
+        EXPECT_TRUE(ReadFunctionList(List().c_str(), &entries));
+        std::vector<Listed> listed;
+        for (const FunctionEntry& entry : entries)
+            listed.push_back({entry.name, entry.source, entry.folder});
+        return listed;
+    }
+
+    // Every link of the list opens a file inside the tree: its base is the top.
+    void ExpectEveryLinkOpens() const
+    {
+        std::string list = ReadFileBytes(List());
+        ASSERT_NE(std::string::npos, list.find("<base href=\"../\">"));
+        std::vector<std::string> targets = HrefsOf(list.substr(0, list.find("<script>")));
+        EXPECT_FALSE(targets.empty());
+        for (const std::string& target : targets) {
+            EXPECT_EQ(std::string::npos, target.find("..")) << target;
+            EXPECT_TRUE(fs::is_regular_file(fs::path(Top()) / target)) << target;
+        }
+    }
+};
+
+// /s lists every page of the tree in name order, folded and then as
+// spelt: a name of several folders once for each, a replaced page where it
+// comes from now, a page not written not at all, hostile names as text.
+TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
+{
+    const std::string script = "</script><script>alert(1)</script>";
+    const std::string quote = "\"; alert(1); \"";
+    Write("t.c", Tagged({"Zeta", "alpha"}));
+    Write("lib/l.c", Tagged({"Alpha", "beta", script, quote, "Blocked"}));
+    Write("lib/m.c", Tagged({"beta"}));  // takes beta.html over from l.c
+    Write("sub dir/s.c", Tagged({"beta", ""}));
+    Write("untagged/u.c", "// @param none\n");
+    fs::create_directories(Top() + "/lib/Brindlewright/Blocked.html");  // a folder where the page would go
+    RunTotals totals = RunTree();
+    EXPECT_EQ(1, totals.pagesFailed);
+
+    const std::vector<Listed> expected = {
+        {"", "s.c", "sub dir"},     {quote, "l.c", "lib"}, {script, "l.c", "lib"},     {"Alpha", "l.c", "lib"},
+        {"alpha", "t.c", ""},       {"beta", "m.c", "lib"}, {"beta", "s.c", "sub dir"}, {"Zeta", "t.c", ""},
+    };
+    EXPECT_EQ(expected, Entries());
+    ExpectEveryLinkOpens();
+    std::string list = ReadFileBytes(List());
+    EXPECT_NE(std::string::npos, list.find("&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;"));
+    EXPECT_EQ(std::string::npos, list.find(script));
+    EXPECT_NE(std::string::npos, list.find(">sub dir</a>\r\n"));
+    EXPECT_NE(std::string::npos, list.find(">(no name)</a> s.c "));
+    EXPECT_NE(std::string::npos, list.find("<meta http-equiv=\"Content-Type\""));
+    // The start page counts it; every index links it beside its link up.
+    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (8)</a>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/lib/Brindlewright/index.htm")
+                                     .find("&middot; <a href=\"../../Brindlewright/functions.htm\">All functions</a>"));
+}
+
+// A tree without pages gets no list, as it gets no start page.
+TEST_F(FunctionListTest, ATreeWithoutPagesGetsNoList)
+{
+    Write("t.c", "// @param none\n");
+    Write("lib/l.c", "// @param none\n");
+    EXPECT_EQ(kExitNoTags, ExitCodeFor(RunTree()));
+    EXPECT_FALSE(FileExists(Top() + "/Brindlewright"));
+}
+
+TEST_F(FunctionListTest, CountsAreShownWithThousandsSeparated)
+{
+    const struct {
+        size_t count;
+        const char* text;
+    } kCases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {2978, "2,978"}, {1234567, "1,234,567"}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.text, CountText(c.count));
+}
+
+// A later run replaces the entries of the files it read with the pages it
+// wrote from them; the folder's other files keep theirs. A folder removed
+// since drops out with a run over a folder above it, as its link does from
+// that folder's index. Each kind of run does so, and reads no more.
+TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
+{
+    Write("t.c", Tagged({"T"}));
+    Write("lib/l.c", Tagged({"L1", "L2"}));
+    Write("lib/k.c", Tagged({"K"}));
+    Write("gone/g.c", Tagged({"G"}));
+    Write("other/o.c", Tagged({"O"}));
+    Write("lib/sub/s.c", Tagged({"S"}));
+    RunTree();
+    ASSERT_EQ(7u, Entries().size());
+
+    // The dialog over one file: L2 is lost, L3 is new, k.c is not read.
+    Write("lib/l.c", Tagged({"L1", "L3"}));
+    fs::remove_all(Top() + "/gone");
+    fs::remove_all(Top() + "/lib/sub");  // below the folder run over: drops out at once
+    EXPECT_FALSE(SomethingFailed(RunDialog("lib", {"l.c"})));
+    EXPECT_EQ((std::vector<Listed>{{"G", "g.c", "gone"}, {"K", "k.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"},
+                                   {"O", "o.c", "other"}, {"T", "t.c", ""}}),
+              Entries());
+    EXPECT_TRUE(FileExists(Top() + "/lib/Brindlewright/L2.html")) << "the old page stays on disk";
+
+    // A page of another file of the folder takes K.html over: listed where
+    // it comes from now.
+    Write("lib/n.c", Tagged({"K"}));
+    RunDialog("lib", {"n.c"});
+    EXPECT_EQ((std::vector<Listed>{{"G", "g.c", "gone"}, {"K", "n.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"},
+                                   {"O", "o.c", "other"}, {"T", "t.c", ""}}),
+              Entries());
+
+    // A command line over a file that lost all its tags, and one over the
+    // top folder, which drops the folder removed since.
+    Write("other/o.c", "// @param none\n");
+    EXPECT_EQ(kExitNoTags, ExitCodeFor(RunSourcePlan(PlanSources({Top() + "/other/o.c"}, false))));
+    Write("t.c", Tagged({"T", "U"}));
+    RunSourcePlan(PlanSources({Top()}, false));
+    EXPECT_EQ((std::vector<Listed>{{"K", "n.c", "lib"}, {"L1", "l.c", "lib"}, {"L3", "l.c", "lib"}, {"T", "t.c", ""},
+                                   {"U", "t.c", ""}}),
+              Entries());
+    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (5)</a>"));
+    ExpectEveryLinkOpens();
+    EXPECT_FALSE(FileExists(Top() + "/Brindlewright/functions.lock")) << "the hold is let go";
+}
+
+// An earlier list edited by hand, cut short or replaced: the later run
+// keeps what it can trust, never a link out of the tree, and tells a list
+// it cannot write.
+TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
+{
+    const struct {
+        const char* name;
+        std::string list;     // "" for a folder in its place
+        size_t keptOfOther;   // entries of the folder "other" kept
+    } kCases[] = {
+        {"edited by hand",
+         "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
+         "<a href=../../x/Brindlewright/E.html>E</a> e.c <a href=../../x/Brindlewright/index.htm>..\\..\\x</a>\r\n"
+         "<a href=other/Brindlewright/F.html>F</a> o.c <a href=lib/Brindlewright/index.htm>other</a>\r\n"
+         "<a href=other/Brindlewright/../G.html>G</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
+         "<a href=other/Brindlewright/H.html>H<b></a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n",
+         1},
+        {"cut short", "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
+                      "<a href=other/Brindlewright/P.html>P</a> o.c <a href=other/Brind",
+         1},
+        {"junk", std::string("\x00\xff<a href=\r\n\n\n<pre>", 16) + std::string(70000, 'x') + "\n", 0},
+        {"a folder", "", 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Write("lib/l.c", Tagged({"L"}));
+        Write("other/o.c", Tagged({"O"}));
+        RunTree();
+        fs::remove(List());
+        if (c.list.empty())
+            fs::create_directories(List());
+        else
+            WriteFileBytes(List(), c.list);
+
+        RunTotals totals = RunDialog("lib", {"l.c"});
+        if (c.list.empty()) {
+            EXPECT_EQ(1, totals.indexesNotWritten);
+            EXPECT_EQ(1u, totals.unwrittenIndexes.size());
+            EXPECT_NE(std::string::npos, ComposeReport(totals).find("not written: "));
+            EXPECT_NE(std::string::npos, ComposeReport(totals).find("\\Brindlewright\\functions.htm\r\n"));
+            EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+            EXPECT_TRUE(fs::is_directory(List()));
+        } else {
+            EXPECT_FALSE(SomethingFailed(totals));
+            std::vector<Listed> entries = Entries();
+            size_t other = 0;
+            for (const Listed& entry : entries) {
+                EXPECT_TRUE(entry.folder == "lib" || entry.folder == "other") << entry;
+                other += entry.folder == "other" ? 1 : 0;
+            }
+            EXPECT_EQ(c.keptOfOther, other);
+            EXPECT_EQ(Listed({"L", "l.c", "lib"}), entries.front());
+            ExpectEveryLinkOpens();
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The hold on the list, as two runs at once take it: the second waits until
+// the first lets it go, and a hold let go leaves no file behind.
+TEST_F(FunctionListTest, ASecondHoldWaitsForTheFirst)
+{
+    const std::string path = PathOf("functions.lock");
+    PlatformFile first = PlatformHoldFile(path.c_str());
+    ASSERT_NE(kNoPlatformFile, first);
+    std::atomic<bool> held{false};
+    std::thread second([&] {
+        PlatformFile file = PlatformHoldFile(path.c_str());
+        held = file != kNoPlatformFile;
+        if (file != kNoPlatformFile)
+            PlatformReleaseFile(file, path.c_str());
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(held) << "the second hold did not wait";
+    PlatformReleaseFile(first, path.c_str());
+    second.join();
+    EXPECT_TRUE(held) << "the second hold was not taken once the first was let go";
+    EXPECT_FALSE(FileExists(path));
+}
+
+#ifndef _WIN32
+// Two runs at once over two folders of one tree: the list is held while
+// one rewrites it, so neither loses the other's entries.
+TEST_F(FunctionListTest, TwoRunsAtOnceOverTwoFoldersKeepBothEntries)
+{
+    Write("a/a.c", Tagged({"A0"}));
+    Write("b/b.c", Tagged({"B0"}));
+    RunTree();
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(round);
+        std::string a = "A" + std::to_string(round), b = "B" + std::to_string(round);
+        Write("a/a.c", Tagged({a}));
+        Write("b/b.c", Tagged({b}));
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RunSourcePlan(PlanSources({Top() + "/b/b.c"}, false));
+            _exit(0);
+        }
+        RunSourcePlan(PlanSources({Top() + "/a/a.c"}, false));
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_EQ((std::vector<Listed>{{a, "a.c", "a"}, {b, "b.c", "b"}}), Entries());
+    }
+}
+#endif
+
+}  // namespace
