@@ -21,7 +21,7 @@
 namespace {
 
 const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
-const size_t kReadBlockSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
+const size_t kListReadSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
 const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
 
 // Sets of names as the file system compares them, kept as views into
@@ -194,7 +194,7 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
             entries->push_back(std::move(entry));
     };
     try {
-        std::vector<char> buffer(kReadBlockSize);
+        std::vector<char> buffer(kListReadSize);
         char* block = buffer.data();
         std::string line;
         bool tooLong = false;

@@ -26,7 +26,7 @@ const char kIndexEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";  // how every ind
 const char kStartPageEnd[] = "</script>\r\n</body>\r\n</html>\r\n";  // and a start page, its box's script last
 
 const size_t kIndexHeadSize = 512;     // the page count is within it
-const size_t kReadBlockSize = 16384;   // what reading an earlier index takes at a time
+const size_t kIndexReadSize = 16384;   // what reading an earlier index takes at a time
 const size_t kMaxIndexLine = 16384;    // longer lines are none of the tree's
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
@@ -136,7 +136,7 @@ bool ForEachLine(const char* path, bool* torn, Take take)
         return false;
     *torn = !EndsAsAnIndex(file);
     try {
-        char block[kReadBlockSize];
+        char block[kIndexReadSize];
         std::string line;
         bool tooLong = false;
         bool going = true;

@@ -126,12 +126,6 @@ std::string DescribePagePath(const char* name)
     return OutputFolderPath() + fileName;
 }
 
-bool OpenPage(Page* page, const char* name)
-{
-    page->open = false;
-    return BuildPagePath(name) && OpenPageAtPath(page);
-}
-
 bool OpenPageAtPath(Page* page)
 {
     page->inMemory = false;
@@ -261,10 +255,3 @@ bool ClosePageFile(Page* page)
     return PutOutputFile(g_pagePath, &g_runOutputFolder, &page->output, whole, &page->problem);
 }
 
-bool FinishPage(Page* page)
-{
-    if (!page->open)
-        return false;
-    WritePageFooter(page);
-    return ClosePageFile(page);
-}

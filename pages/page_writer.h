@@ -58,12 +58,9 @@ bool BuildPagePath(const char* name);
 // would give were the path not too long.
 std::string DescribePagePath(const char* name);
 
-// Opens the page file for name at g_pagePath, creating the output folder on
-// the run's first page, after a page failed to open, and when it is gone;
-// false, with page->open clear, when the page cannot be written.
-bool OpenPage(Page* page, const char* name);
-
-// Opens the page file at g_pagePath as OpenPage does.
+// Opens the page file at g_pagePath, creating the output folder on the run's
+// first page, after a page failed to open, and when it is gone; false, with
+// page->open clear, when the page cannot be written.
 bool OpenPageAtPath(Page* page);
 
 // Starts the page whose path g_pagePath holds in memory.
@@ -115,9 +112,5 @@ void ReleaseRunOutputFolder();
 // Closes a page written to its file as it was put together, and puts it in
 // place when whole; false when it is not in place.
 bool ClosePageFile(Page* page);
-
-// Writes the footer and closes a page that OpenPage opened; false when the
-// page did not reach the disk whole.
-bool FinishPage(Page* page);
 
 #endif
