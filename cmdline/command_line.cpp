@@ -354,24 +354,66 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
         AddProblem(planner, path, "no file matches");
 }
 
+// Why path cannot name anything to run, from its shape alone; null when it
+// may.
+const char* ShapeProblem(const std::string& path, size_t lastPart)
+{
+    if (TooLong(path, kMaxSourcePathLength))
+        return kFileTooLong;
+    if (HasWildcardInFolder(path, lastPart))
+        return "a pattern in a folder part is not supported";
+    // CON, NUL, COM1 and the like open devices that may wait forever.
+    if (IsReservedDeviceName(path.c_str() + lastPart))
+        return "a device, not a file";
+    return nullptr;
+}
+
+// A path that names nothing to read (kind missing or other). A name chosen
+// in a folder that is there: that folder's run counts it, and its index
+// lists it.
+void AddGonePath(Planner* planner, const std::string& path, const std::string& parent, bool inOutputFolder,
+                 PathKind kind)
+{
+    const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
+    if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
+        planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
+    else
+        AddProblem(planner, path, reason);
+}
+
+// A path that names a folder, full as the disk spells it.
+void AddFolderPath(Planner* planner, const std::string& path, const std::string& full, const std::string& lastName)
+{
+    if (IsOutputFolderName(lastName)) {
+        AddProblem(planner, path, "an output folder of Brindlewright");
+    } else if (TooLong(full, kMaxFolderLength)) {
+        AddProblem(planner, path, kFolderTooLong);
+    } else {
+        if (planner->subfolders)
+            planner->plan.trees.push_back({full, {}});
+        AddFolder(planner, full, path);
+    }
+}
+
+// A path that names a file in parent.
+void AddFilePath(Planner* planner, const std::string& path, const std::string& parent, const std::string& lastName,
+                 bool inOutputFolder)
+{
+    if (inOutputFolder)
+        AddProblem(planner, path, "inside an output folder of Brindlewright");
+    else
+        AddFile(planner, parent, SpelledName(planner, parent, lastName));
+}
+
 void AddPath(Planner* planner, const std::string& path)
 {
     if (path.empty()) {
         AddProblem(planner, "\"\"", "an empty argument");
         return;
     }
-    if (TooLong(path, kMaxSourcePathLength)) {
-        AddProblem(planner, path, kFileTooLong);
-        return;
-    }
     size_t lastPart = LastPartStart(path);
-    if (HasWildcardInFolder(path, lastPart)) {
-        AddProblem(planner, path, "a pattern in a folder part is not supported");
-        return;
-    }
-    // CON, NUL, COM1 and the like open devices that may wait forever.
-    if (IsReservedDeviceName(path.c_str() + lastPart)) {
-        AddProblem(planner, path, "a device, not a file");
+    if (const char* problem = ShapeProblem(path, lastPart)) {
+        AddProblem(planner, path, problem);
         return;
     }
     if (IsPattern(path, lastPart)) {
@@ -392,33 +434,9 @@ void AddPath(Planner* planner, const std::string& path)
     PathKind kind = PlatformPathKind(full.c_str());
     switch (kind) {
     case kPathMissing:
-    case kPathOther: {
-        // A name chosen in a folder that is there: that folder's run counts
-        // it, and its index lists it.
-        const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
-        if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
-            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
-        else
-            AddProblem(planner, path, reason);
-        break;
-    }
-    case kPathFolder:
-        if (IsOutputFolderName(lastName)) {
-            AddProblem(planner, path, "an output folder of Brindlewright");
-        } else if (TooLong(full, kMaxFolderLength)) {
-            AddProblem(planner, path, kFolderTooLong);
-        } else {
-            if (planner->subfolders)
-                planner->plan.trees.push_back({full, {}});
-            AddFolder(planner, full, path);
-        }
-        break;
-    case kPathFile:
-        if (inOutputFolder)
-            AddProblem(planner, path, "inside an output folder of Brindlewright");
-        else
-            AddFile(planner, parent, SpelledName(planner, parent, lastName));
-        break;
+    case kPathOther: AddGonePath(planner, path, parent, inOutputFolder, kind); break;
+    case kPathFolder: AddFolderPath(planner, path, full, lastName); break;
+    case kPathFile: AddFilePath(planner, path, parent, lastName, inOutputFolder); break;
     }
 }
 
