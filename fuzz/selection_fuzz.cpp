@@ -29,10 +29,7 @@ namespace {
 // looks for leaks in every input that frees less than it allocates.
 void ForgetInput()
 {
-    ClearRunState();
-    std::vector<FileNotRead>().swap(g_unreadFiles);
-    std::vector<std::string>().swap(g_unwrittenPages);
-    std::vector<PageReplaced>().swap(g_replacedPages);
+    ClearRunState();  // its totals too, memory and all
     ReleaseMemoryDisk();
 }
 

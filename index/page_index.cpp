@@ -228,9 +228,9 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
         return std::string();
 
-    if (!g_unreadFiles.empty()) {
+    if (!RunSoFar().unreadFiles.empty()) {
         index += "<br><b><i>Files that could not be read</i></b><br>\n";
-        for (const FileNotRead& file : g_unreadFiles)
+        for (const FileNotRead& file : RunSoFar().unreadFiles)
             AppendLine(&index, NameOfFileNotRead(file), "");
     }
     if (!earlierPages.empty()) {

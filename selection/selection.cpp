@@ -70,15 +70,13 @@ RunTotals FinishRun(const char* folder)
     std::string listNotWritten;
     IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten);
     ReleaseRunOutputFolder();
-    RunTotals totals;
-    AddRunToTotals(&totals);
     if (index == kIndexNotWritten)
-        NoteIndexNotWritten(&totals, kIndexFileName, problem);
+        NoteIndexNotWritten(kIndexFileName, problem);
     else if (index == kIndexWritten && IsTreeTop(folder))
-        NoteStartPage(&totals, kIndexFileName);
+        NoteStartPage(kIndexFileName);
     if (!listNotWritten.empty())
-        NoteIndexPathNotWritten(&totals, listNotWritten);
-    return totals;
+        NoteIndexPathNotWritten(listNotWritten);
+    return TotalsOfRun();
 }
 
 int CountSelectedNames(const char* list)

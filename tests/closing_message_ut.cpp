@@ -39,8 +39,7 @@ TEST(ClosingMessage, TellsWhatTheRunDid)
         g_pagesTried = c.tried;
         g_pagesFailed = c.failed;
         g_filesNotScanned = c.notScanned;
-        RunTotals totals;
-        AddRunToTotals(&totals);  // as the run hands them on
+        RunTotals totals = TotalsOfRun();  // as the run hands them on
         ClosingMessage message;
         ComposeTotalsMessage(totals, &message);
         EXPECT_EQ(std::string(c.text), message.text);

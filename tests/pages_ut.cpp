@@ -226,8 +226,8 @@ TEST_F(PagesTest, AUtf16SourceIsNotReadAndTheReasonSaysWhy)
         EXPECT_EQ(c.read ? 0 : 1, g_filesNotScanned);
         EXPECT_EQ(c.read, !pages.empty());
         if (!c.read) {
-            ASSERT_EQ(1u, g_unreadFiles.size());
-            EXPECT_EQ("UTF-16; save it as ANSI or UTF-8", g_unreadFiles[0].reason);
+            ASSERT_EQ(1u, RunSoFar().unreadFiles.size());
+            EXPECT_EQ("UTF-16; save it as ANSI or UTF-8", RunSoFar().unreadFiles[0].reason);
         }
         TearDown();
         SetUp();
