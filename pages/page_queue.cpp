@@ -266,7 +266,7 @@ void HandOverOutcomes()
 void GiveOutcome(const Page& page, bool written)
 {
     if (!written)
-        NotePageNotWritten(g_pagePath, page.problem);
+        NotePageNotWritten(page.path, page.problem);
     RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
@@ -282,7 +282,7 @@ void MakeOutcomeRoom()
 // is now written on this thread.
 bool HandToWriter(Page* page, bool last)
 {
-    int index = PageWriterFor(strrchr(g_pagePath, '\\') + 1, g_writerCount);
+    int index = PageWriterFor(strrchr(page->path, '\\') + 1, g_writerCount);
     bool first = !page->partsSent;
     PagePart part;
     part.number = page->number;
@@ -292,7 +292,7 @@ bool HandToWriter(Page* page, bool last)
     part.bytes = std::move(page->bytes);  // keeps its block: asks for no memory
     try {
         if (first)
-            part.path = g_pagePath;
+            part.path = page->path;
         std::unique_lock<std::mutex> hold(g_queue.lock);
         size_t bytes = BytesOf(part);
         while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
@@ -333,6 +333,7 @@ void BeginPage(Page* page, int number, int entry)
 {
     page->number = number;
     page->entry = entry;
+    memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
     if (!g_writingStarted)
         StartWriting();
     if (!g_inLine)

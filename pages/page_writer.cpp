@@ -131,7 +131,7 @@ bool OpenPageAtPath(Page* page)
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open = OpenOutputFile(g_pagePath, &g_runOutputFolder, &page->output, &page->problem, true);
+    page->open = OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true);
     if (page->open)
         StartTextToFile(&page->writer, page->output.file);
     return page->open;
@@ -252,6 +252,6 @@ bool ClosePageFile(Page* page)
 {
     page->open = false;
     bool whole = FinishTextWriter(&page->writer);  // closes the temporary
-    return PutOutputFile(g_pagePath, &g_runOutputFolder, &page->output, whole, &page->problem);
+    return PutOutputFile(page->path, &g_runOutputFolder, &page->output, whole, &page->problem);
 }
 

@@ -39,6 +39,7 @@ struct Page {
     bool partsSent;     // in memory: its first part has gone to be written
     int number;         // its place among the run's pages, from 1
     int entry;          // its number in the run's record, -1 when not kept
+    char path[kPagePathSize];  // its file's, from BeginPage on: its outcome, its writer and its file go by it
     std::string bytes;  // in memory: not yet handed on, each LF as CR LF
     TextWriter writer;  // into its file, or into bytes
     OutputFile output;  // written on this thread: its temporary
@@ -58,12 +59,12 @@ bool BuildPagePath(const char* name);
 // would give were the path not too long.
 std::string DescribePagePath(const char* name);
 
-// Opens the page file at g_pagePath, creating the output folder on the run's
+// Opens the page file at page->path, creating the output folder on the run's
 // first page, after a page failed to open, and when it is gone; false, with
 // page->open clear, when the page cannot be written.
 bool OpenPageAtPath(Page* page);
 
-// Starts the page whose path g_pagePath holds in memory.
+// Starts the page in memory.
 void StartPageInMemory(Page* page);
 
 // For a page in memory: opens its file as OpenPageAtPath does, writes what it
