@@ -49,24 +49,27 @@ struct GroupLists {
     size_t next = 0;
 };
 
-RunTotals RunGroup(const FolderGroup& group)
+RunTotals RunGroup(const FolderGroup& group, TreeRuns* trees)
 {
     GroupLists lists{&group, {}, 0};
     GroupLists* state = &lists;
-    return RunFolder(group.folder.c_str(), group.gone, [state]() -> const char* {
-        if (state->list.empty())
-            state->list.resize(kSelectionSize);
-        while (state->next < state->group->names.size()) {
-            if (FillList(*state->group, &state->next, &state->list))
-                return state->list.data();
-        }
-        return nullptr;
-    });
+    return RunFolder(
+        group.folder.c_str(), group.gone,
+        [state]() -> const char* {
+            if (state->list.empty())
+                state->list.resize(kSelectionSize);
+            while (state->next < state->group->names.size()) {
+                if (FillList(*state->group, &state->next, &state->list))
+                    return state->list.data();
+            }
+            return nullptr;
+        },
+        trees);
 }
 
 // A top that holds no source, as a run that scans nothing. Without memory
 // to name it, its start page is not written, and told.
-RunTotals RunTopAlone(const std::string& top, RunTotals* totals)
+RunTotals RunTopAlone(const std::string& top, RunTotals* totals, TreeRuns* trees)
 {
     FolderGroup group;
     try {
@@ -75,7 +78,7 @@ RunTotals RunTopAlone(const std::string& top, RunTotals* totals)
         ++totals->indexesNotWritten;
         return RunTotals();
     }
-    return RunGroup(group);
+    return RunGroup(group, trees);
 }
 
 // The groups' positions, the deepest folders first and in plan order
@@ -134,12 +137,14 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     std::vector<size_t> order;
     std::vector<RunTotals> runs;
     std::vector<char> ran;  // per group: it had its run
+    // The trees' context of every run below, for as long as they go on.
+    TreeRuns trees;
     bool inTrees = false;
     try {
         order = DeepestFirst(plan.groups);
         runs.resize(plan.groups.size());
         ran.resize(plan.groups.size());
-        inTrees = StartTreeRuns(plan.trees);
+        inTrees = StartTreeRuns(&trees, plan.trees);
     } catch (const std::bad_alloc&) {
         order.clear();
     }
@@ -149,7 +154,7 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
         for (const auto& group : plan.groups) {
             if (StopRequested())
                 break;
-            AddTotals(&totals, RunGroup(group));
+            AddTotals(&totals, RunGroup(group, nullptr));
         }
         totals.stopped = StopRequested();
         return totals;
@@ -162,7 +167,7 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     for (size_t i : order) {
         if (StopRequested())
             break;
-        runs[i] = RunGroup(plan.groups[i]);
+        runs[i] = RunGroup(plan.groups[i], &trees);
         ran[i] = true;
     }
     // A top that holds no source still gets its start page, once every
@@ -171,9 +176,8 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     for (const FolderTree& tree : plan.trees) {
         size_t group = GroupOf(plan.groups, tree.top);
         if (inTrees && (group == plan.groups.size() || !ran[group]))
-            AddTotals(&totals, RunTopAlone(tree.top, &totals));
+            AddTotals(&totals, RunTopAlone(tree.top, &totals, &trees));
     }
-    EndTreeRuns();
     // The report tells of the folders in plan order, however they ran.
     for (const RunTotals& run : runs)
         AddTotals(&totals, run);

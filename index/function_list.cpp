@@ -225,7 +225,7 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
     return true;
 }
 
-FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place, bool startPage,
+FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete)
 {
@@ -236,7 +236,7 @@ FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place,
     std::string root;
     std::string path;  // of the folder, from root
     try {
-        inRuns = FindTreeRunFunctions(folder, &run);
+        inRuns = FindTreeRunFunctions(trees, folder, &run);
         if (inRuns) {
             root = run.root;
         } else if (place.levels > 0) {

@@ -295,7 +295,8 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten)
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten,
+                             TreeRuns* trees)
 {
     *problem = kNoReason;
     char path[kIndexPathSize];
@@ -311,10 +312,10 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     // A start page is written even without pages of its own, when it has
     // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
-    bool startPage = IsTreeTop(folder);
+    bool startPage = IsTreeTop(trees, folder);
     TreePlace place;
     if (Record().anyPageWritten || startPage)
-        UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
+        UnlessMemoryRanOut([&] { place = FindTreePlace(trees, folder); });
     // A run that read sources of a tree's folder and wrote no page still
     // takes their entries out of the tree's list of functions: outside the
     // runs of a /s, it looks up where the folder stands for that alone.
@@ -322,8 +323,8 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     TreeRunFunctions inRuns;
     if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
         UnlessMemoryRanOut([&] {
-            if (!FindTreeRunFunctions(folder, &inRuns))
-                listPlace = FindTreePlace(folder);
+            if (!FindTreeRunFunctions(trees, folder, &inRuns))
+                listPlace = FindTreePlace(trees, folder);
         });
     bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
     OutputListing listing;
@@ -335,7 +336,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
         });
     }
     FunctionListOutcome functions =
-        KeepFunctionList(folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
+        KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
                          Record().incomplete);
     if (functions.notWritten && functionListNotWritten != nullptr)
         functionListNotWritten->swap(functions.path);
@@ -354,7 +355,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
             // failure shows as the index's.
             outcome = WriteIndexFile(path, index, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
-                NoteFolderIndexed(folder, pages);
+                NoteFolderIndexed(trees, folder, pages);
         }
     }
     ReleasePageRecord();

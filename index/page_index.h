@@ -16,6 +16,8 @@
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();
 
+struct TreeRuns;
+
 enum IndexOutcome {
     kIndexWritten,
     kIndexNotNeeded,   // the run wrote no page: an earlier index stays as it was
@@ -32,8 +34,10 @@ enum IndexOutcome {
 // should have been written and was not. Then releases the record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
+// trees holds the trees of the runs that folder's run is one of; null for a
+// run of no tree of the runs (tree_place.h).
 IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem,
-                             std::string* functionListNotWritten = nullptr);
+                             std::string* functionListNotWritten = nullptr, TreeRuns* trees = nullptr);
 
 // Writes text to path as the index is written: whole, or not at all. False
 // when it did not reach the disk whole.

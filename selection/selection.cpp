@@ -63,16 +63,16 @@ void StartRun()
     StartPageIndex();
 }
 
-RunTotals FinishRun(const char* folder)
+RunTotals FinishRun(const char* folder, TreeRuns* trees)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
     NotWrittenReason problem = kNoReason;
     std::string listNotWritten;
-    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten);
+    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten, trees);
     ReleaseRunOutputFolder();
     if (index == kIndexNotWritten)
         NoteIndexNotWritten(kIndexFileName, problem);
-    else if (index == kIndexWritten && IsTreeTop(folder))
+    else if (index == kIndexWritten && IsTreeTop(trees, folder))
         NoteStartPage(kIndexFileName);
     if (!listNotWritten.empty())
         NoteIndexPathNotWritten(listNotWritten);
@@ -154,7 +154,8 @@ void ScanSelection(const char* list)
     g_titlePrefix = nullptr;
 }
 
-RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList)
+RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList,
+                    TreeRuns* trees)
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
@@ -173,7 +174,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
     } catch (const std::bad_alloc&) {
         NoteFileNotRead(folder, "memory ran out");
     }
-    return FinishRun(folder);
+    return FinishRun(folder, trees);
 }
 
 RunTotals ProcessSelection(const char* list)

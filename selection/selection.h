@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+struct TreeRuns;  // tree_place.h
+
 const int kSelectionSize = 32768;     // the open dialog's whole result buffer
 const int kSourcePathSize = kMaxSourcePathLength + kMaxPathPrefixLength + 1;  // and a NUL
 const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
@@ -44,13 +46,15 @@ RunTotals ProcessSelection(const char* list);
 // it gives null, writes one index of all pages, and gives what happened.
 // The run's folder prefix is made from folder; the lists must all name that
 // folder.
+// trees: the trees of the runs this run is one of, which a command line's
+// run owns; none for the dialog's.
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
-                    const std::function<const char*()>& nextList);
+                    const std::function<const char*()>& nextList, TreeRuns* trees = nullptr);
 
 // RunFolder's steps: start the run, scan each list in turn, then finish it
 // with one index of all pages and give what happened.
 void StartRun();
 void ScanSelection(const char* list);
-RunTotals FinishRun(const char* folder);
+RunTotals FinishRun(const char* folder, TreeRuns* trees = nullptr);
 
 #endif

@@ -274,14 +274,14 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
         RunSourcePlan(PlanSources({top}, true));
         // The top's run alone lists only its own pages: the runs below it,
         // which send it theirs, do not run again here.
-        ASSERT_TRUE(StartTreeRuns(trees));
+        TreeRuns treeRuns;
+        ASSERT_TRUE(StartTreeRuns(&treeRuns, trees));
         FillSelection(g_selection, full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
         MakeFolderPrefix(g_selection, g_folderPrefix);
         StartRun();
         if (topHasSource)
             ScanSelection(g_selection);
-        FinishRun(full.c_str());
-        EndTreeRuns();
+        FinishRun(full.c_str(), &treeRuns);
         const std::string complete = ReadFileBytes(top + "/Brindlewright/index.htm");
         const std::string count = topHasSource ? "All functions (1)" : "All functions (0)";
         ASSERT_NE(std::string::npos, complete.find("lib\\sub"));
@@ -292,14 +292,14 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
             WriteFileBytes(top + "/Brindlewright/index.htm", "stale");
-            ASSERT_TRUE(StartTreeRuns(trees));
+            TreeRuns runTrees;
+            ASSERT_TRUE(StartTreeRuns(&runTrees, trees));
             StartRunOver(full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
             if (topHasSource)
                 ScanSelection(g_selection);
             RunOutOfMemoryAfter(allowed);
-            RunTotals totals = FinishRun(full.c_str());
+            RunTotals totals = FinishRun(full.c_str(), &runTrees);
             bool ranOut = RestoreMemory();
-            EndTreeRuns();
 
             // The start page and the list are each whole or told; one not
             // written leaves the earlier one as it was.
