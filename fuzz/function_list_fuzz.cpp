@@ -6,6 +6,7 @@
 // blocks, so that lines cut by a block's end are read as the program reads
 // them.
 
+#include "disk_sandbox.h"
 #include "fuzz_check.h"
 
 #include "function_list.h"
@@ -21,37 +22,15 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path g_sandbox;  // this process's own temporary folder
-
-void RemoveSandbox()
-{
-    std::error_code error;
-    fs::remove_all(g_sandbox, error);
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(out.good());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_sandbox = fs::temp_directory_path() / ("bw-function-list-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(g_sandbox);
-    atexit(RemoveSandbox);
+    MakeSandbox("function-list");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fs::path path = g_sandbox / "functions.htm";
-    WriteAll(path, std::string(reinterpret_cast<const char*>(data), size));
+    const fs::path path = WriteSandboxFile("functions.htm", std::string(reinterpret_cast<const char*>(data), size));
 
     std::vector<FunctionEntry> entries;
     FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &entries));
@@ -65,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AppendFunctionsFoot(&list);
 
     // Written again, the entries read back as they were.
-    WriteAll(path, list);
+    WriteSandboxFile("functions.htm", list);
     std::vector<FunctionEntry> again;
     FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &again));
     FUZZ_CHECK(again.size() == entries.size());

@@ -7,6 +7,7 @@
 // read through the platform seam as the program has it, block by block, the
 // way a later run reads an earlier index.
 
+#include "disk_sandbox.h"
 #include "fuzz_check.h"
 
 #include "file_names.h"
@@ -23,21 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path g_sandbox;  // this process's own temporary folder
-
-void RemoveSandbox()
-{
-    std::error_code error;
-    fs::remove_all(g_sandbox, error);
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(out.good());
-}
 
 // An index with the tree's lines, as the program lays one out, CR LF and all.
 std::string IndexOf(const EarlierTree& tree, int pages)
@@ -62,16 +48,13 @@ std::string IndexOf(const EarlierTree& tree, int pages)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    g_sandbox = fs::temp_directory_path() / ("bw-tree-index-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(g_sandbox);
-    atexit(RemoveSandbox);
+    MakeSandbox("tree-index");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const fs::path path = g_sandbox / "index.htm";
-    WriteAll(path, std::string(reinterpret_cast<const char*>(data), size));
+    const fs::path path = WriteSandboxFile("index.htm", std::string(reinterpret_cast<const char*>(data), size));
 
     EarlierTree tree, upOnly;
     FUZZ_CHECK(ReadEarlierTree(path.string().c_str(), false, &tree));
@@ -87,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Written again, the tree reads back as it was, and so does the count.
     const int pages = static_cast<int>(size % 1000);
-    WriteAll(path, IndexOf(tree, pages));
+    WriteSandboxFile("index.htm", IndexOf(tree, pages));
     EarlierTree again;
     FUZZ_CHECK(ReadEarlierTree(path.string().c_str(), false, &again));
     FUZZ_CHECK(again.levels == tree.levels);

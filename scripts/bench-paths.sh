@@ -26,15 +26,10 @@ cores=$(nproc)
 echo "== Release builds of the corpus generator, of Brindlewright.exe, and of it at $base"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$cores" --target bench_corpus bench_timed >/dev/null
-cmake -S "$root" -B "$wbuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=ON \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+source "$root/scripts/reference-build.sh"
+configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
 cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-rm -rf "$basebuild"
-mkdir -p "$basebuild/source"
-git -C "$root" archive "$base" | tar -x -C "$basebuild/source"
-cmake -S "$basebuild/source" -B "$basebuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$basebuild/source/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$basebuild" -j "$cores" --target Brindlewright >/dev/null
+build_reference "$base" "$basebuild" "$cores" win32
 bin="$build/bench"
 wbin="$wbuild"
 corpora="$build/corpora"
@@ -70,7 +65,7 @@ for ((round = 1; round <= rounds; ++round)); do
   printf ' %d' "$round"
   turn=$((round - 1))
   in_turn "$turn" 'wine_command_line short "$dense" "${names[@]}"' \
-                  'wbin=$basebuild wine_command_line base "$dense" "${names[@]}"'
+                  'wbin=$basebuild/win32 wine_command_line base "$dense" "${names[@]}"'
   in_turn "$turn" 'wine_command_line deep "$deep" "${names[@]}"' 'wine_command_line shallow "$dense" "${names[@]}"'
 done
 echo

@@ -25,17 +25,10 @@ cores=$(nproc)
 echo "== Release builds, of the work tree and of $(git -C "$root" rev-parse --short "$base")"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
-cmake -S "$root" -B "$wbuild" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=ON \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+source "$root/scripts/reference-build.sh"
+configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
 cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-rm -rf "$old/src"
-mkdir -p "$old/src"
-git -C "$root" archive "$base" | tar -x -C "$old/src"
-cmake -S "$old/src" -B "$old/native" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$old/native" -j "$cores" --target brindlewright_native >/dev/null
-cmake -S "$old/src" -B "$old/win32" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$old/src/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$old/win32" -j "$cores" --target Brindlewright >/dev/null
+build_reference "$base" "$old" "$cores" native win32
 bin="$build/bench"
 wbin="$wbuild"
 corpora="$build/corpora"

@@ -46,17 +46,8 @@ reference=${BRINDLEWRIGHT_BENCH_REFERENCE:-$(git -C "$root" log --diff-filter=A 
 reference=$(git -C "$root" rev-parse "$reference")
 rbuild="$root/build/bench-reference"
 echo "== The same builds of $reference, before the list of functions"
-if [ ! -f "$rbuild/commit" ] || [ "$(cat "$rbuild/commit")" != "$reference" ]; then
-  rm -rf "$rbuild"
-  mkdir -p "$rbuild/src"
-  git -C "$root" archive "$reference" | tar -x -C "$rbuild/src"
-  echo "$reference" >"$rbuild/commit"
-fi
-cmake -S "$rbuild/src" -B "$rbuild/native" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$rbuild/native" -j "$cores" --target brindlewright_native >/dev/null
-cmake -S "$rbuild/src" -B "$rbuild/win32" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$rbuild/src/cmake/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$rbuild/win32" -j "$cores" --target Brindlewright >/dev/null
+source "$root/scripts/reference-build.sh"
+build_reference "$reference" "$rbuild" "$cores" native win32
 rnative="$rbuild/native/brindlewright_native"
 rwin="$rbuild/win32/Brindlewright.exe"
 corpora="$build/corpora"

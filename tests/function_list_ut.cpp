@@ -51,30 +51,6 @@ std::ostream& operator<<(std::ostream& out, const Listed& entry)
     return out << "{" << entry.name << ", " << entry.source << ", " << entry.folder << "}";
 }
 
-// The targets of a page's links, quoted or not, percent-decoded.
-std::vector<std::string> HrefsOf(const std::string& html)
-{
-    std::vector<std::string> targets;
-    const std::string start = "<a href=";
-    for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at)) {
-        at += start.size();
-        bool quoted = html[at] == '"';
-        at += quoted ? 1 : 0;
-        size_t end = html.find(quoted ? '"' : '>', at);
-        std::string target;
-        for (size_t i = at; i < end; ++i) {
-            if (html[i] == '%' && i + 2 < end) {
-                target += static_cast<char>(std::stoi(html.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else {
-                target += html[i];
-            }
-        }
-        targets.push_back(target);
-    }
-    return targets;
-}
-
 class FunctionListTest : public TempFolderTest {
 protected:
     std::string Top() const { return PathOf("top"); }
@@ -113,7 +89,7 @@ protected:
     {
         std::string list = ReadFileBytes(List());
         ASSERT_NE(std::string::npos, list.find("<base href=\"../\">"));
-        std::vector<std::string> targets = HrefsOf(list.substr(0, list.find("<script>")));
+        std::vector<std::string> targets = LinkTargetsOf(list.substr(0, list.find("<script>")));
         EXPECT_FALSE(targets.empty());
         for (const std::string& target : targets) {
             EXPECT_EQ(std::string::npos, target.find("..")) << target;

@@ -111,10 +111,12 @@ std::vector<std::string> ListFilesBelow(const std::string& folder)
 std::vector<std::string> LinkTargetsOf(const std::string& html)
 {
     std::vector<std::string> targets;
-    const std::string start = "href=\"";
+    const std::string start = "<a href=";
     for (size_t at = html.find(start); at != std::string::npos; at = html.find(start, at)) {
         at += start.size();
-        size_t end = html.find('"', at);
+        bool quoted = html[at] == '"';
+        at += quoted ? 1 : 0;
+        size_t end = html.find(quoted ? '"' : '>', at);
         std::string target;
         for (size_t i = at; i < end; ++i) {
             if (html[i] == '%' && i + 2 < end) {

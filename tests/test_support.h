@@ -28,7 +28,8 @@ std::string FullPathOf(const std::string& path);
 // Every file below folder, as paths relative to it with '/' separators.
 std::vector<std::string> ListFilesBelow(const std::string& folder);
 
-// The targets of the links of an HTML page, percent-decoded, in page order.
+// The targets of the links of an HTML page, quoted or not, percent-decoded,
+// in page order.
 std::vector<std::string> LinkTargetsOf(const std::string& html);
 
 // Text as a text stream writes it: every LF as CR LF.
