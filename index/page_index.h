@@ -1,5 +1,5 @@
-#ifndef PAGES_PAGE_INDEX_H
-#define PAGES_PAGE_INDEX_H
+#ifndef INDEX_PAGE_INDEX_H
+#define INDEX_PAGE_INDEX_H
 
 // The run's record of its pages, and the index page written from it: for
 // each source file the pages it gave, under which file name, and whether

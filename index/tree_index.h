@@ -1,5 +1,5 @@
-#ifndef PAGES_TREE_INDEX_H
-#define PAGES_TREE_INDEX_H
+#ifndef INDEX_TREE_INDEX_H
+#define INDEX_TREE_INDEX_H
 
 // What an index says of the tree of folders it belongs to. The top of a
 // tree is a folder that a run took with the folders below it (/s); its index

@@ -1,5 +1,5 @@
-#ifndef PAGES_TREE_PLACE_H
-#define PAGES_TREE_PLACE_H
+#ifndef INDEX_TREE_PLACE_H
+#define INDEX_TREE_PLACE_H
 
 // Where the folder of the run under way stands in its tree, for its index.
 //
