@@ -127,13 +127,6 @@ void ShowUsage(const CommandLine& line)
                              MB_OK | (wrong ? MB_ICONWARNING : 0u));  // OK is the only answer
 }
 
-void ShowTotals(const RunTotals& totals)
-{
-    ClosingMessage message;
-    ComposeTotalsMessage(totals, &message);
-    (void)ShowMessageBox(message.text, kClosingCaption,
-                         MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
-}
 
 // Plans and runs the paths of line, reports on standard output and, unless
 // quiet, in the closing message. Paths the code page cannot spell are not
@@ -150,7 +143,7 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     WriteOutput(ComposeReport(totals));
     // A user who stopped the run is at the console that shows the report.
     if (!line.quiet && !totals.stopped)
-        ShowTotals(totals);
+        ShowClosingMessage(totals);
     return ExitCodeFor(totals);
 }
 
@@ -227,4 +220,12 @@ void RunDroppedFiles(HDROP drop)
 void ShowTooManyFilesMessage()
 {
     (void)ShowMessageBox(kTooManyFiles, kClosingCaption, MB_OK | MB_ICONWARNING);  // OK is the only answer
+}
+
+void ShowClosingMessage(const RunTotals& totals)
+{
+    ClosingMessage message;
+    ComposeTotalsMessage(totals, &message);
+    (void)ShowMessageBox(message.text, kClosingCaption,
+                         MB_OK | (message.warning ? MB_ICONWARNING : 0u));  // OK is the only answer
 }

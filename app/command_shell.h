@@ -5,6 +5,8 @@
 // the window, through the same run, with the report on standard output and
 // the closing message.
 
+#include "run_state.h"
+
 #include <windows.h>
 
 // Runs the program's own command line (arguments behind its name) and gives
@@ -15,6 +17,11 @@ int RunCommandLine(int argc, char** argv);
 // without switches; the closing message tells what was written. Releases
 // the drop.
 void RunDroppedFiles(HDROP drop);
+
+// The closing message of a run, composed from its totals, in a box with no
+// owner, so the main window stays usable while it is shown: the one box the
+// dialog, a drop and a command line's run show alike.
+void ShowClosingMessage(const RunTotals& totals);
 
 // Tells the user that the chosen files are too many for one run of the
 // dialog, and how to run their folder instead.

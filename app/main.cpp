@@ -8,7 +8,6 @@
 
 #include "chooser.h"
 #include "chooser_result.h"
-#include "closing_message.h"
 #include "command_shell.h"
 #include "resource.h"
 #include "selection.h"
@@ -17,7 +16,6 @@
 namespace {
 
 const char kWindowCaption[] = "Brindlewright v1.0";
-const char kClosingCaption[] = "Info";
 
 // The dialog shows the program's version in its caption, and takes files
 // dropped on it from then on.
@@ -35,20 +33,9 @@ RunTotals RunOverSelection()
 {
     HCURSOR previous = PutCursor(LoadSystemCursor(reinterpret_cast<LPCSTR>(IDC_WAIT)));
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
     RunTotals totals = ProcessSelection(g_selection);
     (void)PutCursor(previous);  // the cursor before the run is all that is given back
     return totals;
-}
-
-// Tells the user what the run wrote and what went wrong. The box has no
-// owner, so the main window stays usable while it is shown.
-void ShowClosingMessage(const RunTotals& totals)
-{
-    ClosingMessage message;
-    ComposeTotalsMessage(totals, &message);
-    UINT style = MB_OK | (message.warning ? MB_ICONWARNING : 0u);
-    (void)ShowMessageBox(message.text, kClosingCaption, style);  // OK is the only answer
 }
 
 // The start command: choose, run, report. A cancelled choice ends it quietly;

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         return 2;
     }
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
     printf("pages %d failed %d not-scanned %d found %d\n", g_pagesTried, g_pagesFailed, g_filesNotScanned,
            g_tagsFound ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "platform.h"
 
 #include <algorithm>
@@ -42,8 +43,6 @@ const char kSourcePatterns[] = "*.c;*.cc;*.cpp;*.cxx;*.c++;*.h;*.hh;*.hpp;*.hxx;
 const char kFolderTooLong[] = "longer than 2,046 characters";  // kMaxFolderLength
 const char kFileTooLong[] = "longer than 2,047 characters";    // kMaxSourcePathLength
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // A path behind \\?\ or \\.\ goes to the system as it stands: its '?' and
 // '*' are no wildcards.
 bool IsPrefixed(const std::string& path) { return PathPrefixLength(path) > 0; }
@@ -82,7 +81,7 @@ bool IsOutputFolderName(const std::string& name) { return SameFileName(name, kOu
 // stays, and "C:\" becomes "C:", which the run makes "C:\" again.
 std::string WithoutTrailingSeparators(std::string path)
 {
-    while (path.size() > 1 && IsSeparator(path.back()))
+    while (path.size() > 1 && IsPathSeparator(path.back()))
         path.pop_back();
     return path;
 }
@@ -215,7 +214,7 @@ bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
 
 std::string Joined(const std::string& folder, const std::string& name)
 {
-    return IsSeparator(folder.back()) ? folder + name : folder + "\\" + name;
+    return IsPathSeparator(folder.back()) ? folder + name : folder + "\\" + name;
 }
 
 // name as the folder's listing spells it, as the open dialog would give it:
@@ -249,10 +248,10 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
     if (!FileNamesIgnoreCase() || IsPrefixed(full))
         return full;
     size_t start = 0;
-    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsSeparator(full[2]));
+    bool drive = full.size() >= 2 && full[1] == ':' && (full.size() == 2 || IsPathSeparator(full[2]));
     if (drive) {
         start = full.size() == 2 ? 2 : 3;  // a root is named by its letter alone
-    } else if (full.size() >= 2 && IsSeparator(full[0]) && IsSeparator(full[1])) {
+    } else if (full.size() >= 2 && IsPathSeparator(full[0]) && IsPathSeparator(full[1])) {
         start = full.find_first_of("\\/", 2);  // past the server
         start = start == std::string::npos ? full.size() : full.find_first_of("\\/", start + 1);  // and the share
         start = start == std::string::npos ? full.size() : start + 1;
@@ -355,24 +354,66 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
         AddProblem(planner, path, "no file matches");
 }
 
+// Why path cannot name anything to run, from its shape alone; null when it
+// may.
+const char* ShapeProblem(const std::string& path, size_t lastPart)
+{
+    if (TooLong(path, kMaxSourcePathLength))
+        return kFileTooLong;
+    if (HasWildcardInFolder(path, lastPart))
+        return "a pattern in a folder part is not supported";
+    // CON, NUL, COM1 and the like open devices that may wait forever.
+    if (IsReservedDeviceName(path.c_str() + lastPart))
+        return "a device, not a file";
+    return nullptr;
+}
+
+// A path that names nothing to read (kind missing or other). A name chosen
+// in a folder that is there: that folder's run counts it, and its index
+// lists it.
+void AddGonePath(Planner* planner, const std::string& path, const std::string& parent, bool inOutputFolder,
+                 PathKind kind)
+{
+    const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
+    if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
+        planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
+    else
+        AddProblem(planner, path, reason);
+}
+
+// A path that names a folder, full as the disk spells it.
+void AddFolderPath(Planner* planner, const std::string& path, const std::string& full, const std::string& lastName)
+{
+    if (IsOutputFolderName(lastName)) {
+        AddProblem(planner, path, "an output folder of Brindlewright");
+    } else if (TooLong(full, kMaxFolderLength)) {
+        AddProblem(planner, path, kFolderTooLong);
+    } else {
+        if (planner->subfolders)
+            planner->plan.trees.push_back({full, {}});
+        AddFolder(planner, full, path);
+    }
+}
+
+// A path that names a file in parent.
+void AddFilePath(Planner* planner, const std::string& path, const std::string& parent, const std::string& lastName,
+                 bool inOutputFolder)
+{
+    if (inOutputFolder)
+        AddProblem(planner, path, "inside an output folder of Brindlewright");
+    else
+        AddFile(planner, parent, SpelledName(planner, parent, lastName));
+}
+
 void AddPath(Planner* planner, const std::string& path)
 {
     if (path.empty()) {
         AddProblem(planner, "\"\"", "an empty argument");
         return;
     }
-    if (TooLong(path, kMaxSourcePathLength)) {
-        AddProblem(planner, path, kFileTooLong);
-        return;
-    }
     size_t lastPart = LastPartStart(path);
-    if (HasWildcardInFolder(path, lastPart)) {
-        AddProblem(planner, path, "a pattern in a folder part is not supported");
-        return;
-    }
-    // CON, NUL, COM1 and the like open devices that may wait forever.
-    if (IsReservedDeviceName(path.c_str() + lastPart)) {
-        AddProblem(planner, path, "a device, not a file");
+    if (const char* problem = ShapeProblem(path, lastPart)) {
+        AddProblem(planner, path, problem);
         return;
     }
     if (IsPattern(path, lastPart)) {
@@ -393,33 +434,9 @@ void AddPath(Planner* planner, const std::string& path)
     PathKind kind = PlatformPathKind(full.c_str());
     switch (kind) {
     case kPathMissing:
-    case kPathOther: {
-        // A name chosen in a folder that is there: that folder's run counts
-        // it, and its index lists it.
-        const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
-        if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
-            planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
-        else
-            AddProblem(planner, path, reason);
-        break;
-    }
-    case kPathFolder:
-        if (IsOutputFolderName(lastName)) {
-            AddProblem(planner, path, "an output folder of Brindlewright");
-        } else if (TooLong(full, kMaxFolderLength)) {
-            AddProblem(planner, path, kFolderTooLong);
-        } else {
-            if (planner->subfolders)
-                planner->plan.trees.push_back({full, {}});
-            AddFolder(planner, full, path);
-        }
-        break;
-    case kPathFile:
-        if (inOutputFolder)
-            AddProblem(planner, path, "inside an output folder of Brindlewright");
-        else
-            AddFile(planner, parent, SpelledName(planner, parent, lastName));
-        break;
+    case kPathOther: AddGonePath(planner, path, parent, inOutputFolder, kind); break;
+    case kPathFolder: AddFolderPath(planner, path, full, lastName); break;
+    case kPathFile: AddFilePath(planner, path, parent, lastName, inOutputFolder); break;
     }
 }
 

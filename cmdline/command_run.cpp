@@ -3,6 +3,7 @@
 #include "command_run.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "selection.h"
 #include "tree_place.h"
 
@@ -40,19 +41,44 @@ bool FillList(const FolderGroup& group, size_t* next, std::vector<char>* list)
 }
 
 // One folder group as one run: its names in as many lists as they take.
-RunTotals RunGroup(const FolderGroup& group)
-{
-    std::vector<char> list(kSelectionSize);
-    memcpy(list.data(), group.folder.c_str(), group.folder.size() + 1);
-    g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
+// Its lists are made within the folder's run, whose catch takes memory
+// running out; the function is handed one pointer, which needs no memory.
+struct GroupLists {
+    const FolderGroup* group;
+    std::vector<char> list;
     size_t next = 0;
-    return RunFolder(group.folder.c_str(), group.gone, [&]() -> const char* {
-        while (next < group.names.size()) {
-            if (FillList(group, &next, &list))
-                return list.data();
-        }
-        return nullptr;
-    });
+};
+
+RunTotals RunGroup(const FolderGroup& group, TreeRuns* trees)
+{
+    GroupLists lists{&group, {}, 0};
+    GroupLists* state = &lists;
+    return RunFolder(
+        group.folder.c_str(), group.gone,
+        [state]() -> const char* {
+            if (state->list.empty())
+                state->list.resize(kSelectionSize);
+            while (state->next < state->group->names.size()) {
+                if (FillList(*state->group, &state->next, &state->list))
+                    return state->list.data();
+            }
+            return nullptr;
+        },
+        trees);
+}
+
+// A top that holds no source, as a run that scans nothing. Without memory
+// to name it, its start page is not written, and told.
+RunTotals RunTopAlone(const std::string& top, RunTotals* totals, TreeRuns* trees)
+{
+    FolderGroup group;
+    try {
+        group.folder = top;
+    } catch (const std::bad_alloc&) {
+        ++totals->indexesNotWritten;
+        return RunTotals();
+    }
+    return RunGroup(group, trees);
 }
 
 // The groups' positions, the deepest folders first and in plan order
@@ -102,17 +128,23 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     RunTotals totals;
     for (const auto& problem : plan.problems) {
         ++totals.filesNotScanned;
-        totals.unreadFiles.push_back(problem);
+        try {
+            totals.unreadFiles.push_back(problem);
+        } catch (const std::bad_alloc&) {
+            // the count stays
+        }
     }
     std::vector<size_t> order;
     std::vector<RunTotals> runs;
     std::vector<char> ran;  // per group: it had its run
+    // The trees' context of every run below, for as long as they go on.
+    TreeRuns trees;
     bool inTrees = false;
     try {
         order = DeepestFirst(plan.groups);
         runs.resize(plan.groups.size());
         ran.resize(plan.groups.size());
-        inTrees = StartTreeRuns(plan.trees);
+        inTrees = StartTreeRuns(&trees, plan.trees);
     } catch (const std::bad_alloc&) {
         order.clear();
     }
@@ -122,7 +154,7 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
         for (const auto& group : plan.groups) {
             if (StopRequested())
                 break;
-            AddTotals(&totals, RunGroup(group));
+            AddTotals(&totals, RunGroup(group, nullptr));
         }
         totals.stopped = StopRequested();
         return totals;
@@ -135,7 +167,7 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     for (size_t i : order) {
         if (StopRequested())
             break;
-        runs[i] = RunGroup(plan.groups[i]);
+        runs[i] = RunGroup(plan.groups[i], &trees);
         ran[i] = true;
     }
     // A top that holds no source still gets its start page, once every
@@ -144,9 +176,8 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     for (const FolderTree& tree : plan.trees) {
         size_t group = GroupOf(plan.groups, tree.top);
         if (inTrees && (group == plan.groups.size() || !ran[group]))
-            AddTotals(&totals, RunGroup({tree.top, {}, {}}));
+            AddTotals(&totals, RunTopAlone(tree.top, &totals, &trees));
     }
-    EndTreeRuns();
     // The report tells of the folders in plan order, however they ran.
     for (const RunTotals& run : runs)
         AddTotals(&totals, run);

@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "paths.h"
 #include "platform.h"
 #include "stubs/made_up_tree.h"
 #include "tree_index.h"

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The folder prefix as a run makes it, from a list of that folder.
     std::vector<char> list(kSelectionSize, '\0');
     memcpy(list.data(), folder.data(), folder.size() < list.size() - 2 ? folder.size() : list.size() - 2);
-    g_folderPrefix = MakeFolderPrefix(list.data(), g_folderPrefix);
+    MakeFolderPrefix(list.data(), g_folderPrefix);
     const std::string prefix(g_folderPrefix);
 
     std::string fileName = std::string(copy.data()) + ".html";

@@ -24,10 +24,7 @@ namespace {
 // looks for leaks in every input that frees less than it allocates.
 void ForgetInput()
 {
-    ClearRunState();
-    std::vector<FileNotRead>().swap(g_unreadFiles);
-    std::vector<std::string>().swap(g_unwrittenPages);
-    std::vector<PageReplaced>().swap(g_replacedPages);
+    ClearRunState();  // its totals too, memory and all
     ReleaseMemoryDisk();
 }
 
@@ -108,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memset(g_selection, 0, sizeof g_selection);
     memcpy(g_selection, kSourcePath, sizeof kSourcePath);
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
     // A source in UTF-16, told by its byte order mark, is not read: the
@@ -121,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int pages = CheckDiskAndPages(source);
     // Every page tried is on the disk, or was not written, or lost its file
     // to a later page of the same name.
-    FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed - static_cast<int>(g_replacedPages.size()));
+    FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed - static_cast<int>(RunSoFar().replacedPages.size()));
     ForgetInput();
     return 0;
 }

@@ -29,10 +29,7 @@ namespace {
 // looks for leaks in every input that frees less than it allocates.
 void ForgetInput()
 {
-    ClearRunState();
-    std::vector<FileNotRead>().swap(g_unreadFiles);
-    std::vector<std::string>().swap(g_unwrittenPages);
-    std::vector<PageReplaced>().swap(g_replacedPages);
+    ClearRunState();  // its totals too, memory and all
     ReleaseMemoryDisk();
 }
 
@@ -111,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The folder's length behind any \\?\ prefix, which takes nothing from the limit.
     size_t prefix = after.folderLength > 0 ? PathPrefixLength(std::string_view(list, static_cast<size_t>(after.folderLength))) : 0;
     bool folderFits = after.folderLength > 0 && static_cast<size_t>(after.folderLength) - prefix <= static_cast<size_t>(kMaxFolderLength);
-    g_folderPrefix = MakeFolderPrefix(list, g_folderPrefix);
-    FUZZ_CHECK(g_folderPrefix != nullptr);
+    MakeFolderPrefix(list, g_folderPrefix);
     FUZZ_CHECK(g_folderPrefix[kFolderPrefixSize - 1] == '\0');
     if (folderFits) {
         FUZZ_CHECK(memcmp(g_folderPrefix, list, static_cast<size_t>(after.folderLength)) == 0);

@@ -21,19 +21,11 @@
 namespace {
 
 const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
-const size_t kReadBlockSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
+const size_t kListReadSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
 const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
 
 // Sets of names as the file system compares them, kept as views into
 // strings that stay where they are meanwhile.
-struct FileNameHash {
-    size_t operator()(std::string_view name) const { return HashFileName(name); }
-};
-
-struct FileNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
-};
-
 using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameEqual>;
 
 // The order of the list: names as FileNameComesBefore orders them (folded
@@ -202,7 +194,7 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
             entries->push_back(std::move(entry));
     };
     try {
-        std::vector<char> buffer(kReadBlockSize);
+        std::vector<char> buffer(kListReadSize);
         char* block = buffer.data();
         std::string line;
         bool tooLong = false;
@@ -233,7 +225,7 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
     return true;
 }
 
-FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place, bool startPage,
+FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete)
 {
@@ -244,7 +236,7 @@ FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place,
     std::string root;
     std::string path;  // of the folder, from root
     try {
-        inRuns = FindTreeRunFunctions(folder, &run);
+        inRuns = FindTreeRunFunctions(trees, folder, &run);
         if (inRuns) {
             root = run.root;
         } else if (place.levels > 0) {

@@ -19,6 +19,8 @@
 #include <vector>
 
 // The pages the runs of one /s collect for its top's run to list.
+struct TreeRuns;
+
 struct TreeFunctions {
     std::vector<FunctionEntry> entries;
     bool incomplete = false;  // memory ran out: a list made from them would miss pages
@@ -44,7 +46,7 @@ struct FunctionListOutcome {
 // place in its tree (startPage: it is the top of a tree of the command
 // line's runs), read the source files sources and wrote pages; incomplete
 // when memory ran out and the run's record misses some.
-FunctionListOutcome KeepFunctionList(const char* folder, const TreePlace& place, bool startPage,
+FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete);
 

@@ -28,6 +28,16 @@ bool SameFileName(std::string_view a, std::string_view b);
 // FNV-1a over the folded name: equal for names that SameFileName takes for one.
 uint32_t HashFileName(std::string_view name);
 
+// The hash and the equality of names for the standard library's sets and
+// maps, with SameFileName's idea of one file.
+struct FileNameHash {
+    size_t operator()(std::string_view name) const { return HashFileName(name); }
+};
+
+struct FileNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
+};
+
 // Name order with letter case ignored, and the bytes as they stand between
 // names that differ only in case, so that two runs over a folder agree.
 bool FileNameComesBefore(std::string_view a, std::string_view b);

@@ -6,7 +6,7 @@
 #include "page_queue.h"
 
 #include "file_names.h"
-#include "page_index.h"
+#include "page_record.h"
 #include "platform.h"
 #include "run_state.h"
 
@@ -87,6 +87,25 @@ size_t BytesOf(const PagePart& part)
     return part.bytes.capacity() + part.path.capacity() + sizeof(PagePart) + 32;
 }
 
+// The queue's waits, each named for what it waits for, and the wakes that
+// end them. Three kinds of wait need three kinds of condition: a writer's
+// for its own parts (one each, so that a part wakes its writer alone), the
+// scanner's for room or for idle writers, and a writer's for its turn to
+// write alone. Every wait and wake is called with the lock held.
+
+// A writer waits for a part of its own (while no one waits to write again
+// alone), for the end, or for the rest of its long page in hand to be cut.
+void WaitForPart(std::unique_lock<std::mutex>* hold, int index, const PartWriter& writer)
+{
+    const std::deque<PagePart>& mine = g_queue.parts[index];
+    g_queue.work[index].wait(*hold, [&] {
+        return (!mine.empty() && g_queue.retriesWaiting == 0) ||
+               (mine.empty() && (g_queue.ending || (g_queue.abandon && writer.between)));
+    });
+}
+
+void WakeWriter(int index) { g_queue.work[index].notify_one(); }
+
 void WakeAllWriters()
 {
     for (auto& work : g_queue.work)
@@ -103,13 +122,41 @@ bool WritersIdle()
     return g_queue.writing == 0 && g_queue.holding == 0 && g_queue.retriesWaiting == 0;
 }
 
+// The scanner waits until bytes more fit among the parts waiting; a part
+// always fits into an empty queue.
+void WaitForRoom(std::unique_lock<std::mutex>* hold, size_t bytes)
+{
+    while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
+        g_queue.scannerWaiting = true;
+        g_queue.room.wait(*hold);
+    }
+    g_queue.scannerWaiting = false;
+}
+
+// The scanner waits until every part handed over is written or cut.
+void WaitForWritersIdle(std::unique_lock<std::mutex>* hold)
+{
+    g_queue.scannerWaiting = true;
+    g_queue.room.wait(*hold, [] { return WritersIdle(); });
+    g_queue.scannerWaiting = false;
+}
+
 // A writer's part is done: the scanner may be waiting for room or for the
-// writers to be idle. Called with the lock held.
+// writers to be idle.
 void TellScanner()
 {
     if (g_queue.scannerWaiting)
         g_queue.room.notify_one();
 }
+
+// A writer waits until no other writer is at work and none writes alone.
+void WaitForTurnAlone(std::unique_lock<std::mutex>* hold)
+{
+    g_queue.turn.wait(*hold, [] { return g_queue.writing == 0 && !g_queue.retrying; });
+}
+
+// The writers waiting to write alone may find their turn come.
+void TellWritersWaitingAlone() { g_queue.turn.notify_all(); }
 
 void PushOutcome(PartWriter* writer, bool written)
 {
@@ -147,7 +194,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     hold->lock();
     --g_queue.writing;
     ++g_queue.retriesWaiting;
-    g_queue.turn.wait(*hold, [] { return g_queue.writing == 0 && !g_queue.retrying; });
+    WaitForTurnAlone(hold);
     g_queue.retrying = true;
     ++g_queue.writing;
     hold->unlock();
@@ -157,7 +204,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     hold->lock();
     g_queue.retrying = false;
     if (--g_queue.retriesWaiting > 0)
-        g_queue.turn.notify_all();
+        TellWritersWaitingAlone();
     else
         WakeAllWriters();
     hold->unlock();
@@ -170,10 +217,7 @@ void RunPageWriter(int index)
     std::deque<PagePart>& mine = g_queue.parts[index];
     std::unique_lock<std::mutex> hold(g_queue.lock);
     for (;;) {
-        g_queue.work[index].wait(hold, [&] {
-            return (!mine.empty() && g_queue.retriesWaiting == 0) ||
-                   (mine.empty() && (g_queue.ending || (g_queue.abandon && writer.between)));
-        });
+        WaitForPart(&hold, index, writer);
         if (mine.empty() && g_queue.abandon && writer.between) {
             // The rest of the long page in hand will not come: it is cut.
             AbandonOutputFile(writer.path.c_str(), &writer.folder, &writer.output);
@@ -216,7 +260,7 @@ void RunPageWriter(int index)
             writer.between = true;
         }
         if (g_queue.writing == 0 && g_queue.retriesWaiting > 0)
-            g_queue.turn.notify_all();
+            TellWritersWaitingAlone();
         TellScanner();
     }
 }
@@ -266,7 +310,7 @@ void HandOverOutcomes()
 void GiveOutcome(const Page& page, bool written)
 {
     if (!written)
-        NotePageNotWritten(g_pagePath, page.problem);
+        NotePageNotWritten(page.path, page.problem);
     RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
@@ -282,7 +326,7 @@ void MakeOutcomeRoom()
 // is now written on this thread.
 bool HandToWriter(Page* page, bool last)
 {
-    int index = PageWriterFor(strrchr(g_pagePath, '\\') + 1, g_writerCount);
+    int index = PageWriterFor(strrchr(page->path, '\\') + 1, g_writerCount);
     bool first = !page->partsSent;
     PagePart part;
     part.number = page->number;
@@ -292,14 +336,10 @@ bool HandToWriter(Page* page, bool last)
     part.bytes = std::move(page->bytes);  // keeps its block: asks for no memory
     try {
         if (first)
-            part.path = g_pagePath;
+            part.path = page->path;
         std::unique_lock<std::mutex> hold(g_queue.lock);
         size_t bytes = BytesOf(part);
-        while (g_queue.waitingBytes > 0 && g_queue.waitingBytes + bytes > kWaitingBytesLimit) {
-            g_queue.scannerWaiting = true;
-            g_queue.room.wait(hold);
-        }
-        g_queue.scannerWaiting = false;
+        WaitForRoom(&hold, bytes);
         if (first)
             MakeOutcomeRoom();
         g_queue.parts[index].push_back(std::move(part));  // leaves part as it was when it throws
@@ -315,7 +355,7 @@ bool HandToWriter(Page* page, bool last)
     page->partsSent = true;
     if (last)
         page->open = false;
-    g_queue.work[index].notify_one();
+    WakeWriter(index);
     return true;
 }
 
@@ -333,6 +373,7 @@ void BeginPage(Page* page, int number, int entry)
 {
     page->number = number;
     page->entry = entry;
+    memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
     if (!g_writingStarted)
         StartWriting();
     if (!g_inLine)
@@ -358,9 +399,7 @@ void WritePagesHere(Page* page)
         std::unique_lock<std::mutex> hold(g_queue.lock);
         g_queue.abandon = cut;  // its writer holds the file, and cuts it
         WakeAllWriters();
-        g_queue.scannerWaiting = true;
-        g_queue.room.wait(hold, [] { return WritersIdle(); });
-        g_queue.scannerWaiting = false;
+        WaitForWritersIdle(&hold);
         g_queue.abandon = false;
     }
     HandOverOutcomes();

@@ -24,7 +24,7 @@ const size_t kWaitingBytesLimit = 8 << 20;  // the scanner waits while this much
 extern int g_pageWriters;  // writers of the next run: 0 for one per processor up to kPageWriterLimit; 1 for none
 
 // Starts the page whose path g_pagePath holds, number among the run's pages
-// and entry in its record. On the run's first page the writers are chosen.
+// and entry in its record; the page keeps that path as its own. On the run's first page the writers are chosen.
 // With writers the page is put together in memory; without, its file is
 // opened now, and one that cannot be opened is reported at once.
 void BeginPage(Page* page, int number, int entry);

@@ -95,14 +95,14 @@ char* SanitizePageName(char* text)
 
 bool BuildPagePath(const char* name)
 {
-    size_t length = 0;
     g_pagePath[0] = '\0';
-    if (g_folderPrefix == nullptr || g_folderPrefix[0] == '\0')
+    if (g_folderPrefix[0] == '\0')
         return false;  // never write relative to wherever the process stands
-    if (!AppendToPagePath(&length, g_folderPrefix) || !AppendToPagePath(&length, kOutputFolderName) ||
-        !AppendToPagePath(&length, "\\"))
+    int folderLength = BuildOutputPath("", g_pagePath, sizeof g_pagePath);
+    if (folderLength < 0)
         return false;
 
+    size_t length = static_cast<size_t>(folderLength);
     size_t fileStart = length;
     if (!AppendToPagePath(&length, name) || !AppendToPagePath(&length, kPageExtension))
         return false;
@@ -126,18 +126,12 @@ std::string DescribePagePath(const char* name)
     return OutputFolderPath() + fileName;
 }
 
-bool OpenPage(Page* page, const char* name)
-{
-    page->open = false;
-    return BuildPagePath(name) && OpenPageAtPath(page);
-}
-
 bool OpenPageAtPath(Page* page)
 {
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open = OpenOutputFile(g_pagePath, &g_runOutputFolder, &page->output, &page->problem, true);
+    page->open = OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true);
     if (page->open)
         StartTextToFile(&page->writer, page->output.file);
     return page->open;
@@ -258,13 +252,6 @@ bool ClosePageFile(Page* page)
 {
     page->open = false;
     bool whole = FinishTextWriter(&page->writer);  // closes the temporary
-    return PutOutputFile(g_pagePath, &g_runOutputFolder, &page->output, whole, &page->problem);
+    return PutOutputFile(page->path, &g_runOutputFolder, &page->output, whole, &page->problem);
 }
 
-bool FinishPage(Page* page)
-{
-    if (!page->open)
-        return false;
-    WritePageFooter(page);
-    return ClosePageFile(page);
-}

@@ -39,6 +39,7 @@ struct Page {
     bool partsSent;     // in memory: its first part has gone to be written
     int number;         // its place among the run's pages, from 1
     int entry;          // its number in the run's record, -1 when not kept
+    char path[kPagePathSize];  // its file's, from BeginPage on: its outcome, its writer and its file go by it
     std::string bytes;  // in memory: not yet handed on, each LF as CR LF
     TextWriter writer;  // into its file, or into bytes
     OutputFile output;  // written on this thread: its temporary
@@ -58,15 +59,12 @@ bool BuildPagePath(const char* name);
 // would give were the path not too long.
 std::string DescribePagePath(const char* name);
 
-// Opens the page file for name at g_pagePath, creating the output folder on
-// the run's first page, after a page failed to open, and when it is gone;
-// false, with page->open clear, when the page cannot be written.
-bool OpenPage(Page* page, const char* name);
-
-// Opens the page file at g_pagePath as OpenPage does.
+// Opens the page file at page->path, creating the output folder on the run's
+// first page, after a page failed to open, and when it is gone; false, with
+// page->open clear, when the page cannot be written.
 bool OpenPageAtPath(Page* page);
 
-// Starts the page whose path g_pagePath holds in memory.
+// Starts the page in memory.
 void StartPageInMemory(Page* page);
 
 // For a page in memory: opens its file as OpenPageAtPath does, writes what it
@@ -115,9 +113,5 @@ void ReleaseRunOutputFolder();
 // Closes a page written to its file as it was put together, and puts it in
 // place when whole; false when it is not in place.
 bool ClosePageFile(Page* page);
-
-// Writes the footer and closes a page that OpenPage opened; false when the
-// page did not reach the disk whole.
-bool FinishPage(Page* page);
 
 #endif

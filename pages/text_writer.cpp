@@ -9,9 +9,7 @@ void Flush(TextWriter* writer)
 {
     if (writer->used == 0)
         return;
-    bool whole = writer->file != nullptr ? fwrite(writer->block, 1, writer->used, writer->file) == writer->used
-                                         : PlatformWriteFile(writer->platformFile, writer->block, writer->used);
-    if (!whole)
+    if (!PlatformWriteFile(writer->platformFile, writer->block, writer->used))
         writer->failed = true;
     writer->used = 0;
 }
@@ -58,20 +56,8 @@ void PutText(TextWriter* writer, const char* text, size_t count)
 
 }  // namespace
 
-void StartTextWriter(TextWriter* writer, FILE* file)
-{
-    writer->file = file;
-    writer->platformFile = kNoPlatformFile;
-    writer->memory = nullptr;
-    writer->used = 0;
-    writer->failed = false;
-    // Whole blocks are written at once; stdio's own buffer would only copy.
-    setvbuf(file, nullptr, _IONBF, 0);
-}
-
 void StartTextToFile(TextWriter* writer, PlatformFile file)
 {
-    writer->file = nullptr;
     writer->platformFile = file;
     writer->memory = nullptr;
     writer->used = 0;
@@ -80,7 +66,6 @@ void StartTextToFile(TextWriter* writer, PlatformFile file)
 
 void StartTextInMemory(TextWriter* writer, std::string* memory)
 {
-    writer->file = nullptr;
     writer->platformFile = kNoPlatformFile;
     writer->memory = memory;
     writer->used = 0;
@@ -111,10 +96,8 @@ void WriteTemplate(TextWriter* writer, const char* format, const char* const* te
 bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
-    bool closed = writer->file != nullptr ? fclose(writer->file) == 0 : PlatformCloseFile(writer->platformFile);
-    if (!closed)
+    if (!PlatformCloseFile(writer->platformFile))
         writer->failed = true;
-    writer->file = nullptr;
     writer->platformFile = kNoPlatformFile;
     return !writer->failed;
 }

@@ -1,28 +1,24 @@
 #ifndef PAGES_TEXT_WRITER_H
 #define PAGES_TEXT_WRITER_H
 
-// Writes text to a binary stream as a text stream would: every LF reaches the
-// file as CR LF. Text is gathered in a block and written in one go, or
+// Writes text to a file as a text stream would: every LF reaches the file as
+// CR LF. Text is gathered in a block and written in one go, or
 // gathered in memory to be written later.
 
 #include "platform.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 const size_t kWriteBlockSize = 16384;
 
 struct TextWriter {
-    FILE* file;                    // where the bytes go: a stream,
-    PlatformFile platformFile;     // a file of the system's own,
+    PlatformFile platformFile;     // where the bytes go: a file of the system's own,
     std::string* memory;           // or the end of a block of memory
     size_t used;                   // bytes waiting in block
     bool failed;                   // a write went wrong, or memory ran out: not whole
     char block[kWriteBlockSize];
 };
-
-void StartTextWriter(TextWriter* writer, FILE* file);
 
 void StartTextToFile(TextWriter* writer, PlatformFile file);
 
@@ -36,7 +32,7 @@ void WriteText(TextWriter* writer, const char* text);
 // written as "(null)", as the runtime's formatting does.
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts);
 
-// Writes what is waiting and closes the stream or the file; false when any
+// Writes what is waiting and closes the file; false when any
 // write failed. Not for a writer that gathers in memory.
 bool FinishTextWriter(TextWriter* writer);
 

@@ -3,27 +3,26 @@
 #include "run_state.h"
 
 #include <atomic>
+#include <cstdio>
 #include <new>
 #include <utility>
 
 const char kOutputFolderName[] = "Brindlewright";
 
-char* g_folderPrefix;
+char g_folderPrefix[kFolderPrefixSize];
 bool g_tagsFound;
 int g_filesNotScanned;
 int g_pagesTried;
 int g_pagesFailed;
-bool g_outputFolderRefused;
-std::vector<FileNotRead> g_unreadFiles;
-std::vector<std::string> g_unwrittenPages;
-std::vector<PageReplaced> g_replacedPages;
-std::vector<std::string> g_tornIndexes;
 
 namespace {
 
 // Set by RequestStop from whatever thread the stop arrives on; read by the
 // run's thread between pages and files.
 std::atomic<bool> stopRequested{false};
+
+RunTotals runSoFar;              // the run under way, but for its counts
+bool outputFolderRefused;        // the output folder is a link: nothing goes into it, and the report names it once
 
 // Keeps what make gives for the report. Out of memory, making it or keeping
 // it, the count alone must do: the report misses a line, its sums stay
@@ -72,17 +71,14 @@ void ClearRunState()
     g_filesNotScanned = 0;
     g_pagesTried = 0;
     g_pagesFailed = 0;
-    g_outputFolderRefused = false;
-    g_unreadFiles.clear();
-    g_unwrittenPages.clear();
-    g_replacedPages.clear();
-    g_tornIndexes.clear();
+    outputFolderRefused = false;
+    runSoFar = RunTotals();
 }
 
 void NoteFileNotRead(std::string_view path, std::string_view reason)
 {
     ++g_filesNotScanned;
-    Keep(&g_unreadFiles, [&] { return FileNotRead{std::string(path), std::string(reason)}; });
+    Keep(&runSoFar.unreadFiles, [&] { return FileNotRead{std::string(path), std::string(reason)}; });
 }
 
 std::string NameOfFileNotRead(const FileNotRead& file)
@@ -91,70 +87,73 @@ std::string NameOfFileNotRead(const FileNotRead& file)
     return separator == std::string::npos ? file.path : file.path.substr(separator + 1);
 }
 
-bool UnreadFilesAllKept() { return g_unreadFiles.size() == static_cast<size_t>(g_filesNotScanned); }
+bool UnreadFilesAllKept() { return runSoFar.unreadFiles.size() == static_cast<size_t>(g_filesNotScanned); }
 
 void NotePageNotWritten(const std::string& path, NotWrittenReason reason)
 {
     ++g_pagesFailed;
     if (reason == kOutputFolderIsLink) {
-        if (!std::exchange(g_outputFolderRefused, true))
-            Keep(&g_unwrittenPages, [&] { return RefusedFolderLine(); });
+        if (!std::exchange(outputFolderRefused, true))
+            Keep(&runSoFar.unwrittenPages, [&] { return RefusedFolderLine(); });
     } else if (!path.empty()) {  // empty when memory ran out before its path was made
-        Keep(&g_unwrittenPages, [&] { return path + ReasonText(reason); });
+        Keep(&runSoFar.unwrittenPages, [&] { return path + ReasonText(reason); });
     }
 }
 
 void NoteIndexTorn(const std::string& path)
 {
-    Keep(&g_tornIndexes, [&] { return path; });
+    Keep(&runSoFar.tornIndexes, [&] { return path; });
 }
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
 {
-    Keep(&g_replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
+    Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
-void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReason reason)
+const RunTotals& RunSoFar() { return runSoFar; }
+
+void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
 {
+    RunTotals* totals = &runSoFar;
     ++totals->indexesNotWritten;
     if (reason == kOutputFolderIsLink) {
-        if (!std::exchange(g_outputFolderRefused, true))
+        if (!std::exchange(outputFolderRefused, true))
             Keep(&totals->unwrittenIndexes, [&] { return RefusedFolderLine(); });
     } else {
         Keep(&totals->unwrittenIndexes, [&] { return OutputFolderPath() + fileName + ReasonText(reason); });
     }
 }
 
-void NoteIndexPathNotWritten(RunTotals* totals, const std::string& path)
+void NoteIndexPathNotWritten(const std::string& path)
 {
+    RunTotals* totals = &runSoFar;
     ++totals->indexesNotWritten;
     Keep(&totals->unwrittenIndexes, [&] { return path; });
 }
 
-void NoteStartPage(RunTotals* totals, const char* fileName)
+void NoteStartPage(const char* fileName)
 {
-    Keep(&totals->startPages, [&] { return OutputFolderPath() + fileName; });
+    Keep(&runSoFar.startPages, [&] { return OutputFolderPath() + fileName; });
 }
 
-void AddRunToTotals(RunTotals* totals)
+RunTotals TotalsOfRun()
 {
-    totals->tagsFound = totals->tagsFound || g_tagsFound;
-    totals->pagesTried += g_pagesTried;
-    totals->pagesFailed += g_pagesFailed;
-    totals->filesNotScanned += g_filesNotScanned;
-    if (g_pagesTried > g_pagesFailed)
-        ++totals->outputFolders;
-    if (g_pagesFailed > 0 && totals->foldersWithFailures++ == 0) {
+    RunTotals run;
+    run.tagsFound = g_tagsFound;
+    run.pagesTried = g_pagesTried;
+    run.pagesFailed = g_pagesFailed;
+    run.filesNotScanned = g_filesNotScanned;
+    run.outputFolders = g_pagesTried > g_pagesFailed ? 1 : 0;
+    if (g_pagesFailed > 0) {
+        run.foldersWithFailures = 1;
         try {
-            totals->firstFailedFolder = OutputFolderPath();
+            run.firstFailedFolder = OutputFolderPath();
         } catch (const std::bad_alloc&) {
             // the message names no folder
         }
     }
-    Append(&totals->unreadFiles, g_unreadFiles);
-    Append(&totals->unwrittenPages, g_unwrittenPages);
-    Append(&totals->replacedPages, g_replacedPages);
-    Append(&totals->tornIndexes, g_tornIndexes);
+    AddTotals(&run, runSoFar);
+    return run;
 }
 
 void AddTotals(RunTotals* totals, const RunTotals& more)
@@ -191,5 +190,15 @@ bool SomethingFailed(const RunTotals& totals)
 
 std::string OutputFolderPath()
 {
-    return std::string(g_folderPrefix != nullptr ? g_folderPrefix : "") + kOutputFolderName + "\\";
+    char path[kOutputFolderPathSize];
+    (void)BuildOutputPath("", path, sizeof path);  // "Brindlewright\" alone before any run
+    return path;
+}
+
+int BuildOutputPath(const char* name, char* path, size_t size)
+{
+    int length = snprintf(path, size, "%s%s\\%s", g_folderPrefix, kOutputFolderName, name);
+    if (length < 0 || static_cast<size_t>(length) >= size || g_folderPrefix[0] == '\0')
+        return -1;  // never a path relative to wherever the process stands
+    return length;
 }

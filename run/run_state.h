@@ -33,18 +33,13 @@ struct PageReplaced {
     std::string laterName;  // the page that took its file
 };
 
-extern char* g_folderPrefix;     // latest run's prefix block, null before
+extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
 extern bool g_tagsFound;         // a "@function" line was met in this run
 extern int g_filesNotScanned;    // chosen files this run could not scan
 extern int g_pagesTried;         // "@function" lines met in this run
 extern int g_pagesFailed;        // pages of this run that were not written
-extern bool g_outputFolderRefused;  // the output folder is a link: nothing goes into it, and the report names it once
-extern std::vector<FileNotRead> g_unreadFiles;    // in run order
-extern std::vector<std::string> g_unwrittenPages; // their paths, in run order
-extern std::vector<PageReplaced> g_replacedPages; // in page order
-extern std::vector<std::string> g_tornIndexes;   // earlier indexes the run read that were cut short
 
-// Forgets the counts and failures of the previous run.
+// Forgets the counts and the totals of the previous run.
 void ClearRunState();
 
 // A chosen file that could not be read. Out of memory, only the count
@@ -95,22 +90,30 @@ struct RunTotals {
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
 };
 
+// The run under way as totals: everything noted into it so far (the files
+// not read, the pages and indexes not written, the pages replaced, the torn
+// indexes, the start pages); its counts are the g_ counts above, until
+// TotalsOfRun. ClearRunState resets it; every outcome of the run is noted
+// into it by the Note functions here, and by nothing else.
+const RunTotals& RunSoFar();
+
 // The index page fileName of the current run's output folder should have
 // been written and was not.
-void NoteIndexNotWritten(RunTotals* totals, const char* fileName, NotWrittenReason reason = kNoReason);
+void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason = kNoReason);
 
 // An index page of the run's tree at path, in whichever output folder,
 // should have been written and was not.
-void NoteIndexPathNotWritten(RunTotals* totals, const std::string& path);
+void NoteIndexPathNotWritten(const std::string& path);
 
 // The index page fileName of the current run's output folder is the start
 // page of a tree and was written.
-void NoteStartPage(RunTotals* totals, const char* fileName);
+void NoteStartPage(const char* fileName);
 
-// Adds the run that just ended to totals.
-void AddRunToTotals(RunTotals* totals);
+// The run that just ended, as totals: its counts and all that was noted
+// into it.
+RunTotals TotalsOfRun();
 
-// Adds the totals of more runs to totals.
+// Adds the totals of more runs to totals: the one way runs are added up.
 void AddTotals(RunTotals* totals, const RunTotals& more);
 
 // True when something the user asked for did not happen.
@@ -125,6 +128,14 @@ void RequestStop();
 // for every run left of a command line.
 bool StopRequested();
 void ClearStopRequest();
+
+// The one way to a path in the current run's output folder: the prefix,
+// "Brindlewright", a backslash and name (empty for the folder itself), into
+// path of size bytes. Gives its length; -1, with path holding what fitted,
+// when the run has no folder or the path does not fit. No memory is taken.
+int BuildOutputPath(const char* name, char* path, size_t size);
+
+const size_t kOutputFolderPathSize = kFolderPrefixSize + 16;  // the prefix, "Brindlewright\" and a NUL
 
 // The output folder of the current run: the prefix and "Brindlewright\".
 std::string OutputFolderPath();

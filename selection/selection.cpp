@@ -8,7 +8,6 @@
 #include "scanner.h"
 #include "tree_place.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include <string>
@@ -64,22 +63,20 @@ void StartRun()
     StartPageIndex();
 }
 
-RunTotals FinishRun(const char* folder)
+RunTotals FinishRun(const char* folder, TreeRuns* trees)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
     NotWrittenReason problem = kNoReason;
     std::string listNotWritten;
-    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten);
+    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten, trees);
     ReleaseRunOutputFolder();
-    RunTotals totals;
-    AddRunToTotals(&totals);
     if (index == kIndexNotWritten)
-        NoteIndexNotWritten(&totals, kIndexFileName, problem);
-    else if (index == kIndexWritten && IsTreeTop(folder))
-        NoteStartPage(&totals, kIndexFileName);
+        NoteIndexNotWritten(kIndexFileName, problem);
+    else if (index == kIndexWritten && IsTreeTop(trees, folder))
+        NoteStartPage(kIndexFileName);
     if (!listNotWritten.empty())
-        NoteIndexPathNotWritten(&totals, listNotWritten);
-    return totals;
+        NoteIndexPathNotWritten(listNotWritten);
+    return TotalsOfRun();
 }
 
 int CountSelectedNames(const char* list)
@@ -105,16 +102,14 @@ void NormalizeSelection(char* list)
         *lastBackslash = '\0';
 }
 
-char* MakeFolderPrefix(const char* list, char* previous)
+void MakeFolderPrefix(const char* list, char* prefix)
 {
-    free(previous);
-    char* prefix = static_cast<char*>(calloc(kFolderPrefixSize, 1));
+    memset(prefix, 0, kFolderPrefixSize);
     int folderLength = ListStringLength(list, 0);
-    if (prefix != nullptr && folderLength > 0 && FolderFits(list, folderLength)) {
+    if (folderLength > 0 && FolderFits(list, folderLength)) {
         memcpy(prefix, list, static_cast<size_t>(folderLength));
         prefix[folderLength] = '\\';
     }
-    return prefix;
 }
 
 void ScanSelection(const char* list)
@@ -159,23 +154,33 @@ void ScanSelection(const char* list)
     g_titlePrefix = nullptr;
 }
 
-RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList)
+RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList,
+                    TreeRuns* trees)
 {
+    MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
-    while (!StopRequested()) {
-        const char* list = nextList();
-        if (list == nullptr)
-            break;
-        ScanSelection(list);
+    // The folder's one catch of memory running out: the files it has not
+    // scanned yet are told as one, and the run ends as any run does, its
+    // pages waited for and its index written or told.
+    try {
+        while (!StopRequested()) {
+            const char* list = nextList();
+            if (list == nullptr)
+                break;
+            ScanSelection(list);
+        }
+    } catch (const std::bad_alloc&) {
+        NoteFileNotRead(folder, "memory ran out");
     }
-    return FinishRun(folder);
+    return FinishRun(folder, trees);
 }
 
 RunTotals ProcessSelection(const char* list)
 {
     if (ListStringLength(list, 0) <= 0) {
+        MakeFolderPrefix(list, g_folderPrefix);
         ClearRunState();
         return RunTotals();
     }

@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+struct TreeRuns;  // tree_place.h
+
 const int kSelectionSize = 32768;     // the open dialog's whole result buffer
 const int kSourcePathSize = kMaxSourcePathLength + kMaxPathPrefixLength + 1;  // and a NUL
 const int kMaxListPosition = 2048;    // names at positions 0 to 2,048 are run
@@ -28,10 +30,11 @@ int CountSelectedNames(const char* list);
 // its folder and file name by ending the folder at the last backslash.
 void NormalizeSelection(char* list);
 
-// Releases previous and gives a new zero-filled kFolderPrefixSize block that
-// holds the list's folder and one backslash. A folder too long for the block
-// leaves it empty; the run then scans nothing.
-char* MakeFolderPrefix(const char* list, char* previous);
+// Fills prefix, a block of kFolderPrefixSize bytes, with the list's folder
+// and one backslash, and zeros behind them. A folder too long for the block
+// leaves it empty; the run then scans nothing. RunFolder fills the run's
+// g_folderPrefix so from its folder.
+void MakeFolderPrefix(const char* list, char* prefix);
 
 // Clears the run's flag and counts, then scans every listed file in order,
 // writes the index of the run's pages, and gives what the run did.
@@ -41,14 +44,17 @@ RunTotals ProcessSelection(const char* list);
 // clears the run's state, notes the gone files (named by the user but not
 // there) as not read, scans each selection list that nextList gives until
 // it gives null, writes one index of all pages, and gives what happened.
-// The lists must all name the folder of the run's folder prefix.
+// The run's folder prefix is made from folder; the lists must all name that
+// folder.
+// trees: the trees of the runs this run is one of, which a command line's
+// run owns; none for the dialog's.
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
-                    const std::function<const char*()>& nextList);
+                    const std::function<const char*()>& nextList, TreeRuns* trees = nullptr);
 
 // RunFolder's steps: start the run, scan each list in turn, then finish it
 // with one index of all pages and give what happened.
 void StartRun();
 void ScanSelection(const char* list);
-RunTotals FinishRun(const char* folder);
+RunTotals FinishRun(const char* folder, TreeRuns* trees = nullptr);
 
 #endif

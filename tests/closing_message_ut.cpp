@@ -32,22 +32,20 @@ TEST(ClosingMessage, TellsWhatTheRunDid)
          "Could not write 2 of 2 html-files to\nC:\\src\\Brindlewright\\\n3 of the selected files could not be read.",
          true},
     };
-    char prefix[] = "C:\\src\\";
-    g_folderPrefix = prefix;
+    strcpy(g_folderPrefix, "C:\\src\\");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         g_tagsFound = c.found;
         g_pagesTried = c.tried;
         g_pagesFailed = c.failed;
         g_filesNotScanned = c.notScanned;
-        RunTotals totals;
-        AddRunToTotals(&totals);  // as the run hands them on
+        RunTotals totals = TotalsOfRun();  // as the run hands them on
         ClosingMessage message;
         ComposeTotalsMessage(totals, &message);
         EXPECT_EQ(std::string(c.text), message.text);
         EXPECT_EQ(c.warning, message.warning);
     }
-    g_folderPrefix = nullptr;
+    g_folderPrefix[0] = '\0';
 }
 
 // A command line adds up its folders; pages lost in several of them are told

@@ -10,6 +10,7 @@
 #include "page_index.h"
 #include "page_queue.h"
 #include "page_writer.h"
+#include "paths.h"
 #include "selection.h"
 
 #include <cerrno>

@@ -70,7 +70,7 @@ protected:
         std::string full;
         EXPECT_TRUE(PlatformFullPath((Top() + (path.empty() ? "" : "/" + path)).c_str(), &full));
         FillSelection(g_selection, full, names);
-        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+        MakeFolderPrefix(g_selection, g_folderPrefix);
         return ProcessSelection(g_selection);
     }
 

@@ -77,7 +77,7 @@ std::string UnreadOrRead(const RunTotals& totals)
 RunTotals RunDialogList(const std::string& folder, const std::string& name)
 {
     FillSelection(g_selection, folder, {name});
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     return ProcessSelection(g_selection);
 }
 

@@ -274,14 +274,14 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
         RunSourcePlan(PlanSources({top}, true));
         // The top's run alone lists only its own pages: the runs below it,
         // which send it theirs, do not run again here.
-        ASSERT_TRUE(StartTreeRuns(trees));
+        TreeRuns treeRuns;
+        ASSERT_TRUE(StartTreeRuns(&treeRuns, trees));
         FillSelection(g_selection, full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
-        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+        MakeFolderPrefix(g_selection, g_folderPrefix);
         StartRun();
         if (topHasSource)
             ScanSelection(g_selection);
-        FinishRun(full.c_str());
-        EndTreeRuns();
+        FinishRun(full.c_str(), &treeRuns);
         const std::string complete = ReadFileBytes(top + "/Brindlewright/index.htm");
         const std::string count = topHasSource ? "All functions (1)" : "All functions (0)";
         ASSERT_NE(std::string::npos, complete.find("lib\\sub"));
@@ -292,14 +292,14 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
         for (long allowed = 0;; ++allowed) {
             SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
             WriteFileBytes(top + "/Brindlewright/index.htm", "stale");
-            ASSERT_TRUE(StartTreeRuns(trees));
+            TreeRuns runTrees;
+            ASSERT_TRUE(StartTreeRuns(&runTrees, trees));
             StartRunOver(full, topHasSource ? std::vector<std::string>{"t.c"} : std::vector<std::string>{});
             if (topHasSource)
                 ScanSelection(g_selection);
             RunOutOfMemoryAfter(allowed);
-            RunTotals totals = FinishRun(full.c_str());
+            RunTotals totals = FinishRun(full.c_str(), &runTrees);
             bool ranOut = RestoreMemory();
-            EndTreeRuns();
 
             // The start page and the list are each whole or told; one not
             // written leaves the earlier one as it was.
@@ -321,3 +321,54 @@ TEST_F(StartPageMemoryTest, MemoryRunningOutAsAStartPageIsMadeLeavesItWholeOrTol
 }
 
 }  // namespace
+
+// A whole tree's run, from the plan to the report, with memory running out
+// at each of its allocations in turn, on the run's thread and the writers'
+// alike: every folder's run ends, no exception leaves the runs, and the
+// report tells what was not written.
+class TreeRunMemoryTest : public TempFolderTest {};
+
+TEST_F(TreeRunMemoryTest, MemoryRunningOutAtAnyAllocationOfATreeRunEndsWithItsReport)
+{
+    const std::string top = folder_ + "/top";
+    fs::create_directories(top + "/lib/sub");
+    WriteFileBytes(top + "/t.c", "@function T\n@function Shared\n");
+    WriteFileBytes(top + "/lib/l.c", "@function L\n");
+    WriteFileBytes(top + "/lib/sub/s.c", "@function S\n@function Shared\n");
+    const SourcePlan plan = PlanSources({top}, true);
+    const RunTotals complete = RunSourcePlan(plan);
+    ASSERT_EQ(kExitDone, ExitCodeFor(complete)) << ComposeReport(complete);
+    const std::string completeReport = ComposeReport(complete);
+
+    for (int writers : {1, 3}) {
+        WritersForRuns writersForRuns(writers);
+        long allowed = 0;
+        for (;; ++allowed) {
+            SCOPED_TRACE("writers: " + std::to_string(writers) + ", allocations allowed: " + std::to_string(allowed));
+            RunTotals totals;
+            RunOutOfMemoryAfter(allowed);
+            bool ended = false;
+            try {
+                totals = RunSourcePlan(plan);
+                ended = true;
+            } catch (...) {
+            }
+            bool ranOut = RestoreMemory();
+            ASSERT_TRUE(ended) << "an exception left the runs";
+            const std::string report = ComposeReport(totals);
+            if (!ranOut) {
+                EXPECT_EQ(completeReport, report);
+                break;
+            }
+            // The sums always; lines of the report may be missing where
+            // memory ran out as they were kept. A run told as done wrote
+            // every page and read every file.
+            const std::string sums = completeReport.substr(completeReport.rfind("pages written: "));
+            ASSERT_NE(std::string::npos, report.rfind("pages written: "));
+            if (ExitCodeFor(totals) == kExitDone) {
+                EXPECT_EQ(sums, report.substr(report.rfind("pages written: "))) << report;
+            }
+        }
+        EXPECT_GT(allowed, 10) << "the run made its allocations";
+    }
+}

@@ -420,7 +420,7 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
     WriteFileBytes(OutputPath("One.html"), "one");
     WriteFileBytes(OutputPath("Four.html"), "four");
     FillSelection(g_selection, folder_, {"a.c"});
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
 
     for (bool atTheEnd : {false, true}) {
         SCOPED_TRACE(atTheEnd ? "outcomes at the end" : "each outcome after its page");

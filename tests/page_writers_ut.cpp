@@ -75,7 +75,7 @@ protected:
         }
         RunSelection(folder, names);
         unwritten_.clear();
-        for (const auto& path : g_unwrittenPages)
+        for (const auto& path : RunSoFar().unwrittenPages)
             unwritten_.push_back(path.substr(folder.size()));  // the same below either folder
     }
 
@@ -246,7 +246,7 @@ TEST_F(PageWritersTest, ALinkInTheMiddleOfTheQueueFailsThatPageAlone)
 
     EXPECT_EQ(40, g_pagesTried);
     EXPECT_EQ(1, g_pagesFailed);
-    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\P20.html (a link)"}, g_unwrittenPages);
+    EXPECT_EQ(std::vector<std::string>{folder_ + "\\Brindlewright\\P20.html (a link)"}, RunSoFar().unwrittenPages);
     std::vector<std::string> files = ListFilesBelow(PathOf("Brindlewright"));
     EXPECT_EQ(40u, files.size()) << "39 pages and the index, and no temporary left";
     EXPECT_TRUE(fs::is_symlink(OutputPath("P20.html")));

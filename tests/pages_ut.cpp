@@ -226,8 +226,8 @@ TEST_F(PagesTest, AUtf16SourceIsNotReadAndTheReasonSaysWhy)
         EXPECT_EQ(c.read ? 0 : 1, g_filesNotScanned);
         EXPECT_EQ(c.read, !pages.empty());
         if (!c.read) {
-            ASSERT_EQ(1u, g_unreadFiles.size());
-            EXPECT_EQ("UTF-16; save it as ANSI or UTF-8", g_unreadFiles[0].reason);
+            ASSERT_EQ(1u, RunSoFar().unreadFiles.size());
+            EXPECT_EQ("UTF-16; save it as ANSI or UTF-8", RunSoFar().unreadFiles[0].reason);
         }
         TearDown();
         SetUp();
@@ -380,23 +380,22 @@ TEST(PagePath, NamesFilesSafely)
         {"CON: becomes a file", "CON:", "CON_.html"},
         {"a leading space is no device", " CON", " CON.html"},
     };
-    char prefix[kFolderPrefixSize] = "C:\\src\\";
-    g_folderPrefix = prefix;
+    strcpy(g_folderPrefix, "C:\\src\\");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(BuildPagePath(c.pageName));
         EXPECT_EQ(std::string("C:\\src\\Brindlewright\\") + c.fileName, g_pagePath);
     }
-    g_folderPrefix = nullptr;
+    g_folderPrefix[0] = '\0';
 }
 
 TEST(PagePath, MustFitIn511Characters)
 {
     const std::string folder = "C:\\src\\";
     const size_t room = 511 - folder.size() - strlen("Brindlewright\\") - strlen(".html");
-    char prefix[kFolderPrefixSize] = {0};
+    char* prefix = g_folderPrefix;
+    memset(prefix, 0, kFolderPrefixSize);
     memcpy(prefix, folder.c_str(), folder.size());
-    g_folderPrefix = prefix;
 
     EXPECT_TRUE(BuildPagePath(std::string(room, 'n').c_str()));
     EXPECT_EQ(511u, strlen(g_pagePath));
@@ -410,7 +409,6 @@ TEST(PagePath, MustFitIn511Characters)
 
     prefix[0] = '\0';
     EXPECT_FALSE(BuildPagePath("A")) << "an empty prefix would write where the process stands";
-    g_folderPrefix = nullptr;
 }
 
 TEST(SanitizePageName, ReplacesInPlace)

@@ -122,17 +122,16 @@ TEST(MakeFolderPrefix, PutsOneBackslashBehindTheFolder)
         {"folder too long stays empty", std::string(2047, 'd'), ""},
         {"empty list", "", ""},
     };
-    char* prefix = nullptr;
+    char prefix[kFolderPrefixSize];
+    memset(prefix, 'x', sizeof prefix);  // what an earlier run left
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Selection list({c.folder, "a.cpp"});
-        prefix = MakeFolderPrefix(list.bytes, prefix);  // releases the one before
-        ASSERT_NE(nullptr, prefix);
+        MakeFolderPrefix(list.bytes, prefix);
         EXPECT_EQ(c.prefix, std::string(prefix));
         for (int i = static_cast<int>(c.prefix.size()); i < kFolderPrefixSize; ++i)
             ASSERT_EQ('\0', prefix[i]) << "the rest of the block is zero";
     }
-    free(prefix);
 }
 
 class RunTest : public TempFolderTest {};
@@ -157,7 +156,7 @@ TEST_F(RunTest, OneFileChoiceIsSplitAndRun)
     WriteSource("one.c", "@function One\n");
     FillSelection(g_selection, folder_ + "\\one.c", {});
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
     EXPECT_EQ(folder_ + "\\", std::string(g_folderPrefix));
@@ -170,7 +169,7 @@ TEST_F(RunTest, FolderWithItsOwnBackslashGivesDoubledSeparators)
     // As for a drive's root, C:\ with a.cpp gives C:\\a.cpp; the platform accepts it.
     WriteSource("a.cpp", "@function Root\n");
     FillSelection(g_selection, folder_ + "\\", {"a.cpp"});
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     ProcessSelection(g_selection);
 
     EXPECT_EQ(0, g_filesNotScanned);
@@ -208,7 +207,7 @@ TEST_F(RunTest, ListsThatCannotBeRunScanNothingAndSaySo)
         Selection list(c.strings);
         memcpy(g_selection, list.bytes, sizeof g_selection);
         NormalizeSelection(g_selection);
-        g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+        MakeFolderPrefix(g_selection, g_folderPrefix);
         g_tagsFound = true;
         ProcessSelection(g_selection);
         EXPECT_FALSE(g_tagsFound);

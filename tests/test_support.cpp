@@ -160,14 +160,14 @@ RunTotals RunSelection(const std::string& folder, const std::vector<std::string>
 {
     FillSelection(g_selection, folder, names);
     NormalizeSelection(g_selection);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     return ProcessSelection(g_selection);
 }
 
 void StartRunOver(const std::string& folder, const std::vector<std::string>& names)
 {
     FillSelection(g_selection, folder, names);
-    g_folderPrefix = MakeFolderPrefix(g_selection, g_folderPrefix);
+    MakeFolderPrefix(g_selection, g_folderPrefix);
     StartRun();
 }
 

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "command_run.h"
 #include "page_writer.h"
+#include "paths.h"
 #include "platform.h"
 #include "selection.h"
 #include "tree_index.h"

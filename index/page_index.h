@@ -1,5 +1,5 @@
-#ifndef PAGES_PAGE_INDEX_H
-#define PAGES_PAGE_INDEX_H
+#ifndef INDEX_PAGE_INDEX_H
+#define INDEX_PAGE_INDEX_H
 
 // The run's record of its pages, and the index page written from it: for
 // each source file the pages it gave, under which file name, and whether
@@ -8,29 +8,15 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
+#include "page_record.h"
+#include "paths.h"
 #include "run_state.h"
 #include <string>
-
-extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
 
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();
 
-// The source file, by its name in the list, whose pages are recorded next.
-void RecordSourceFile(const char* name);
-
-// A page of the current source file, to go to the file fileName in the
-// output folder (null when no path could be made for it). Gives the page's
-// number in the record, -1 when the record could not keep it.
-int RecordPage(const char* name, const char* fileName);
-
-// What became of page number page: whether its file was opened (created, or
-// emptied when it was there), and whether the page reached it whole. An
-// opened page takes the place of any earlier page of the run that had the
-// same file name, since it has just replaced that file. Outcomes are given
-// in the order of the pages, at any time before FinishPageIndex; a page
-// without one counts as not written.
-void RecordPageOutcome(int page, bool opened, bool written);
+struct TreeRuns;
 
 enum IndexOutcome {
     kIndexWritten,
@@ -48,8 +34,10 @@ enum IndexOutcome {
 // should have been written and was not. Then releases the record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
+// trees holds the trees of the runs that folder's run is one of; null for a
+// run of no tree of the runs (tree_place.h).
 IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem,
-                             std::string* functionListNotWritten = nullptr);
+                             std::string* functionListNotWritten = nullptr, TreeRuns* trees = nullptr);
 
 // Writes text to path as the index is written: whole, or not at all. False
 // when it did not reach the disk whole.

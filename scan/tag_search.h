@@ -1,5 +1,5 @@
-#ifndef PAGES_TAG_SEARCH_H
-#define PAGES_TAG_SEARCH_H
+#ifndef SCAN_TAG_SEARCH_H
+#define SCAN_TAG_SEARCH_H
 
 // The one pass over a source's bytes that looks for what matters to the
 // reader: an '@', which every tag begins with, and a Ctrl-Z, which ends a

@@ -1,5 +1,5 @@
-#ifndef PAGES_TREE_INDEX_H
-#define PAGES_TREE_INDEX_H
+#ifndef INDEX_TREE_INDEX_H
+#define INDEX_TREE_INDEX_H
 
 // What an index says of the tree of folders it belongs to. The top of a
 // tree is a folder that a run took with the folders below it (/s); its index
@@ -68,21 +68,5 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 // folder: names of folders that may hold sources, none empty, "." or "..",
 // and no longer than a run's folder may be.
 bool IsPathBelow(std::string_view path);
-
-// The folder's path from top, its parts split by backslashes; false when
-// it is not below top. Both are spelt as listed: letter case counts.
-bool PathFrom(std::string_view top, std::string_view folder, std::string* path);
-
-// The number of parts of a path from a folder above.
-int CountParts(std::string_view path);
-
-// folder without its last levels parts, the top of its tree; false when
-// it has no folder that far up.
-bool FolderAbove(std::string_view folder, int levels, std::string* above);
-
-// The output folder of folder, or of the folder below it at path (its
-// parts split by backslashes), and the index in it.
-std::string OutputFolderOf(std::string_view folder, std::string_view below = {});
-std::string IndexPathOf(std::string_view folder, std::string_view below = {});
 
 #endif

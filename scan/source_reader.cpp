@@ -99,6 +99,68 @@ void CloseSourceReader(SourceReader* reader)
     reader->file = nullptr;
 }
 
+namespace {
+
+// No '@' from scanned up to what is held: the line start moves on, and the
+// block is refilled, keeping what a piece holding a later '@' may start
+// with. False at the end of the input.
+bool RefillPastScanned(SourceReader* reader)
+{
+    NoteLineStart(reader, reader->scanned, reader->held);
+    reader->scanned = reader->held;
+    if (reader->noMoreInput)
+        return false;
+    // A piece holding a later '@' starts at most kPieceMax - 1 bytes before
+    // it, and never before its line.
+    unsigned long long keepFrom = reader->held > kPieceMax - 1 ? reader->held - (kPieceMax - 1) : 0;
+    if (keepFrom < reader->lineStart)
+        keepFrom = reader->lineStart;
+    if (keepFrom < reader->blockStart)
+        keepFrom = reader->blockStart;
+    ReadMore(reader, keepFrom);
+    return true;
+}
+
+// Cuts the piece from start that holds the '@' at found into line, as a
+// text stream gives it: up to its LF (a CR LF as LF) or kPieceMax bytes,
+// whichever comes first, and never past a Ctrl-Z, which ends the input.
+// reach is where the piece may end at most, a final CR LF included.
+int CutPiece(SourceReader* reader, const char* found, unsigned long long start, unsigned long long reach, char* line)
+{
+    unsigned long long at = OffsetOf(reader, found);
+    const char* first = At(reader, start);
+    const char* lf = static_cast<const char*>(memchr(found, '\n', static_cast<size_t>(reach - at)));
+    // A Ctrl-Z in the piece ends it, and the input.
+    const char* pieceEnd = lf != nullptr ? lf + 1 : At(reader, reach);
+    const char* ctrlZ = static_cast<const char*>(memchr(found, kCtrlZ, static_cast<size_t>(pieceEnd - found)));
+    if (ctrlZ != nullptr) {
+        EndInputAt(reader, OffsetOf(reader, ctrlZ));
+        reach = reader->held;
+        lf = nullptr;  // it came after the Ctrl-Z
+    }
+    size_t length;
+    if (lf != nullptr && lf[-1] == '\r') {
+        length = static_cast<size_t>(lf - first);  // the CR becomes the LF
+        memcpy(line, first, length - 1);
+        line[length - 1] = '\n';
+        reader->scanned = reader->lineStart = start + length + 1;
+    } else if (lf != nullptr && static_cast<size_t>(lf - first) < kPieceMax) {
+        length = static_cast<size_t>(lf - first) + 1;
+        memcpy(line, first, length);
+        reader->scanned = reader->lineStart = start + length;
+    } else {
+        length = static_cast<size_t>(reach - start);
+        if (length > kPieceMax)
+            length = kPieceMax;
+        memcpy(line, first, length);
+        reader->scanned = start + length;
+    }
+    line[length] = '\0';
+    return static_cast<int>(length);
+}
+
+}  // namespace
+
 int ReadTaggedPiece(SourceReader* reader, char* line)
 {
     for (;;) {
@@ -108,18 +170,8 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         if (found != end && *found == kCtrlZ)
             EndInputAt(reader, OffsetOf(reader, found));
         if (found == end || *found == kCtrlZ) {
-            NoteLineStart(reader, reader->scanned, reader->held);
-            reader->scanned = reader->held;
-            if (reader->noMoreInput)
+            if (!RefillPastScanned(reader))
                 return -1;
-            // A piece holding a later '@' starts at most kPieceMax - 1 bytes
-            // before it, and never before its line.
-            unsigned long long keepFrom = reader->held > kPieceMax - 1 ? reader->held - (kPieceMax - 1) : 0;
-            if (keepFrom < reader->lineStart)
-                keepFrom = reader->lineStart;
-            if (keepFrom < reader->blockStart)
-                keepFrom = reader->blockStart;
-            ReadMore(reader, keepFrom);
             continue;
         }
 
@@ -132,40 +184,11 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         unsigned long long start = at - (at - reader->lineStart) % kPieceMax;
         unsigned long long reach = start + kPieceMax + 1;  // room for a final CR LF
         if (reach > reader->held && !reader->noMoreInput) {
-            ReadMore(reader, start);
+            ReadMore(reader, start);  // the whole piece in the block, then cut
             continue;
         }
         if (reach > reader->held)
             reach = reader->held;
-
-        const char* first = At(reader, start);
-        const char* lf = static_cast<const char*>(memchr(found, '\n', static_cast<size_t>(reach - at)));
-        // A Ctrl-Z in the piece ends it, and the input.
-        const char* pieceEnd = lf != nullptr ? lf + 1 : At(reader, reach);
-        const char* ctrlZ = static_cast<const char*>(memchr(found, kCtrlZ, static_cast<size_t>(pieceEnd - found)));
-        if (ctrlZ != nullptr) {
-            EndInputAt(reader, OffsetOf(reader, ctrlZ));
-            reach = reader->held;
-            lf = nullptr;  // it came after the Ctrl-Z
-        }
-        size_t length;
-        if (lf != nullptr && lf[-1] == '\r') {
-            length = static_cast<size_t>(lf - first);  // the CR becomes the LF
-            memcpy(line, first, length - 1);
-            line[length - 1] = '\n';
-            reader->scanned = reader->lineStart = start + length + 1;
-        } else if (lf != nullptr && static_cast<size_t>(lf - first) < kPieceMax) {
-            length = static_cast<size_t>(lf - first) + 1;
-            memcpy(line, first, length);
-            reader->scanned = reader->lineStart = start + length;
-        } else {
-            length = static_cast<size_t>(reach - start);
-            if (length > kPieceMax)
-                length = kPieceMax;
-            memcpy(line, first, length);
-            reader->scanned = start + length;
-        }
-        line[length] = '\0';
-        return static_cast<int>(length);
+        return CutPiece(reader, found, start, reach, line);
     }
 }

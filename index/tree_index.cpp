@@ -6,6 +6,7 @@
 #include "index_layout.h"
 #include "index_text.h"
 #include "page_index.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 
@@ -25,27 +26,10 @@ const char kIndexEnd[] = "<br></p>\r\n</body>\r\n</html>\r\n";  // how every ind
 const char kStartPageEnd[] = "</script>\r\n</body>\r\n</html>\r\n";  // and a start page, its box's script last
 
 const size_t kIndexHeadSize = 512;     // the page count is within it
-const size_t kReadBlockSize = 16384;   // what reading an earlier index takes at a time
+const size_t kIndexReadSize = 16384;   // what reading an earlier index takes at a time
 const size_t kMaxIndexLine = 16384;    // longer lines are none of the tree's
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-// The parts of a path, without empty ones.
-std::vector<std::string_view> PartsOf(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || IsSeparator(path[i])) {
-            if (i > start)
-                parts.push_back(path.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
 
 // A number of up to nine digits at the start of text; -1 when there is none.
 int LeadingNumber(std::string_view text, size_t* length)
@@ -152,7 +136,7 @@ bool ForEachLine(const char* path, bool* torn, Take take)
         return false;
     *torn = !EndsAsAnIndex(file);
     try {
-        char block[kReadBlockSize];
+        char block[kIndexReadSize];
         std::string line;
         bool tooLong = false;
         bool going = true;
@@ -315,57 +299,4 @@ bool IsPathBelow(std::string_view path)
         start = i + 1;
     }
     return true;
-}
-
-bool PathFrom(std::string_view top, std::string_view folder, std::string* path)
-{
-    while (top.size() > 1 && IsSeparator(top.back()))
-        top.remove_suffix(1);
-    bool topIsRoot = !top.empty() && IsSeparator(top.back());
-    if (folder.size() <= top.size() || folder.substr(0, top.size()) != top ||
-        (!topIsRoot && !IsSeparator(folder[top.size()])))
-        return false;
-    path->clear();
-    for (std::string_view part : PartsOf(folder.substr(top.size()))) {
-        if (!path->empty())
-            *path += '\\';
-        *path += part;
-    }
-    return !path->empty();
-}
-
-int CountParts(std::string_view path) { return static_cast<int>(PartsOf(path).size()); }
-
-bool FolderAbove(std::string_view folder, int levels, std::string* above)
-{
-    for (int i = 0; i < levels; ++i) {
-        while (!folder.empty() && IsSeparator(folder.back()))
-            folder.remove_suffix(1);
-        while (!folder.empty() && !IsSeparator(folder.back()))
-            folder.remove_suffix(1);
-    }
-    while (!folder.empty() && IsSeparator(folder.back()))
-        folder.remove_suffix(1);
-    if (folder.empty())
-        return false;  // no folder with a name of its own that far up
-    *above = std::string(folder);
-    return true;
-}
-
-std::string OutputFolderOf(std::string_view folder, std::string_view below)
-{
-    std::string path(folder);
-    for (std::string_view part : {below, std::string_view(kOutputFolderName)}) {
-        if (part.empty())
-            continue;
-        if (path.empty() || !IsSeparator(path.back()))
-            path += '\\';
-        path += part;
-    }
-    return path;
-}
-
-std::string IndexPathOf(std::string_view folder, std::string_view below)
-{
-    return OutputFolderOf(folder, below) + "\\" + kIndexFileName;
 }

@@ -3,6 +3,7 @@
 #include "tree_place.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 
@@ -14,27 +15,6 @@ namespace {
 
 const int kNotLookedAt = -2;  // a page count not yet known
 
-struct TreeFolder {
-    std::string folder;
-    int pages;  // of its index: kNotLookedAt, kNoIndex or a count
-};
-
-struct TreeRun {
-    std::string top;
-    int topLevels;  // where the top stands in a tree it already belonged to; -1: no start page can be
-    bool topTorn;   // its earlier index was cut short: the top's run tells
-    std::vector<TreeFolder> folders;  // below the top, in walk order
-    TreeFunctions functions;          // the pages its runs wrote, for the top's run to list
-};
-
-std::vector<TreeRun> g_treeRuns;  // the trees of the runs under way
-// Each folder of those trees: its tree, and its place in the tree's folders.
-// Folders are spelt as listed, and two that differ only in letter case (a
-// case-sensitive folder holds them) are two.
-std::unordered_map<std::string_view, std::pair<size_t, size_t>> g_treeFolders;
-
-// The page count of a folder's index, looked at on the disk the first time
-// it is asked for.
 int PagesOf(TreeFolder* folder)
 {
     if (folder->pages == kNotLookedAt)
@@ -109,16 +89,18 @@ TreePlace PlaceFromEarlierIndex(const char* folder)
 
 // The run and position of folder among the trees' folders; false when it is
 // in none. Position -1 is the top.
-bool FindInRuns(std::string_view folder, size_t* run, long* position)
+bool FindInRuns(const TreeRuns* trees, std::string_view folder, size_t* run, long* position)
 {
-    auto found = g_treeFolders.find(folder);
-    if (found != g_treeFolders.end()) {
+    if (trees == nullptr)
+        return false;
+    auto found = trees->folders.find(folder);
+    if (found != trees->folders.end()) {
         *run = found->second.first;
         *position = static_cast<long>(found->second.second);
         return true;
     }
-    for (size_t i = 0; i < g_treeRuns.size(); ++i) {
-        if (g_treeRuns[i].top == folder) {
+    for (size_t i = 0; i < trees->runs.size(); ++i) {
+        if (trees->runs[i].top == folder) {
             *run = i;
             *position = -1;
             return true;
@@ -129,68 +111,64 @@ bool FindInRuns(std::string_view folder, size_t* run, long* position)
 
 }  // namespace
 
-bool StartTreeRuns(const std::vector<FolderTree>& trees)
+bool StartTreeRuns(TreeRuns* trees, const std::vector<FolderTree>& plan)
 {
-    EndTreeRuns();
+    trees->folders.clear();
+    trees->runs.clear();
     try {
-        for (const FolderTree& tree : trees) {
+        for (const FolderTree& tree : plan) {
             bool torn = false;
             int levels = TopLevels(tree.top, &torn);
             TreeRun run = {tree.top, levels, torn, {}, {}};
             run.folders.reserve(tree.folders.size());
             for (const std::string& folder : tree.folders)
                 run.folders.push_back({folder, kNotLookedAt});
-            g_treeRuns.push_back(std::move(run));
+            trees->runs.push_back(std::move(run));
         }
         // The folders' strings stay where they are from here on.
-        for (size_t i = 0; i < g_treeRuns.size(); ++i) {
-            for (size_t j = 0; j < g_treeRuns[i].folders.size(); ++j)
-                g_treeFolders.emplace(g_treeRuns[i].folders[j].folder, std::make_pair(i, j));
+        for (size_t i = 0; i < trees->runs.size(); ++i) {
+            for (size_t j = 0; j < trees->runs[i].folders.size(); ++j)
+                trees->folders.emplace(trees->runs[i].folders[j].folder, std::make_pair(i, j));
         }
     } catch (const std::bad_alloc&) {
-        EndTreeRuns();
+        trees->folders.clear();
+        trees->runs.clear();
         return false;
     }
     return true;
 }
 
-void EndTreeRuns()
-{
-    g_treeFolders.clear();
-    g_treeRuns.clear();
-}
-
-bool IsTreeTop(const char* folder)
+bool IsTreeTop(const TreeRuns* trees, const char* folder)
 {
     size_t run = 0;
     long position = 0;
-    return FindInRuns(folder, &run, &position) && position < 0;
+    return FindInRuns(trees, folder, &run, &position) && position < 0;
 }
 
-TreePlace FindTreePlace(const char* folder)
+TreePlace FindTreePlace(TreeRuns* trees, const char* folder)
 {
     size_t run = 0;
     long position = 0;
-    if (FindInRuns(folder, &run, &position))
-        return PlaceInRun(&g_treeRuns[run], position);
+    if (FindInRuns(trees, folder, &run, &position))
+        return PlaceInRun(&trees->runs[run], position);
     return PlaceFromEarlierIndex(folder);
 }
 
-void NoteFolderIndexed(const char* folder, int pages)
+void NoteFolderIndexed(TreeRuns* trees, const char* folder, int pages)
 {
     size_t run = 0;
     long position = 0;
-    if (FindInRuns(folder, &run, &position) && position >= 0)
-        g_treeRuns[run].folders[static_cast<size_t>(position)].pages = pages;
+    if (FindInRuns(trees, folder, &run, &position) && position >= 0)
+        trees->runs[run].folders[static_cast<size_t>(position)].pages = pages;
 }
 
-bool FindTreeRunFunctions(const char* folder, TreeRunFunctions* found)
+bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found)
 {
     size_t run = 0;
     long position = 0;
-    if (!FindInRuns(folder, &run, &position))
+    if (!FindInRuns(trees, folder, &run, &position))
         return false;
-    TreeRun& tree = g_treeRuns[run];
+    TreeRun& tree = trees->runs[run];
     found->functions = &tree.functions;
     found->top = position < 0;
     found->root = tree.top;

@@ -1,5 +1,5 @@
-#ifndef PAGES_TREE_PLACE_H
-#define PAGES_TREE_PLACE_H
+#ifndef INDEX_TREE_PLACE_H
+#define INDEX_TREE_PLACE_H
 
 // Where the folder of the run under way stands in its tree, for its index.
 //
@@ -18,6 +18,9 @@
 #include "tree_index.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A folder taken with the folders below it: the top of a tree.
@@ -26,20 +29,46 @@ struct FolderTree {
     std::vector<std::string> folders;  // those below it that hold sources or an output folder, in walk order
 };
 
-// The trees of the runs from now until EndTreeRuns. False when memory ran
-// out: the runs then belong to no tree of theirs.
-bool StartTreeRuns(const std::vector<FolderTree>& trees);
-void EndTreeRuns();
+// A folder of a tree, below its top, and the pages its index links.
+struct TreeFolder {
+    std::string folder;
+    int pages;  // of its index: not looked at yet, kNoIndex or a count
+};
+
+struct TreeRun {
+    std::string top;
+    int topLevels;  // where the top stands in a tree it already belonged to; -1: no start page can be
+    bool topTorn;   // its earlier index was cut short: the top's run tells
+    std::vector<TreeFolder> folders;  // below the top, in walk order
+    TreeFunctions functions;          // the pages its runs wrote, for the top's run to list
+};
+
+// The trees of a command line's runs: the context of every folder's run
+// among them. RunSourcePlan owns it for as long as its runs go on and hands
+// it to each folder's run; a run handed none (the dialog's, a drop's of
+// files) belongs to no tree of the runs. Not to be copied: folders holds
+// views into runs.
+struct TreeRuns {
+    std::vector<TreeRun> runs;
+    std::unordered_map<std::string_view, std::pair<size_t, size_t>> folders;  // run and position of each folder
+    TreeRuns() = default;
+    TreeRuns(const TreeRuns&) = delete;
+    TreeRuns& operator=(const TreeRuns&) = delete;
+};
+
+// Makes *trees the trees of the runs to come. False when memory ran out:
+// *trees is then empty, and the runs belong to no tree of theirs.
+bool StartTreeRuns(TreeRuns* trees, const std::vector<FolderTree>& plan);
 
 // True when folder is the top of a tree of the runs: its index is a start
 // page, written even when the folder has no page of its own.
-bool IsTreeTop(const char* folder);
+bool IsTreeTop(const TreeRuns* trees, const char* folder);
 
 // Where folder stands: in a tree of the runs, or as its earlier index says.
-TreePlace FindTreePlace(const char* folder);
+TreePlace FindTreePlace(TreeRuns* trees, const char* folder);
 
 // The index of folder has just been written and links pages.
-void NoteFolderIndexed(const char* folder, int pages);
+void NoteFolderIndexed(TreeRuns* trees, const char* folder, int pages);
 
 // Where a folder of a tree of the runs sends its pages for the tree's list
 // of functions, which the top's run writes.
@@ -51,6 +80,6 @@ struct TreeRunFunctions {
 };
 
 // False when folder is in no tree of the runs.
-bool FindTreeRunFunctions(const char* folder, TreeRunFunctions* found);
+bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found);
 
 #endif

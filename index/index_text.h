@@ -1,5 +1,5 @@
-#ifndef PAGES_INDEX_TEXT_H
-#define PAGES_INDEX_TEXT_H
+#ifndef INDEX_INDEX_TEXT_H
+#define INDEX_INDEX_TEXT_H
 
 // The text of an index page: names as HTML shows them, and file names as
 // link targets that a browser finds them by. Shared by the pages part of

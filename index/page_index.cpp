@@ -9,12 +9,14 @@
 
 #include "page_index.h"
 
+#include "page_record.h"
 #include "page_writer.h"
 
 #include "file_names.h"
 #include "function_list.h"
 #include "index_layout.h"
 #include "index_text.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
@@ -32,38 +34,12 @@
 #include <unordered_set>
 #include <vector>
 
-const char kIndexFileName[] = "index.htm";
-
 namespace {
+
+PageRecord& Record() { return RunPageRecord(); }
 
 const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
-
-struct PageEntry {
-    std::string name;
-    std::string fileName;  // empty when no path could be made
-    size_t source;         // its source file, in PageRecord::sources
-    bool opened;           // its file was created or emptied
-    bool written;          // the page reached its file whole
-};
-
-struct PageRecord {
-    std::vector<std::string> sources;      // in the order the run scanned them
-    std::vector<PageEntry> pages;          // in the order the run met them
-};
-
-PageRecord g_record;      // the current run's
-bool g_recordIncomplete;  // memory ran out: the record misses pages
-bool g_anyPageWritten;    // some page of the run reached the disk
-bool g_listFolder;        // the output folder may tell what the record cannot
-
-struct FileNameHash {
-    size_t operator()(std::string_view name) const { return HashFileName(name); }
-};
-
-struct FileNameEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return SameFileName(a, b); }
-};
 
 // Sets and maps of the names that the record and a folder listing hold,
 // which stay in place while the index is made.
@@ -74,30 +50,6 @@ bool IsPageFileName(std::string_view name)
 {
     size_t endLength = strlen(kPageFileEnd);
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
-}
-
-void ReleaseRecord()
-{
-    g_record = PageRecord();
-    g_recordIncomplete = false;
-    g_anyPageWritten = false;
-}
-
-// Runs step, a step of the record or of the index, unless memory ran out in
-// an earlier one. When memory runs out in it, the record is incomplete, and
-// its memory goes back to the rest of the run: no index can be written, since
-// one that missed pages would mislead.
-template <typename Step>
-void UnlessMemoryRanOut(Step step)
-{
-    if (g_recordIncomplete)
-        return;
-    try {
-        step();
-    } catch (const std::bad_alloc&) {
-        g_record = PageRecord();
-        g_recordIncomplete = true;
-    }
 }
 
 // The index is in the pages' look: the title in large bold type, each
@@ -137,13 +89,13 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
 {
     size_t linked = 0;
     size_t shownSource = SIZE_MAX;
-    for (size_t i = 0; i < g_record.pages.size(); ++i) {
-        const PageEntry& page = g_record.pages[i];
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
         bool holdsFile = !page.fileName.empty() && page.opened;
         if (holdsFile && holders.at(page.fileName) != i)
             continue;  // replaced
         if (page.source != shownSource) {
-            AppendHeading(out, g_record.sources[page.source]);
+            AppendHeading(out, Record().sources[page.source]);
             shownSource = page.source;
         }
         if (holdsFile && page.written) {
@@ -162,9 +114,9 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
 FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
 {
     FileNameMap holders;
-    holders.reserve(g_record.pages.size());
-    for (size_t i = 0; i < g_record.pages.size(); ++i) {
-        const PageEntry& page = g_record.pages[i];
+    holders.reserve(Record().pages.size());
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
         if (!page.opened || page.fileName.empty())
             continue;
         auto held = holders.emplace(page.fileName, i);
@@ -209,7 +161,7 @@ int CountLinkedPages(const FileNameMap& holders, size_t earlierPages)
 {
     size_t linked = earlierPages;
     for (const auto& holder : holders)
-        linked += g_record.pages[holder.second].written ? 1 : 0;
+        linked += Record().pages[holder.second].written ? 1 : 0;
     return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
 }
 
@@ -224,8 +176,9 @@ struct OutputListing {
 
 void ListOutputFolder(const FileNameMap& holders, OutputListing* listing)
 {
-    std::string outputFolder = std::string(g_folderPrefix) + kOutputFolderName;
-    if (!g_listFolder || !PlatformListFolder(outputFolder.c_str(), &listing->entries))
+    std::string outputFolder = OutputFolderPath();
+    outputFolder.pop_back();  // its trailing backslash
+    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &listing->entries))
         listing->entries.clear();
     for (const FolderEntry& entry : listing->entries) {
         if (entry.isFolder)
@@ -243,12 +196,12 @@ std::vector<WrittenPage> LinkedPages(const FileNameMap& holders, const FileNameS
 {
     std::vector<WrittenPage> linked;
     for (const auto& holder : holders) {
-        const PageEntry& page = g_record.pages[holder.second];
+        const PageEntry& page = Record().pages[holder.second];
         if (!page.written)
             continue;
         FileNameSet::const_iterator file = onDisk.find(page.fileName);
         linked.push_back({page.name, std::string(file != onDisk.end() ? *file : page.fileName),
-                          g_record.sources[page.source]});
+                          Record().sources[page.source]});
     }
     return linked;
 }
@@ -264,7 +217,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
     size_t about = 700 + 3 * strlen(folder);
-    for (const PageEntry& page : g_record.pages)
+    for (const PageEntry& page : Record().pages)
         about += 72 + page.name.size() + page.fileName.size();
     for (const FolderBelow& below : place.below)
         about += 100 + 3 * below.path.size();
@@ -275,9 +228,9 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
         return std::string();
 
-    if (!g_unreadFiles.empty()) {
+    if (!RunSoFar().unreadFiles.empty()) {
         index += "<br><b><i>Files that could not be read</i></b><br>\n";
-        for (const FileNotRead& file : g_unreadFiles)
+        for (const FileNotRead& file : RunSoFar().unreadFiles)
             AppendLine(&index, NameOfFileNotRead(file), "");
     }
     if (!earlierPages.empty()) {
@@ -315,9 +268,9 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 {
     std::string outputFolder = OutputFolderPath();
     for (const auto& pair : replaced) {
-        const PageEntry& first = g_record.pages[pair.first];
+        const PageEntry& first = Record().pages[pair.first];
         NotePageReplaced(outputFolder + first.fileName, std::string(Shown(first.name)),
-                         std::string(Shown(g_record.pages[pair.second].name)));
+                         std::string(Shown(Record().pages[pair.second].name)));
     }
 }
 
@@ -331,53 +284,23 @@ bool WriteIndexText(const char* path, const std::string& text)
 
 void StartPageIndex()
 {
-    ReleaseRecord();
+    ReleasePageRecord();
     // A folder that the run makes holds nothing but its pages, and where
     // letter case counts they are spelt as recorded: listing it would only
     // cost time.
-    g_listFolder = true;
+    Record().listFolder = true;
     UnlessMemoryRanOut([] {
-        bool known = g_folderPrefix != nullptr && g_folderPrefix[0] != '\0';
-        g_listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
+        bool known = g_folderPrefix[0] != '\0';
+        Record().listFolder = FileNamesIgnoreCase() || !known || PlatformPathKind(OutputFolderPath().c_str()) != kPathMissing;
     });
 }
 
-void RecordSourceFile(const char* name)
-{
-    UnlessMemoryRanOut([&] { g_record.sources.emplace_back(name); });
-}
-
-int RecordPage(const char* name, const char* fileName)
-{
-    int number = -1;
-    UnlessMemoryRanOut([&] {
-        if (g_record.pages.size() >= static_cast<size_t>(INT_MAX))
-            throw std::bad_alloc();  // no page number left: the record is as full as memory
-        if (g_record.sources.empty())
-            g_record.sources.emplace_back();  // a page ahead of any source file
-        g_record.pages.push_back({name, fileName != nullptr ? fileName : "", g_record.sources.size() - 1, false, false});
-        number = static_cast<int>(g_record.pages.size() - 1);
-    });
-    return number;
-}
-
-void RecordPageOutcome(int page, bool opened, bool written)
-{
-    g_anyPageWritten = g_anyPageWritten || (opened && written);
-    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
-        return;  // a page the record could not keep
-    g_record.pages[static_cast<size_t>(page)].opened = opened;
-    g_record.pages[static_cast<size_t>(page)].written = opened && written;
-}
-
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten)
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten,
+                             TreeRuns* trees)
 {
     *problem = kNoReason;
     char path[kIndexPathSize];
-    int length = snprintf(path, sizeof path, "%s%s\\%s", g_folderPrefix != nullptr ? g_folderPrefix : "",
-                          kOutputFolderName, kIndexFileName);
-    bool fits = length > 0 && static_cast<size_t>(length) < sizeof path && g_folderPrefix != nullptr &&
-                g_folderPrefix[0] != '\0';
+    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
 
     std::vector<std::pair<size_t, size_t>> replaced;  // earlier and later page
     FileNameMap holders;
@@ -389,21 +312,21 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     // A start page is written even without pages of its own, when it has
     // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
-    bool startPage = IsTreeTop(folder);
+    bool startPage = IsTreeTop(trees, folder);
     TreePlace place;
-    if (g_anyPageWritten || startPage)
-        UnlessMemoryRanOut([&] { place = FindTreePlace(folder); });
+    if (Record().anyPageWritten || startPage)
+        UnlessMemoryRanOut([&] { place = FindTreePlace(trees, folder); });
     // A run that read sources of a tree's folder and wrote no page still
     // takes their entries out of the tree's list of functions: outside the
     // runs of a /s, it looks up where the folder stands for that alone.
     TreePlace listPlace;
     TreeRunFunctions inRuns;
-    if (!g_anyPageWritten && !startPage && !g_record.sources.empty())
+    if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
         UnlessMemoryRanOut([&] {
-            if (!FindTreeRunFunctions(folder, &inRuns))
-                listPlace = FindTreePlace(folder);
+            if (!FindTreeRunFunctions(trees, folder, &inRuns))
+                listPlace = FindTreePlace(trees, folder);
         });
-    bool compose = g_anyPageWritten || !place.below.empty() || (startPage && g_recordIncomplete);
+    bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
     OutputListing listing;
     std::vector<WrittenPage> linked;
     if (compose) {
@@ -413,28 +336,28 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
         });
     }
     FunctionListOutcome functions =
-        KeepFunctionList(folder, g_anyPageWritten || startPage ? place : listPlace, startPage, g_record.sources, linked,
-                         g_recordIncomplete);
+        KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
+                         Record().incomplete);
     if (functions.notWritten && functionListNotWritten != nullptr)
         functionListNotWritten->swap(functions.path);
     if (compose) {
         std::string index;
         int pages = 0;
         if (!UnreadFilesAllKept())
-            g_recordIncomplete = true;  // the ledger misses a file the index would list
+            Record().incomplete = true;  // the ledger misses a file the index would list
         UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
-        } else if (g_recordIncomplete) {
+        } else if (Record().incomplete) {
             outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
         } else if (!index.empty()) {
             // When no page has made the output folder, the index makes it; a
             // failure shows as the index's.
             outcome = WriteIndexFile(path, index, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
-                NoteFolderIndexed(folder, pages);
+                NoteFolderIndexed(trees, folder, pages);
         }
     }
-    ReleaseRecord();
+    ReleasePageRecord();
     return outcome;
 }

@@ -1,5 +1,5 @@
-#ifndef PAGES_SOURCE_READER_H
-#define PAGES_SOURCE_READER_H
+#ifndef SCAN_SOURCE_READER_H
+#define SCAN_SOURCE_READER_H
 
 // Reads a source file the way a text stream read line by line with a
 // kSourceLineSize buffer would see it: CR LF arrives as LF, a lone CR stays,

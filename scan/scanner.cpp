@@ -2,8 +2,8 @@
 
 #include "scanner.h"
 
-#include "page_index.h"
 #include "page_queue.h"
+#include "page_record.h"
 #include "page_writer.h"
 #include "run_state.h"
 #include "source_reader.h"

@@ -1,5 +1,5 @@
-#ifndef PAGES_SCANNER_H
-#define PAGES_SCANNER_H
+#ifndef SCAN_SCANNER_H
+#define SCAN_SCANNER_H
 
 // Scans one source file for documentation tags and writes its pages into the
 // run's output folder. A file that cannot be opened counts as not scanned.

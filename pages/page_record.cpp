@@ -1,0 +1,48 @@
+// The run's record of pages.
+
+#include "page_record.h"
+
+#include <climits>
+
+namespace {
+
+PageRecord g_record;  // the current run's
+
+}  // namespace
+
+PageRecord& RunPageRecord() { return g_record; }
+
+void ReleasePageRecord()
+{
+    bool listFolder = g_record.listFolder;
+    g_record = PageRecord();
+    g_record.listFolder = listFolder;
+}
+
+void RecordSourceFile(const char* name)
+{
+    UnlessMemoryRanOut([&] { g_record.sources.emplace_back(name); });
+}
+
+int RecordPage(const char* name, const char* fileName)
+{
+    int number = -1;
+    UnlessMemoryRanOut([&] {
+        if (g_record.pages.size() >= static_cast<size_t>(INT_MAX))
+            throw std::bad_alloc();  // no page number left: the record is as full as memory
+        if (g_record.sources.empty())
+            g_record.sources.emplace_back();  // a page ahead of any source file
+        g_record.pages.push_back({name, fileName != nullptr ? fileName : "", g_record.sources.size() - 1, false, false});
+        number = static_cast<int>(g_record.pages.size() - 1);
+    });
+    return number;
+}
+
+void RecordPageOutcome(int page, bool opened, bool written)
+{
+    g_record.anyPageWritten = g_record.anyPageWritten || (opened && written);
+    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
+        return;  // a page the record could not keep
+    g_record.pages[static_cast<size_t>(page)].opened = opened;
+    g_record.pages[static_cast<size_t>(page)].written = opened && written;
+}

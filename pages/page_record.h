@@ -1,0 +1,72 @@
+#ifndef PAGES_PAGE_RECORD_H
+#define PAGES_PAGE_RECORD_H
+
+// The run's record of its pages, kept for its index: the source files, the
+// pages in the order the run met them, and what became of each page
+// (whenever that is known). The scanner and the page queue note into it on
+// the run's thread; the index (index/page_index.h) reads it when the run
+// ends, and starts and releases it.
+
+#include <new>
+#include <string>
+#include <vector>
+
+struct PageEntry {
+    std::string name;
+    std::string fileName;  // empty when no path could be made
+    size_t source;         // its source file, in PageRecord::sources
+    bool opened;           // its file was created or emptied
+    bool written;          // the page reached its file whole
+};
+
+struct PageRecord {
+    std::vector<std::string> sources;  // in the order the run scanned them
+    std::vector<PageEntry> pages;      // in the order the run met them
+    bool incomplete = false;           // memory ran out: the record misses pages
+    bool anyPageWritten = false;       // some page of the run reached the disk
+    bool listFolder = false;           // the output folder may tell what the record cannot
+};
+
+// The current run's record.
+PageRecord& RunPageRecord();
+
+// Forgets the record, as a run starts and once its index is made; listFolder
+// stays as it was.
+void ReleasePageRecord();
+
+// Runs step, a step of the record or of the index, unless memory ran out in
+// an earlier one. When memory runs out in it, the record is incomplete, and
+// its memory goes back to the rest of the run: no index can be written, since
+// one that missed pages would mislead.
+template <typename Step>
+void UnlessMemoryRanOut(Step step)
+{
+    PageRecord& record = RunPageRecord();
+    if (record.incomplete)
+        return;
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        std::vector<std::string>().swap(record.sources);
+        std::vector<PageEntry>().swap(record.pages);
+        record.incomplete = true;
+    }
+}
+
+// The source file, by its name in the list, whose pages are recorded next.
+void RecordSourceFile(const char* name);
+
+// A page of the current source file, to go to the file fileName in the
+// output folder (null when no path could be made for it). Gives the page's
+// number in the record, -1 when the record could not keep it.
+int RecordPage(const char* name, const char* fileName);
+
+// What became of page number page: whether its file was opened (created, or
+// emptied when it was there), and whether the page reached it whole. An
+// opened page takes the place of any earlier page of the run that had the
+// same file name, since it has just replaced that file. Outcomes are given
+// in the order of the pages, at any time before the index is made; a page
+// without one counts as not written.
+void RecordPageOutcome(int page, bool opened, bool written);
+
+#endif
