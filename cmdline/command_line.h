@@ -7,6 +7,7 @@
 //
 //   Brindlewright.exe [/q] [/s] PATH...
 
+#include "folder_runs.h"
 #include "run_state.h"
 #include "tree_place.h"
 
@@ -32,13 +33,6 @@ struct CommandLine {
 // marked in misspelt (as the shell found it) is a path that cannot be
 // looked for: its '?'s stand for characters the code page lacks.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<bool>& misspelt = {});
-
-// The chosen files of one folder, in the order they were first named.
-struct FolderGroup {
-    std::string folder;              // full path, no trailing separator
-    std::vector<std::string> names;  // file names alone
-    std::vector<FileNotRead> gone;   // files named in the folder that are not there, as given
-};
 
 struct SourcePlan {
     std::vector<FolderGroup> groups;   // folders in the order they first appear

@@ -14,11 +14,53 @@ const char kFunctionsFileName[] = "functions.htm";
 
 namespace {
 
+// The pieces of every page of an index's kind, in the order they come.
+const char kDocumentStart[] = "<html>\n<head>";
+const char kCodePageStart[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
+const char kPageCountStart[] = "<meta name=\"brindlewright-pages\" content=\"";
+const char kTagEnd[] = "\">";
+const char kTitleStart[] = "<title>Brindlewright - ";
+const char kTitleEnd[] = "</title></head>\n";
+const char kBodyStart[] = "<body>\n<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - ";
+const char kTitleLineEnd[] = "</b></font><br>\n";
+const char kDocumentEnd[] = "</body>\n</html>\n";
+
+// The link up to the start page, under the title.
+const char kStartPageLinkStart[] = "<font style=\"font-size: 9pt\">Start page: <a href=\"";
+const char kUp[] = "../";
+const char kFunctionsLinkBeside[] = " &middot; <a href=\"";
+const char kFunctionsLinkText[] = "\">All functions";
+const char kSmallLineEnd[] = "</font><br>\n";
+
+// Each section begins with its heading, a line "<br><b>...</b><br>"; the
+// foot begins with its own line.
+const char kHeadingStart[] = "<br><b>";
+const char kHeadingEnd[] = "</b><br>";
+const char kUnreadFilesHeading[] = "<br><b><i>Files that could not be read</i></b><br>";
+const char kEarlierPagesHeading[] = "<br><b><i>Pages from earlier runs</i></b><br>";
+const char kFoldersBelowHeading[] = "<br><b><i>Folders below</i></b><br>";
+const char kFootLine[] = "<br></p>";
+
+// A line of a section: indented, a link or a name.
+const char kLineStart[] = "<font style=\"margin-left: 30px\">";
+const char kLinkStart[] = "<a href=\"";
+const char kLinkEnd[] = "</a>";
+const char kLineEnd[] = "</font><br>";
+const char kNotWritten[] = " (not written)";
+const char kCountStart[] = " (";
+const char kOnePage[] = " page)";
+const char kPages[] = " pages)";
+
+const char kScriptEndLine[] = "</script>";  // the start page's script ends so
+
+// The list of functions and the links to it.
+const char kAllFunctionsOf[] = "All functions of ";
+
 const char kEntryStart[] = "<a href=";  // the page's link: unquoted, as link segments need no quotes
 const char kEntrySource[] = "</a> ";    // between the name and the source
 const char kEntryFolder[] = " <a href=";
 const char kEntryEnd[] = "</a>";
-const char kNoName[] = "(no name)";
+const char kNoName[] = "(no name)";  // shown for a page without a name
 const char kPageFileEnd[] = ".html";
 
 // The script of the list. The list itself is inside <noscript>: a browser
@@ -206,15 +248,261 @@ bool Cut(std::string_view* line, std::string_view start, std::string_view end, s
     return true;
 }
 
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A number of up to nine digits at the start of text; -1 when there is none.
+int LeadingNumber(std::string_view text, size_t* length)
+{
+    int number = 0;
+    size_t i = 0;
+    for (; i < text.size() && i < 9 && text[i] >= '0' && text[i] <= '9'; ++i)
+        number = number * 10 + (text[i] - '0');
+    *length = i;
+    return i > 0 ? number : -1;
+}
+
+void AppendCodePage(std::string* out)
+{
+    if (const char* codePage = PlatformCodePageName()) {
+        *out += kCodePageStart;
+        *out += codePage;
+        *out += kTagEnd;
+    }
+}
+
+// Out of this output folder and up levels folders, into the top's output
+// folder, ending in a slash.
 void AppendUp(std::string* out, int levels)
 {
     for (int i = 0; i <= levels; ++i)
-        *out += "../";
+        *out += kUp;
     AppendLinkTarget(out, kOutputFolderName);
     *out += '/';
 }
 
+// The link to the index of the folder path below: up out of this output
+// folder, down through the path's parts, each escaped as one segment.
+void AppendLinkBelow(std::string* out, std::string_view path)
+{
+    *out += kUp;
+    for (std::string_view part : PartsOf(path)) {
+        AppendLinkTarget(out, part);
+        *out += '/';
+    }
+    AppendLinkTarget(out, kOutputFolderName);
+    *out += '/';
+    *out += kIndexFileName;
+}
+
+void AppendLine(std::string* out, std::string_view name, std::string_view after)
+{
+    *out += kLineStart;
+    AppendEscaped(out, ShownName(name));
+    *out += after;
+    *out += kLineEnd;
+    *out += '\n';
+}
+
+// Takes text off the end of *tail when *tail ends in it as the text writer
+// puts it on disk: each line end as CR LF. Asks for no memory.
+bool CutOnDisk(std::string_view* tail, std::string_view text)
+{
+    size_t at = tail->size();
+    for (size_t i = text.size(); i-- > 0;) {
+        if (text[i] == '\n') {
+            if (at < 2 || (*tail)[at - 1] != '\n' || (*tail)[at - 2] != '\r')
+                return false;
+            at -= 2;
+        } else {
+            if (at < 1 || (*tail)[at - 1] != text[i])
+                return false;
+            --at;
+        }
+    }
+    tail->remove_suffix(tail->size() - at);
+    return true;
+}
+
 }  // namespace
+
+std::string_view ShownName(std::string_view name) { return name.empty() ? std::string_view(kNoName) : name; }
+
+void AppendIndexHead(std::string* index, std::string_view title, int pages)
+{
+    *index += kDocumentStart;
+    AppendCodePage(index);
+    AppendPageCount(index, pages);
+    *index += kTitleStart;
+    AppendEscaped(index, title);
+    *index += kTitleEnd;
+    *index += kBodyStart;
+    AppendEscaped(index, title);
+    *index += kTitleLineEnd;
+}
+
+void AppendPageCount(std::string* index, int pages)
+{
+    *index += kPageCountStart;
+    *index += std::to_string(pages);
+    *index += kTagEnd;
+}
+
+bool ReadPageCount(std::string_view head, int* pages)
+{
+    size_t at = head.find(kPageCountStart);
+    if (at == std::string_view::npos)
+        return false;
+    head.remove_prefix(at + strlen(kPageCountStart));
+    size_t digits = 0;
+    *pages = LeadingNumber(head, &digits);
+    return *pages >= 0 && StartsWith(head.substr(digits), kTagEnd);
+}
+
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink)
+{
+    std::vector<std::string_view> parts = PartsOf(folder);
+    if (levels <= 0 || static_cast<size_t>(levels) >= parts.size())
+        return;
+    *index += kStartPageLinkStart;
+    AppendUp(index, levels);
+    *index += kIndexFileName;
+    *index += kTagEnd;
+    AppendEscaped(index, parts[parts.size() - 1 - static_cast<size_t>(levels)]);
+    *index += kLinkEnd;
+    if (functionsLink)
+        AppendFunctionsLinkBeside(index, levels);
+    *index += kSmallLineEnd;
+}
+
+bool ReadStartPageLink(std::string_view line, int* levels)
+{
+    if (!StartsWith(line, kStartPageLinkStart))
+        return false;
+    std::string_view href = line.substr(strlen(kStartPageLinkStart));
+    int ups = 0;
+    for (; StartsWith(href, kUp); href.remove_prefix(strlen(kUp)))
+        ++ups;
+    std::string rest;
+    AppendLinkTarget(&rest, kOutputFolderName);
+    rest += '/';
+    rest += kIndexFileName;
+    rest += kTagEnd;
+    *levels = ups >= 2 && StartsWith(href, rest) ? ups - 1 : 0;
+    return true;
+}
+
+void AppendSourceHeading(std::string* index, std::string_view source)
+{
+    *index += kHeadingStart;
+    AppendEscaped(index, source);
+    *index += kHeadingEnd;
+    *index += '\n';
+}
+
+void AppendPageLink(std::string* index, std::string_view fileName, std::string_view name)
+{
+    *index += kLineStart;
+    *index += kLinkStart;
+    AppendLinkTarget(index, fileName);
+    *index += kTagEnd;
+    AppendEscaped(index, ShownName(name));
+    *index += kLinkEnd;
+    *index += kLineEnd;
+    *index += '\n';
+}
+
+void AppendPageNotWritten(std::string* index, std::string_view name) { AppendLine(index, name, kNotWritten); }
+
+void AppendUnreadFilesHeading(std::string* index)
+{
+    *index += kUnreadFilesHeading;
+    *index += '\n';
+}
+
+void AppendUnreadFile(std::string* index, std::string_view name) { AppendLine(index, name, ""); }
+
+void AppendEarlierPagesHeading(std::string* index)
+{
+    *index += kEarlierPagesHeading;
+    *index += '\n';
+}
+
+void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below)
+{
+    if (below.empty())
+        return;
+    *index += kFoldersBelowHeading;
+    *index += '\n';
+    for (const FolderBelow& folder : below) {
+        *index += kLineStart;
+        *index += kLinkStart;
+        AppendLinkBelow(index, folder.path);
+        *index += kTagEnd;
+        AppendEscaped(index, folder.path);
+        *index += kLinkEnd;
+        *index += kCountStart + std::to_string(folder.pages) + (folder.pages == 1 ? kOnePage : kPages);
+        *index += kLineEnd;
+        *index += '\n';
+    }
+}
+
+void AppendIndexFoot(std::string* index, bool startPage)
+{
+    *index += kFootLine;
+    *index += '\n';
+    if (startPage)
+        AppendStartPageScript(index);
+    *index += kDocumentEnd;
+}
+
+bool IsSectionStart(std::string_view line)
+{
+    return line == kFootLine || (StartsWith(line, kHeadingStart) && EndsWith(line, kHeadingEnd));
+}
+
+bool IsFoldersBelowHeading(std::string_view line) { return line == kFoldersBelowHeading; }
+
+bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below)
+{
+    std::string_view start = line;
+    if (!StartsWith(start, kLineStart))
+        return false;
+    start.remove_prefix(strlen(kLineStart));
+    if (!StartsWith(start, kLinkStart))
+        return false;
+    line = start.substr(strlen(kLinkStart));
+    static const std::string countStart = std::string(kLinkEnd) + kCountStart;
+    size_t hrefEnd = line.find(kTagEnd);
+    size_t shownEnd = line.find(countStart);
+    if (hrefEnd == std::string_view::npos || shownEnd == std::string_view::npos || shownEnd < hrefEnd)
+        return false;
+    size_t shownStart = hrefEnd + strlen(kTagEnd);
+    std::string_view shown = line.substr(shownStart, shownEnd - shownStart);
+    std::string_view count = line.substr(shownEnd + countStart.size());
+    size_t digits = 0;
+    folder->pages = LeadingNumber(count, &digits);
+    count.remove_prefix(digits);
+    const char* unit = folder->pages == 1 ? kOnePage : kPages;
+    if (StartsWith(count, kOnePage))
+        unit = kOnePage;
+    else if (StartsWith(count, kPages))
+        unit = kPages;
+    if (folder->pages < 0 || !StartsWith(count, unit) || count.substr(strlen(unit)) != kLineEnd)
+        return false;
+    *below = Unescaped(shown, &folder->path) && IsPathBelow(folder->path);
+    return true;
+}
+
+bool EndsAsAnIndex(std::string_view tail)
+{
+    // The end of the document, after the foot's line or the start page's script.
+    if (!CutOnDisk(&tail, kDocumentEnd) || !CutOnDisk(&tail, "\n"))
+        return false;
+    return EndsWith(tail, kFootLine) || EndsWith(tail, kScriptEndLine);
+}
 
 std::string CountText(size_t count)
 {
@@ -230,24 +518,27 @@ std::string CountText(size_t count)
 
 void AppendFunctionsHead(std::string* out, std::string_view topName, size_t count)
 {
-    *out += "<html>\n<head>";
-    if (const char* codePage = PlatformCodePageName()) {
-        *out += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
-        *out += codePage;
-        *out += "\">";
-    }
-    *out += "<base href=\"../\"><title>Brindlewright - All functions of ";
+    *out += kDocumentStart;
+    AppendCodePage(out);
+    *out += "<base href=\"../\">";
+    *out += kTitleStart;
+    *out += kAllFunctionsOf;
     AppendEscaped(out, topName);
     *out += "</title>\n<style>pre { font-family: inherit; } a.on { background: #cde; }\n"
             "#view { height: calc(100vh - 120px); overflow: auto; } #space { position: relative; }\n"
-            "#rows { position: absolute; top: 0; margin: 0; line-height: 1.4; }</style></head>\n<body>\n"
-            "<p  style=\"font-size: 12pt\">\n<font style=\"font-size: 14pt\"><b>Brindlewright - All functions of ";
+            "#rows { position: absolute; top: 0; margin: 0; line-height: 1.4; }</style></head>\n";
+    *out += kBodyStart;
+    *out += kAllFunctionsOf;
     AppendEscaped(out, topName);
-    *out += "</b></font><br>\n<font style=\"font-size: 9pt\">Start page: <a href=\"";
+    *out += kTitleLineEnd;
+    *out += kStartPageLinkStart;
     AppendLinkTarget(out, kOutputFolderName);
-    *out += "/index.htm\">";
+    *out += '/';
+    *out += kIndexFileName;
+    *out += kTagEnd;
     AppendEscaped(out, topName);
-    *out += "</a>, " + CountText(count) + (count == 1 ? " function" : " functions") + "</font><br>\n";
+    *out += kLinkEnd;
+    *out += ", " + CountText(count) + (count == 1 ? " function" : " functions") + kSmallLineEnd;
     *out += "<span id=\"box\" hidden><input id=\"q\" size=\"40\" autofocus> <span id=\"n\"></span></span></p>\n"
             "<div id=\"view\" hidden><div id=\"space\"><pre id=\"rows\"></pre></div></div>\n"
             "<noscript id=\"data\"><pre id=\"all\">\n";
@@ -278,7 +569,7 @@ void AppendFunctionsFoot(std::string* out)
 {
     *out += "</pre></noscript>\n";
     *out += kFunctionsScript;
-    *out += "</body>\n</html>\n";
+    *out += kDocumentEnd;
 }
 
 std::string FolderLinkFromTop(std::string_view folder)
@@ -350,20 +641,23 @@ bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks*
 
 void AppendFunctionsLinkBeside(std::string* index, int levels)
 {
-    *index += " &middot; <a href=\"";
+    *index += kFunctionsLinkBeside;
     AppendUp(index, levels);
     *index += kFunctionsFileName;
-    *index += "\">All functions</a>";
+    *index += kFunctionsLinkText;
+    *index += kLinkEnd;
 }
 
 void AppendStartPageFunctions(std::string* index, long count)
 {
-    *index += "<font style=\"font-size: 9pt\"><a href=\"";
+    *index += "<font style=\"font-size: 9pt\">";
+    *index += kLinkStart;
     *index += kFunctionsFileName;
-    *index += "\">All functions";
+    *index += kFunctionsLinkText;
     if (count >= 0)
-        *index += " (" + CountText(static_cast<size_t>(count)) + ")";
-    *index += "</a></font>";
+        *index += kCountStart + CountText(static_cast<size_t>(count)) + ")";
+    *index += kLinkEnd;
+    *index += "</font>";
     *index += "<span id=\"box\" hidden> <input id=\"q\" size=\"30\" autofocus> <span id=\"n\"></span></span><br>\n";
 }
 

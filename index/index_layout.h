@@ -1,9 +1,17 @@
 #ifndef INDEX_INDEX_LAYOUT_H
 #define INDEX_INDEX_LAYOUT_H
 
-// The markup of the tree's list of functions (functions.htm), and of the
-// links to it and the filter box that indexes carry: written here and read
-// back here, so that what is read is exactly what was written.
+// The markup of a folder's index (index.htm), of a tree's start page and of
+// the tree's list of functions (functions.htm): written here and read back
+// here, so that what is read is exactly what was written. The other index
+// modules decide what an index says; this one alone spells it.
+//
+// An index is its head (the code page, the count of pages it links, the
+// title), the link up to the tree's start page, then its sections, each
+// headed by a line of its own: the pages under their source files, the files
+// that could not be read, the pages from earlier runs, the folders below;
+// then its foot. Each line of the markup ends in a line end of its own, so
+// that a reader takes it line by line.
 //
 // The list lives in the output folder of the tree's top, beside the start
 // page. One line is one entry: the page's name linked to its page, the
@@ -15,6 +23,84 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+// --- The index of a folder and the start page ---
+
+// A folder below, as "Folders below" lists it.
+struct FolderBelow {
+    std::string path;  // from the folder above, its parts split by backslashes
+    int pages;         // the pages its index links
+};
+
+// The index's page count is within its first bytes.
+const size_t kPageCountWithin = 512;
+
+// The longest end on disk that an index of ours has, line ends and all.
+const size_t kIndexTailSize = 64;
+
+// What a line shows for a page name; an empty one would leave an empty,
+// invisible link.
+std::string_view ShownName(std::string_view name);
+
+// The head of an index, titled title, telling that it links pages, through
+// the title's line.
+void AppendIndexHead(std::string* index, std::string_view title, int pages);
+
+// The head's tag that tells how many pages the index links.
+void AppendPageCount(std::string* index, int pages);
+
+// The count that AppendPageCount wrote within head; false when head holds
+// none of ours.
+bool ReadPageCount(std::string_view head, int* pages);
+
+// The line under the title that links up to the start page of the tree,
+// and with functionsLink beside it to the tree's list of functions;
+// nothing for a top or a folder in no tree.
+void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink = false);
+
+// False when line is no link up of ours; else *levels, the folders up to
+// the start page that it tells, or 0 when it links anything else.
+bool ReadStartPageLink(std::string_view line, int* levels);
+
+// The heading of a source file's pages.
+void AppendSourceHeading(std::string* index, std::string_view source);
+
+// A page of the run, linked to its file, or shown with "(not written)".
+void AppendPageLink(std::string* index, std::string_view fileName, std::string_view name);
+void AppendPageNotWritten(std::string* index, std::string_view name);
+
+// The section of the files that could not be read: its heading, then one
+// line for each.
+void AppendUnreadFilesHeading(std::string* index);
+void AppendUnreadFile(std::string* index, std::string_view name);
+
+// The heading of the pages from earlier runs; each is a page link.
+void AppendEarlierPagesHeading(std::string* index);
+
+// The section "Folders below", each folder linked to its index; nothing
+// when there is none.
+void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below);
+
+// The foot of an index; a start page's carries its box's script.
+void AppendIndexFoot(std::string* index, bool startPage);
+
+// True when line, without its line end, begins a section or the foot.
+bool IsSectionStart(std::string_view line);
+
+// True when line is the heading of "Folders below".
+bool IsFoldersBelowHeading(std::string_view line);
+
+// One line of the section "Folders below": the folder's path as shown and
+// its page count, and in *below whether that path stays below the folder.
+// False when the line is none of the section's.
+bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below);
+
+// True when tail, the last bytes of a file, ends as the program ends its
+// indexes on disk (the line ends as CR LF): else the file was cut short.
+bool EndsAsAnIndex(std::string_view tail);
+
+// --- The list of functions ---
 
 extern const char kFunctionsFileName[];  // "functions.htm", beside the start page
 

@@ -52,36 +52,6 @@ bool IsPageFileName(std::string_view name)
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
-// The index is in the pages' look: the title in large bold type, each
-// heading in bold, the lines under it indented.
-void AppendHeading(std::string* out, const std::string& text)
-{
-    *out += "<br><b>";
-    AppendEscaped(out, text);
-    *out += "</b><br>\n";
-}
-
-// What a line shows for a page name; an empty one would leave an empty,
-// invisible link.
-std::string_view Shown(std::string_view name) { return name.empty() ? std::string_view("(no name)") : name; }
-
-void AppendLine(std::string* out, const std::string& text, const char* after)
-{
-    *out += "<font style=\"margin-left: 30px\">";
-    AppendEscaped(out, Shown(text));
-    *out += after;
-    *out += "</font><br>\n";
-}
-
-void AppendLink(std::string* out, std::string_view fileName, std::string_view text)
-{
-    *out += "<font style=\"margin-left: 30px\"><a href=\"";
-    AppendLinkTarget(out, fileName);
-    *out += "\">";
-    AppendEscaped(out, Shown(text));
-    *out += "</a></font><br>\n";
-}
-
 // The run's pages under their source files. A page that a later page of the
 // run replaced on disk is left out; a written page is linked under the name
 // its file has on disk. Gives the number of pages linked.
@@ -95,15 +65,15 @@ size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameS
         if (holdsFile && holders.at(page.fileName) != i)
             continue;  // replaced
         if (page.source != shownSource) {
-            AppendHeading(out, Record().sources[page.source]);
+            AppendSourceHeading(out, Record().sources[page.source]);
             shownSource = page.source;
         }
         if (holdsFile && page.written) {
             FileNameSet::const_iterator file = onDisk.find(page.fileName);
-            AppendLink(out, file != onDisk.end() ? *file : page.fileName, page.name);
+            AppendPageLink(out, file != onDisk.end() ? *file : page.fileName, page.name);
             ++linked;
         } else {
-            AppendLine(out, page.name, " (not written)");
+            AppendPageNotWritten(out, page.name);
         }
     }
     return linked;
@@ -128,28 +98,14 @@ FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
     return holders;
 }
 
-// The head of the index: its code page, so that a browser set to another
-// one shows the names right, how many pages it links, for the indexes of
-// the folders above, and its title, the folder's name in its tree; under
+// The head of the index (the count of pages it links, for the indexes of
+// the folders above, and its title, the folder's name in its tree); under
 // the title the link up to the tree's start page, and in a tree the link
 // to its list of functions.
-void AppendIndexHead(std::string* index, const char* folder, const TreePlace& place, int pages,
-                     const FunctionListOutcome& functions)
+void AppendHeadOfIndex(std::string* index, const char* folder, const TreePlace& place, int pages,
+                       const FunctionListOutcome& functions)
 {
-    std::string title = FolderTitle(folder, place.levels);
-    *index += "<html>\n<head>";
-    if (const char* codePage = PlatformCodePageName()) {
-        *index += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=";
-        *index += codePage;
-        *index += "\">";
-    }
-    AppendPageCount(index, pages);
-    *index += "<title>Brindlewright - ";
-    AppendEscaped(index, title);
-    *index += "</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
-              "<font style=\"font-size: 14pt\"><b>Brindlewright - ";
-    AppendEscaped(index, title);
-    *index += "</b></font><br>\n";
+    AppendIndexHead(index, FolderTitle(folder, place.levels), pages);
     AppendStartPageLink(index, folder, place.levels, functions.inTree);
     if (functions.inTree && functions.startPage)
         AppendStartPageFunctions(index, functions.count);
@@ -224,25 +180,22 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     std::string index;
     index.reserve(about);
     *pages = CountLinkedPages(holders, earlierPages.size());
-    AppendIndexHead(&index, folder, place, *pages, functions);
+    AppendHeadOfIndex(&index, folder, place, *pages, functions);
     if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
         return std::string();
 
     if (!RunSoFar().unreadFiles.empty()) {
-        index += "<br><b><i>Files that could not be read</i></b><br>\n";
+        AppendUnreadFilesHeading(&index);
         for (const FileNotRead& file : RunSoFar().unreadFiles)
-            AppendLine(&index, NameOfFileNotRead(file), "");
+            AppendUnreadFile(&index, NameOfFileNotRead(file));
     }
     if (!earlierPages.empty()) {
-        index += "<br><b><i>Pages from earlier runs</i></b><br>\n";
+        AppendEarlierPagesHeading(&index);
         for (const std::string& name : earlierPages)
-            AppendLink(&index, name, name);
+            AppendPageLink(&index, name, name);
     }
     AppendFoldersBelow(&index, place.below);
-    index += "<br></p>\n";
-    if (functions.inTree && functions.startPage)
-        AppendStartPageScript(&index);
-    index += "</body>\n</html>\n";
+    AppendIndexFoot(&index, functions.inTree && functions.startPage);
     return index;
 }
 
@@ -269,8 +222,8 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
     std::string outputFolder = OutputFolderPath();
     for (const auto& pair : replaced) {
         const PageEntry& first = Record().pages[pair.first];
-        NotePageReplaced(outputFolder + first.fileName, std::string(Shown(first.name)),
-                         std::string(Shown(Record().pages[pair.second].name)));
+        NotePageReplaced(outputFolder + first.fileName, std::string(ShownName(first.name)),
+                         std::string(ShownName(Record().pages[pair.second].name)));
     }
 }
 

@@ -9,20 +9,18 @@
 // two links away. An index also tells in its head how many pages it links,
 // for the indexes above it to show.
 //
-// This module writes those lines and reads them back from an earlier index,
-// so that a later run over one folder keeps them. Paths here are the core's
-// own: parts split by backslashes (or slashes, as native full paths have them).
+// This module reads those lines back from an earlier index, so that a later
+// run over one folder keeps them; the layout (index_layout.h) spells them
+// and reads each line. Paths here are the core's own: parts split by
+// backslashes (or slashes, as native full paths have them).
+
+#include "index_layout.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 const int kNoIndex = -1;  // the page count of a folder without an index of ours
-
-struct FolderBelow {
-    std::string path;  // from the folder above, its parts split by backslashes
-    int pages;         // the pages its index links
-};
 
 // Where a folder stands in its tree.
 struct TreePlace {
@@ -33,18 +31,6 @@ struct TreePlace {
 // The folder as its index names it: its path from the top of its tree, or
 // its own name when it is a top or in no tree.
 std::string FolderTitle(std::string_view folder, int levels);
-
-// The head's tag that tells how many pages the index links.
-void AppendPageCount(std::string* index, int pages);
-
-// The line under the title that links up to the start page of the tree,
-// and with functionsLink beside it to the tree's list of functions;
-// nothing for a top or a folder in no tree.
-void AppendStartPageLink(std::string* index, std::string_view folder, int levels, bool functionsLink = false);
-
-// The section "Folders below", each folder linked to its index; nothing
-// when there is none.
-void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below);
 
 // The pages that the index at path says it links; kNoIndex when no index of
 // ours can be read there.

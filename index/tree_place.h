@@ -44,7 +44,7 @@ struct TreeRun {
 };
 
 // The trees of a command line's runs: the context of every folder's run
-// among them. RunSourcePlan owns it for as long as its runs go on and hands
+// among them. RunFolderGroups owns it for as long as its runs go on and hands
 // it to each folder's run; a run handed none (the dialog's, a drop's of
 // files) belongs to no tree of the runs. Not to be copied: folders holds
 // views into runs.

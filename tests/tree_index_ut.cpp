@@ -686,4 +686,31 @@ TEST_F(EarlierTreeTest, OnlyFoldersBelowAreKeptFromAnEarlierIndex)
     EXPECT_EQ(0, tree.levels);
 }
 
+// The reader knows the program's own lines by the layout's spelling of
+// them: a line of someone else's that merely begins as a section does is
+// not taken for one, and the link up under it is still read.
+TEST_F(EarlierTreeTest, OnlyTheProgramsOwnHeadingsEndTheWayToTheLinkUp)
+{
+    static const struct {
+        const char* name;
+        const char* before;  // the line between the title and the link up
+        int levels;
+    } kCases[] = {
+        {"a line written by hand", "<br>a note", 1},
+        {"a source's heading", "<br><b>a.c</b><br>", 0},
+        {"the foot", "<br></p>", 0},
+    };
+    for (const auto& c : kCases) {
+        const std::string index = std::string("<html>\r\n<head><title>x</title></head>\r\n<body>\r\n") + c.before +
+                                  "\r\n<font style=\"font-size: 9pt\">Start page: <a href=\"../../Brindlewright/"
+                                  "index.htm\">top</a></font><br>\r\n<br></p>\r\n</body>\r\n</html>\r\n";
+        const std::string path = PathOf("index.htm");
+        WriteFileBytes(path, index);
+        EarlierTree tree;
+        ASSERT_TRUE(ReadEarlierTree(path.c_str(), false, &tree)) << c.name;
+        EXPECT_EQ(c.levels, tree.levels) << c.name;
+        EXPECT_FALSE(tree.torn) << c.name;
+    }
+}
+
 }  // namespace
