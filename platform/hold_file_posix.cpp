@@ -2,6 +2,8 @@
 
 #include "platform.h"
 
+#include "native_path_posix.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 
 namespace {
 
-const size_t kNativePathSize = 4096;  // larger than any path the core builds
 const int kHoldWaitMs = 10000;        // how long a file held by another run is waited for
 const int kHoldStepMs = 5;
 
@@ -21,11 +22,8 @@ const int kHoldStepMs = 5;
 PlatformFile PlatformHoldFile(const char* path)
 {
     char native[kNativePathSize];
-    size_t length = strlen(path);
-    if (length >= sizeof native)
+    if (!ToNativePath(path, native, sizeof native))
         return kNoPlatformFile;
-    for (size_t i = 0; i <= length; ++i)
-        native[i] = path[i] == '\\' ? '/' : path[i];
     for (int waited = 0;;) {
         int fd = open(native, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
@@ -53,11 +51,7 @@ PlatformFile PlatformHoldFile(const char* path)
 void PlatformReleaseFile(PlatformFile held, const char* path)
 {
     char native[kNativePathSize];
-    size_t length = strlen(path);
-    if (length < sizeof native) {
-        for (size_t i = 0; i <= length; ++i)
-            native[i] = path[i] == '\\' ? '/' : path[i];
+    if (ToNativePath(path, native, sizeof native))
         (void)unlink(native);  // before the lock goes, so that a waiting run opens a new file
-    }
     close(static_cast<int>(held));
 }

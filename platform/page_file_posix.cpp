@@ -4,6 +4,8 @@
 
 #include "platform.h"
 
+#include "native_path_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,7 +21,6 @@
 
 namespace {
 
-const size_t kNativePathSize = 4096;  // larger than any path the core builds
 const int kShareWaitMs = 2000;        // how long a file held by another run is waited for
 const int kShareStepMs = 5;
 const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a number and kTemporaryEnd
@@ -28,18 +29,6 @@ const int kTemporaryTries = 100;  // names taken by leftovers of an earlier proc
 
 std::atomic<unsigned> g_temporaries;  // made by this process so far: the next name's number
 
-// Copies path into out with every backslash turned into a slash; false when
-// it does not fit.
-bool ToNativePath(const char* path, char* out, size_t outSize)
-{
-    size_t length = strlen(path);
-    if (length >= outSize)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        out[i] = path[i] == '\\' ? '/' : path[i];
-    out[length] = '\0';
-    return true;
-}
 
 int FolderDescriptor(const PlatformFolder* folder) { return static_cast<int>(folder->handle); }
 

@@ -3,31 +3,14 @@
 
 #include "platform.h"
 
+#include "native_path_posix.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstring>
-
-namespace {
-
-const size_t kNativePathSize = 4096;  // larger than any path the core builds
-
-// Copies path into out with every backslash turned into a slash; false when
-// it does not fit.
-bool ToNativePath(const char* path, char* out, size_t outSize)
-{
-    size_t length = strlen(path);
-    if (length >= outSize)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        out[i] = path[i] == '\\' ? '/' : path[i];
-    out[length] = '\0';
-    return true;
-}
-
-}  // namespace
 
 bool PlatformCreateFolder(const char* path)
 {
