@@ -140,11 +140,13 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     RunTotals totals = RunSourcePlan(plan);
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
-    WriteOutput(ComposeReport(totals));
+    WarningForm form = WarningFormHere();
+    FinishWarnings(line.warnings, form, &totals);
+    WriteOutput(ComposeReport(totals, form));
     // A user who stopped the run is at the console that shows the report.
     if (!line.quiet && !totals.stopped)
         ShowClosingMessage(totals);
-    return ExitCodeFor(totals);
+    return ExitCodeFor(totals, line.warnings.asErrors);
 }
 
 // True when the code page spells the whole command line as the system
@@ -202,6 +204,7 @@ int RunCommandLine(int argc, char** argv)
 void RunDroppedFiles(HDROP drop)
 {
     CommandLine line;
+    line.warnings.silent = true;  // a drop tells what the dialog's run tells
     UINT count = QueryDroppedFile(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         UINT length = QueryDroppedFile(drop, i, nullptr, 0);

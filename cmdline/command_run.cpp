@@ -21,15 +21,22 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     return RunFolderGroups(plan.groups, plan.trees, std::move(totals));
 }
 
-std::string ComposeReport(const RunTotals& totals)
+std::string ComposeReport(const RunTotals& totals, const WarningForm& form)
 {
     std::string report;
+    for (const auto& warning : totals.warnings) {
+        report += WarningLine(warning) + "\r\n";
+        if (form.workflowCommands)
+            report += WorkflowCommandLine(warning, form.currentFolder) + "\r\n";
+    }
     for (const auto& file : totals.unreadFiles)
         report += "not read: " + file.path + (file.reason.empty() ? "" : " (" + file.reason + ")") + "\r\n";
     for (const auto& path : totals.unwrittenPages)
         report += "not written: " + path + "\r\n";
     for (const auto& path : totals.unwrittenIndexes)
         report += "not written: " + path + "\r\n";
+    if (!totals.unwrittenLog.empty())
+        report += "not written: " + totals.unwrittenLog + "\r\n";
     for (const auto& path : totals.tornIndexes)
         report += "torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n";
     for (const auto& page : totals.replacedPages)
@@ -42,14 +49,18 @@ std::string ComposeReport(const RunTotals& totals)
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +
               ", files not read: " + std::to_string(totals.filesNotScanned) + "\r\n";
+    if (totals.warningCount > 0)
+        report += "warnings: " + std::to_string(totals.warningCount) + "\r\n";
     return report;
 }
 
-ExitCode ExitCodeFor(const RunTotals& totals)
+ExitCode ExitCodeFor(const RunTotals& totals, bool warningsAsErrors)
 {
     if (totals.stopped)
         return kExitStopped;
     if (SomethingFailed(totals))
         return kExitFailures;
+    if (warningsAsErrors && totals.warningCount > 0)
+        return kExitWarnings;
     return totals.tagsFound ? kExitDone : kExitNoTags;
 }

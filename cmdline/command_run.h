@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "run_state.h"
+#include "warning_report.h"
 
 #include <string>
 
@@ -15,6 +16,7 @@ enum ExitCode {
     kExitNoTags = 2,       // no "@function" line met, nothing failed
     kExitUsage = 3,        // the command line was wrong
     kExitStopped = 4,      // Ctrl+C or Ctrl+Break stopped the runs
+    kExitWarnings = 5,     // /WX: some tag gave a warning, nothing else failed
 };
 
 // Runs every group of plan, one run per folder with one index, and gives
@@ -22,12 +24,15 @@ enum ExitCode {
 // top of each tree gets its start page, even when it holds no source.
 RunTotals RunSourcePlan(const SourcePlan& plan);
 
-// The lines for standard output, each ended by CR LF: one per file not read,
-// one per page or index not written, one per page that a later page of the
-// same file name replaced, one per start page written, "stopped: Ctrl+C"
-// when the user stopped the runs, then the sums.
-std::string ComposeReport(const RunTotals& totals);
+// The lines for standard output, each ended by CR LF: one per tag warning
+// (in form's way), one per file not read, one per page or index not written,
+// one per page that a later page of the same file name replaced, one per
+// start page written, "stopped: Ctrl+C" when the user stopped the runs, then
+// the sums, and the count of warnings when there are any.
+std::string ComposeReport(const RunTotals& totals, const WarningForm& form = WarningForm());
 
-ExitCode ExitCodeFor(const RunTotals& totals);
+// With warningsAsErrors (/WX), warnings are a failure of their own, below
+// any other.
+ExitCode ExitCodeFor(const RunTotals& totals, bool warningsAsErrors = false);
 
 #endif

@@ -4,7 +4,7 @@
 // it over generated trees. Ctrl+C (SIGINT) stops it as it stops the Windows
 // program, and a second one ends it at once.
 //
-//   brindlewright_native [/q] [/s] PATH...
+//   brindlewright_native [/q] [/s] [/W0] [/WX] [/SARIF:FILE] [/BASELINE:FILE] PATH...
 
 #include "command_line.h"
 #include "command_run.h"
@@ -39,7 +39,9 @@ int main(int argc, char** argv)
     }
     (void)std::signal(SIGINT, OnInterrupt);  // the default ends the run anywhere
     RunTotals totals = RunSourcePlan(PlanSources(line.paths, line.subfolders));
-    std::string report = ComposeReport(totals);
+    WarningForm form = WarningFormHere();
+    FinishWarnings(line.warnings, form, &totals);
+    std::string report = ComposeReport(totals, form);
     (void)fwrite(report.data(), 1, report.size(), stdout);  // the exit code tells the rest
-    return ExitCodeFor(totals);
+    return ExitCodeFor(totals, line.warnings.asErrors);
 }

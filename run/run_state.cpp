@@ -110,6 +110,14 @@ void NotePageReplaced(const std::string& path, const std::string& firstName, con
     Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
+void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text)
+{
+    ++runSoFar.warningCount;
+    Keep(&runSoFar.warnings, [&] { return TagWarning{id, std::string(source), line, std::string(text)}; });
+}
+
+void NoteTagWarningUntold() { ++runSoFar.warningCount; }
+
 const RunTotals& RunSoFar() { return runSoFar; }
 
 void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
@@ -174,6 +182,8 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;
+    totals->warningCount += more.warningCount;
+    Append(&totals->warnings, more.warnings);
 }
 
 void RequestStop() { stopRequested.store(true); }
@@ -185,7 +195,7 @@ void ClearStopRequest() { stopRequested.store(false); }
 bool SomethingFailed(const RunTotals& totals)
 {
     return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0 ||
-           !totals.tornIndexes.empty();
+           !totals.tornIndexes.empty() || !totals.unwrittenLog.empty();
 }
 
 std::string OutputFolderPath()

@@ -26,6 +26,26 @@ struct FileNotRead {
     std::string reason;  // empty when there is nothing more to say
 };
 
+// What a run tells the author about a tag that most likely does not do what
+// its comment meant. The ids are stable: a later version may add ids, never
+// give one another meaning.
+enum WarningId {
+    kWarnReadAsShorterTag = 101,  // BW101: a longer word that starts with a tag is read as the tag
+    kWarnNoTagOfOurs = 102,       // BW102: the comment starts with an @word that is no tag
+    kWarnNoPageOpen = 103,        // BW103: a tag line with no page to go to
+    kWarnNameMissing = 104,       // BW104: a "@function" without a name, or one ending in blanks
+    kWarnTagInMidLine = 105,      // BW105: the deciding tag stands behind other text
+};
+const int kFirstWarningId = kWarnReadAsShorterTag;
+const int kLastWarningId = kWarnTagInMidLine;
+
+struct TagWarning {
+    int id;                   // a WarningId
+    std::string source;       // the source file, as the report spells sources
+    unsigned long long line;  // the number of its line, from 1
+    std::string text;
+};
+
 // A page of the run whose file a later page of the run took over.
 struct PageReplaced {
     std::string path;       // of the page file
@@ -71,6 +91,13 @@ void NoteIndexTorn(const std::string& path);
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
 
+// A tag warning of the source being scanned. Out of memory only the count
+// grows.
+void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text);
+
+// A tag warning whose text memory ran out for: counted, not told.
+void NoteTagWarningUntold();
+
 // What one run or several did, added up, for one closing report.
 struct RunTotals {
     bool tagsFound = false;
@@ -88,6 +115,9 @@ struct RunTotals {
     std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
+    int warningCount = 0;                 // the tag warnings found; out of memory more than are kept
+    std::vector<TagWarning> warnings;     // in the order they were found
+    std::string unwrittenLog;             // the warnings' log (/SARIF:) that could not be written, and why
 };
 
 // The run under way as totals: everything noted into it so far (the files

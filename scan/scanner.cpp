@@ -7,17 +7,16 @@
 #include "page_writer.h"
 #include "run_state.h"
 #include "source_reader.h"
+#include "tag_warnings.h"
+#include "tags.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
+const char* const kTags[kNoTag] = {"@function", "@author&date", "@description", "@param", "@return", "@remark"};
+
 namespace {
-
-enum Tag { kFunction, kAuthorDate, kDescription, kParam, kReturn, kRemark, kNoTag };
-
-// In the order every line is tested: the first one found decides.
-const char* const kTags[] = {"@function", "@author&date", "@description", "@param", "@return", "@remark"};
 
 // Headings still to be written to the open page, each once, ahead of the
 // first item of its kind.
@@ -32,11 +31,12 @@ void SetAllPending(PendingHeadings* pending)
     pending->parameters = pending->returnValue = pending->remarks = true;
 }
 
-// Finds the deciding tag of line and points *text at the tag text: what
-// follows the tag once tabs, spaces and colons are skipped. Every tag begins
-// with '@', so one pass over the line's '@'s meets each tag first where it
-// first occurs, and the earliest tag of the table order found decides.
-Tag FindTag(char* line, char** text)
+// Finds the deciding tag of line, points *tagAt at it and *text at the tag
+// text: what follows the tag once tabs, spaces and colons are skipped. Every
+// tag begins with '@', so one pass over the line's '@'s meets each tag first
+// where it first occurs, and the earliest tag of the table order found
+// decides.
+Tag FindTag(char* line, char** tagAt, char** text)
 {
     int found = kNoTag;
     char* foundAt = nullptr;
@@ -54,6 +54,7 @@ Tag FindTag(char* line, char** text)
     char* p = foundAt + strlen(kTags[found]);
     while (*p == '\t' || *p == ' ' || *p == ':')
         ++p;
+    *tagAt = foundAt;
     *text = p;
     return static_cast<Tag>(found);
 }
@@ -85,7 +86,8 @@ void CloseOpenPage(Page* page)
 }
 
 // A "@function" line: the page name is the tag text without its line end.
-void StartPage(Page* page, char* text)
+// False when the page has no path, which leaves g_pagePath to the next page.
+bool StartPage(Page* page, char* text)
 {
     size_t length = strlen(text);
     if (length > 0 && text[length - 1] == '\n')
@@ -108,6 +110,7 @@ void StartPage(Page* page, char* text)
     }
     g_tagsFound = true;
     ComposeSafely(page, [page, text] { WritePageHeader(page, text); });
+    return named;
 }
 
 // Writes an item under its heading, putting the heading first when the page
@@ -170,18 +173,22 @@ void ProcessSourceFile(const char* path)
     page.inMemory = false;
     PendingHeadings pending;
     SetAllPending(&pending);
+    TagWarnings warnings;
+    StartTagWarnings(&warnings, path);
 
     char line[kSourceLineSize];
     while (ReadTaggedPiece(&reader, line) >= 0) {
+        char* tagAt = nullptr;
         char* text = nullptr;
-        Tag tag = FindTag(line, &text);
+        Tag tag = FindTag(line, &tagAt, &text);
+        bool named = false;
         if (tag == kFunction) {
             // A stop lets the open page end here, whole, and begins no other.
             if (StopRequested())
                 break;
             CloseOpenPage(&page);
             SetAllPending(&pending);
-            StartPage(&page, text);
+            named = StartPage(&page, text);
         } else if (tag != kNoTag) {
             PendingHeadings before = pending;
             ComposeSafely(&page, [&] {
@@ -191,6 +198,8 @@ void ProcessSourceFile(const char* path)
             if (page.inMemory && page.bytes.size() >= kPagePartSize)
                 QueuePagePart(&page, false);  // a long page goes in parts, in bounded memory
         }
+        const char* fileName = named ? strrchr(g_pagePath, '\\') + 1 : nullptr;
+        NoteTagWarnings(&warnings, {reader.pieceLine, line, tag, tagAt, text, fileName});
     }
     CloseOpenPage(&page);
     CloseSourceReader(&reader);
