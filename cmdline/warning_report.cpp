@@ -121,9 +121,35 @@ bool IsUtf8(const std::string& bytes)
     return true;
 }
 
+// Bytes of Windows-1252 in UTF-8, the bytes it leaves undefined as U+FFFD.
+std::string Windows1252AsUtf8(const std::string& text)
+{
+    static const unsigned short kFrom80[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+        0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+    };
+    std::string utf8;
+    for (char c : text) {
+        unsigned byte = static_cast<unsigned char>(c);
+        unsigned code = byte >= 0x80 && byte < 0xA0 ? kFrom80[byte - 0x80] : byte;
+        if (code < 0x80) {
+            utf8 += static_cast<char>(code);
+        } else if (code < 0x800) {
+            utf8 += static_cast<char>(0xC0 | code >> 6);
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | code >> 12);
+            utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 // Text as UTF-8, which JSON is written in: as it stands when it is UTF-8
-// already (a source in UTF-8), else read in the ANSI code page, and what
-// even that cannot give as U+FFFD.
+// already (a source in UTF-8), else read in the ANSI code page; where the
+// system gives no UTF-8 for it (natively, where names are bytes), read as
+// Windows-1252, as the pages are.
 std::string AsUtf8(const std::string& text)
 {
     if (IsUtf8(text))
@@ -131,10 +157,7 @@ std::string AsUtf8(const std::string& text)
     std::string converted;
     if (PlatformLinkBytes(text, &converted) && IsUtf8(converted))
         return converted;
-    std::string replaced;
-    for (char c : text)
-        replaced += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : std::string("\xEF\xBF\xBD");
-    return replaced;
+    return Windows1252AsUtf8(text);
 }
 
 // A JSON string of text, quoted.
