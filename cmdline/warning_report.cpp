@@ -181,14 +181,15 @@ std::string Json(const std::string& text)
 }
 
 // A path with '/' between its parts, as a URI spells it: every byte but
-// letters, digits, "-._~" and "/" percent-encoded, from its UTF-8 form.
-std::string UriPath(const std::string& path)
+// letters, digits, "-._~" and "/" percent-encoded, from its UTF-8 form; and
+// ':' too in a relative one, where it would read as a scheme's end.
+std::string UriPath(const std::string& path, bool absolute = false)
 {
     std::string uri;
     for (char c : AsUtf8(path)) {
         unsigned char byte = static_cast<unsigned char>(c);
         if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            strchr("-._~/", c) != nullptr) {
+            (c != '\0' && strchr("-._~/", c) != nullptr) || (absolute && c == ':')) {
             uri += c;
         } else if (c == '\\') {
             uri += '/';
@@ -205,7 +206,7 @@ std::string UriPath(const std::string& path)
 // file:///home/me/.
 std::string FileUri(const std::string& full)
 {
-    std::string path = UriPath(full);
+    std::string path = UriPath(full, true);
     if (path.compare(0, 2, "//") == 0)
         return "file:" + path;
     return path.compare(0, 1, "/") == 0 ? "file://" + path : "file:///" + path;
