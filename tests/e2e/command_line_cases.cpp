@@ -17,6 +17,19 @@ namespace {
 
 const char kSummaryAllFine[] = "pages written: %d, output folders: %d, pages not written: 0, files not read: 0\r\n";
 
+// The warnings a run over data/untagged.cpp in folder tells: its tags come
+// before any "@function".
+std::string UntaggedWarnings(const std::string& folder)
+{
+    std::string lines;
+    const char* lineTags[][2] = {{"3", "@description"}, {"4", "@param"}, {"5", "@return"}};
+    for (const auto& line : lineTags) {
+        lines += folder + "untagged.cpp(" + line[0] + "): warning BW103: \"" + line[1] +
+                 "\" before any \"@function\": ignored\r\n";
+    }
+    return lines;
+}
+
 struct CommandRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::string output;          // what it wrote to standard output
@@ -151,7 +164,7 @@ bool QuietRunReportsOnStandardOutput()
     std::string folder = MakeCaseFolder("cl quiet", {"list.cpp", "parser.h", "helpers.c", "untagged.cpp"});
     CommandRun run;
     return RunCommand("/q " + Quoted(Bare(folder)), &run) &&
-           ExpectRun(run, 0, Formatted(kSummaryAllFine, 4, 1), false) &&
+           ExpectRun(run, 0, UntaggedWarnings(folder) + Formatted(kSummaryAllFine, 4, 1) + "warnings: 3\r\n", false) &&
            ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "ParseLine.html", "Trim.html"});
 }
 
@@ -483,8 +496,11 @@ bool ControlCharactersAndUtf16()
     if (!WriteWholeFile(folder + "tabs.cpp", "// @function TrailTab\t\r\n// @param x\r\n") ||
         !WriteWholeFile(folder + "wide.cpp", wide))
         return false;
-    std::string output = "not read: " + folder + "wide.cpp (UTF-16; save it as ANSI or UTF-8)\r\n"
-                         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n";
+    std::string output = folder + "tabs.cpp(1): warning BW104: \"@function\" name \"TrailTab\t\" ends in a blank: "
+                                  "the page is \"TrailTab_.html\"\r\n"
+                                  "not read: " + folder + "wide.cpp (UTF-16; save it as ANSI or UTF-8)\r\n"
+                                  "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"
+                                  "warnings: 1\r\n";
     CommandRun run;
     std::string page;
     if (!RunCommand("/q " + Quoted(Bare(folder)), &run) || !ExpectRun(run, 1, output, false))
@@ -688,7 +704,10 @@ bool TreeStartPage()
     MakeCaseFolder("cl start page\\untagged", {"untagged.cpp"});
     CommandRun run;
     return RunCommand("/q /s " + Quoted(Bare(top)), &run) &&
-           ExpectRun(run, 0, "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 6, 4), false) &&
+           ExpectRun(run, 0,
+                     UntaggedWarnings(top + "untagged\\") + "index: " + top + kBelowIndex + "\r\n" +
+                         Formatted(kSummaryAllFine, 6, 4) + "warnings: 3\r\n",
+                     false) &&
            ExpectStartPage(top, kTreeFolders) && ExpectPages(top + "lib\\sub dir\\", {"Trim.html"}) &&
            (FolderExists(top + "untagged\\Brindlewright") ? Fail("a folder without pages got an index") : true);
 }
@@ -752,6 +771,69 @@ bool NamesAsTheDiskListsThem()
     if (!ReadWholeFile(top + kBelowIndex, &index) || index.find("<i>Files that could not be read</i>") == std::string::npos ||
         index.find(">??.cpp</font>") == std::string::npos)
         return Fail("the index does not list ??.cpp among the files not read");
+    return true;
+}
+
+// Warnings about tags, as an author and a CI read them: the lines in the
+// compilers' form, GitHub's workflow commands, a SARIF log (which
+// tests/e2e/run-e2e.sh checks against the schema), a baseline that tells
+// only what is new, /WX and /W0. A run's message box says what it said.
+bool TagWarningsForTheAuthorAndACi()
+{
+    const std::string folder = MakeCaseFolder("cl warnings", {});
+    const std::string source = folder + "a.c";
+    const std::string tags = "// @param early\r\n// @function Count\r\n// @returns the count\r\n"
+                             "/*! @abstract Counts. */\r\n\t.type count,@function\r\n";
+    const std::string sums = "pages written: 2, output folders: 1, pages not written: 0, files not read: 0\r\n";
+    const std::string lines[] = {
+        source + "(1): warning BW103: \"@param\" before any \"@function\": ignored",
+        source + "(3): warning BW101: \"@returns\" is read as \"@return\" followed by \"s\"",
+        source + "(4): warning BW102: \"@abstract\" is not a tag of this program; the line is ignored",
+        source + "(5): warning BW104: \"@function\" without a name: the page is \".html\"",
+        source + "(5): warning BW105: \"@function\" in the middle of the line starts a page without a name",
+    };
+    const char* github[] = {
+        "::warning file=cl warnings/a.c,line=1,title=BW103::\"@param\" before any \"@function\": ignored",
+        "::warning file=cl warnings/a.c,line=3,title=BW101::\"@returns\" is read as \"@return\" followed by \"s\"",
+        "::warning file=cl warnings/a.c,line=4,title=BW102::\"@abstract\" is not a tag of this program; the line is ignored",
+        "::warning file=cl warnings/a.c,line=5,title=BW104::\"@function\" without a name: the page is \".html\"",
+        "::warning file=cl warnings/a.c,line=5,title=BW105::\"@function\" in the middle of the line starts a page "
+        "without a name",
+    };
+    std::string told, withGitHub;
+    for (size_t i = 0; i < 5; ++i) {
+        told += lines[i] + "\r\n";
+        withGitHub += lines[i] + "\r\n" + github[i] + "\r\n";
+    }
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);  // the program inherits the driver's
+    CommandRun plain, actions;
+    if (!WriteWholeFile(source, tags) || !RunCommand("/q " + Quoted(Bare(folder)), &plain) ||
+        !ExpectRun(plain, 0, told + sums + "warnings: 5\r\n", false))
+        return false;
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", "true");
+    bool ran = RunCommand("/q /SARIF:warnings.sarif " + Quoted(Bare(folder)), &actions);
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);
+    if (!ran || !ExpectRun(actions, 0, withGitHub + sums + "warnings: 5\r\n", false))
+        return false;
+
+    // The first run's report as the baseline; the source moves down a line
+    // and gains one warning, the only one told.
+    const std::string baseline = g_work + "cl warnings.baseline";
+    CommandRun known, quiet, unreadable;
+    const std::string moved = "\r\n" + tags + "// @remarks none\r\n";
+    const std::string fresh = source + "(7): warning BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"\r\n";
+    if (!WriteWholeFile(baseline, plain.output) || !WriteWholeFile(source, moved) ||
+        !RunCommand("/q /WX " + Quoted("/BASELINE:" + baseline) + " " + Quoted(Bare(folder)), &known) ||
+        !ExpectRun(known, 5, fresh + sums + "warnings: 1\r\n", false))
+        return false;
+    if (!RunCommand("/W0 /WX " + Quoted(Bare(folder)), &quiet) || !ExpectRun(quiet, 0, sums, true) ||
+        !ExpectMessage(quiet.message, kGenerated, false))
+        return false;
+    if (!RunCommand("/q /BASELINE:gone.txt " + Quoted(Bare(folder)), &unreadable))
+        return false;
+    if (unreadable.exitCode != 3 ||
+        !StartsWith(unreadable.output, "Brindlewright: the baseline gone.txt cannot be read (no such file)\r\n"))
+        return Fail("an unreadable baseline gives %lu and \"%s\"", unreadable.exitCode, Shown(unreadable.output).c_str());
     return true;
 }
 
