@@ -142,7 +142,7 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WarningForm form = WarningFormHere();
     FinishWarnings(line.warnings, form, &totals);
-    WriteOutput(ComposeReport(totals, form));
+    WriteReport(totals, form, WriteOutput);
     // A user who stopped the run is at the console that shows the report.
     if (!line.quiet && !totals.stopped)
         ShowClosingMessage(totals);

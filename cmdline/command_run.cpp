@@ -21,14 +21,11 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
     return RunFolderGroups(plan.groups, plan.trees, std::move(totals));
 }
 
-std::string ComposeReport(const RunTotals& totals, const WarningForm& form)
+std::string ComposeReport(const RunTotals& totals, const WarningForm& form, bool warningLines)
 {
-    std::string report;
-    for (const auto& warning : totals.warnings) {
-        report += WarningLine(warning) + "\r\n";
-        if (form.workflowCommands)
-            report += WorkflowCommandLine(warning, form.currentFolder) + "\r\n";
-    }
+    const TagWarning* warnings = totals.warnings.data();
+    std::string report =
+        warningLines ? ComposeWarningLines(warnings, warnings + totals.warnings.size(), form) : std::string();
     for (const auto& file : totals.unreadFiles)
         report += "not read: " + file.path + (file.reason.empty() ? "" : " (" + file.reason + ")") + "\r\n";
     for (const auto& path : totals.unwrittenPages)
@@ -52,6 +49,19 @@ std::string ComposeReport(const RunTotals& totals, const WarningForm& form)
     if (totals.warningCount > 0)
         report += "warnings: " + std::to_string(totals.warningCount) + "\r\n";
     return report;
+}
+
+void WriteReport(const RunTotals& totals, const WarningForm& form, void (*write)(const std::string& part))
+{
+    const size_t kWarningsAPart = 8192;  // lines of about 100 bytes: a part of about 1 MB
+    const TagWarning* first = totals.warnings.data();
+    const TagWarning* end = first + totals.warnings.size();
+    while (first != end) {
+        const TagWarning* last = static_cast<size_t>(end - first) > kWarningsAPart ? first + kWarningsAPart : end;
+        write(ComposeWarningLines(first, last, form));
+        first = last;
+    }
+    write(ComposeReport(totals, form, false));
 }
 
 ExitCode ExitCodeFor(const RunTotals& totals, bool warningsAsErrors)

@@ -29,7 +29,13 @@ RunTotals RunSourcePlan(const SourcePlan& plan);
 // one per page that a later page of the same file name replaced, one per
 // start page written, "stopped: Ctrl+C" when the user stopped the runs, then
 // the sums, and the count of warnings when there are any.
-std::string ComposeReport(const RunTotals& totals, const WarningForm& form = WarningForm());
+// Without warningLines, the report from its first line that is no warning.
+std::string ComposeReport(const RunTotals& totals, const WarningForm& form = WarningForm(), bool warningLines = true);
+
+// The report as ComposeReport gives it, handed to write in parts: the lines
+// of the warnings a few thousand at a time, then the rest. 100,000 warnings
+// are then told in memory that stays warm, for about what writing them costs.
+void WriteReport(const RunTotals& totals, const WarningForm& form, void (*write)(const std::string& part));
 
 // With warningsAsErrors (/WX), warnings are a failure of their own, below
 // any other.

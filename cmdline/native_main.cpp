@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     RunTotals totals = RunSourcePlan(PlanSources(line.paths, line.subfolders));
     WarningForm form = WarningFormHere();
     FinishWarnings(line.warnings, form, &totals);
-    std::string report = ComposeReport(totals, form);
-    (void)fwrite(report.data(), 1, report.size(), stdout);  // the exit code tells the rest
+    WriteReport(totals, form, [](const std::string& part) {
+        (void)fwrite(part.data(), 1, part.size(), stdout);  // the exit code tells the rest
+    });
     return ExitCodeFor(totals, line.warnings.asErrors);
 }

@@ -244,10 +244,59 @@ bool IsBelow(const std::string& source, const std::string& currentFolder)
 
 }  // namespace
 
+namespace {
+
+// Appends the decimal digits of number.
+void AppendNumber(std::string* text, unsigned long long number)
+{
+    char digits[24];
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    text->append(start, static_cast<size_t>(digits + sizeof digits - start));
+}
+
+// No formatting function: this is done 100,000 times for a tree that has
+// that many warnings.
+void AppendWarningLine(std::string* lines, const TagWarning& warning)
+{
+    *lines += warning.source;
+    *lines += '(';
+    AppendNumber(lines, warning.line);
+    *lines += "): warning BW";
+    AppendNumber(lines, static_cast<unsigned long long>(warning.id));
+    *lines += ": ";
+    *lines += warning.text;
+}
+
+}  // namespace
+
 std::string WarningLine(const TagWarning& warning)
 {
-    return warning.source + "(" + std::to_string(warning.line) + "): warning " + IdOf(warning.id) + ": " +
-           warning.text;
+    std::string line;
+    AppendWarningLine(&line, warning);
+    return line;
+}
+
+std::string ComposeWarningLines(const TagWarning* first, const TagWarning* last, const WarningForm& form)
+{
+    const size_t kLineParts = 48;  // the number, the id and the marks around them, and the line end
+    size_t size = 0;
+    for (const TagWarning* warning = first; warning != last; ++warning)
+        size += (warning->source.size() + warning->text.size() + kLineParts) * (form.workflowCommands ? 2 : 1);
+    std::string lines;
+    lines.reserve(size + 4096);  // and the rest of a report, as a rule
+    for (const TagWarning* warning = first; warning != last; ++warning) {
+        AppendWarningLine(&lines, *warning);
+        lines += "\r\n";
+        if (form.workflowCommands) {
+            lines += WorkflowCommandLine(*warning, form.currentFolder);
+            lines += "\r\n";
+        }
+    }
+    return lines;
 }
 
 std::string WorkflowCommandLine(const TagWarning& warning, const std::string& currentFolder)

@@ -11,8 +11,19 @@
 #include <string>
 #include <vector>
 
+// How the report shows the warnings besides their lines.
+struct WarningForm {
+    bool workflowCommands = false;  // GitHub Actions: a "::warning" line behind each
+    std::string currentFolder;      // where the paths of those start from
+};
+
 // "<source>(<line>): warning BW1nn: <text>", without a line end.
 std::string WarningLine(const TagWarning& warning);
+
+// The report's lines of the warnings from first to last (not included),
+// each ended by CR LF, each followed by its workflow command when form says
+// so; made in one piece of memory of the right size.
+std::string ComposeWarningLines(const TagWarning* first, const TagWarning* last, const WarningForm& form);
 
 // "::warning file=<path>,line=<n>,title=BW1nn::<text>", the path from
 // currentFolder (the full path when the source is not below it) with '/'.
@@ -21,12 +32,6 @@ std::string WorkflowCommandLine(const TagWarning& warning, const std::string& cu
 // source's path from currentFolder, with '/' between its parts; the full
 // path with '/' when it is not below currentFolder.
 std::string PathFromFolder(const std::string& source, const std::string& currentFolder);
-
-// How the report shows the warnings besides their lines.
-struct WarningForm {
-    bool workflowCommands = false;  // GitHub Actions: a "::warning" line behind each
-    std::string currentFolder;      // where the paths of those start from
-};
 
 // The form for this process: workflow commands when GITHUB_ACTIONS is
 // "true", and the current folder.

@@ -186,6 +186,19 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->warnings, more.warnings);
 }
 
+void AddTotals(RunTotals* totals, RunTotals&& more)
+{
+    std::vector<TagWarning> warnings;
+    warnings.swap(more.warnings);
+    AddTotals(totals, static_cast<const RunTotals&>(more));
+    if (totals->warnings.empty()) {
+        totals->warnings.swap(warnings);
+        return;
+    }
+    for (TagWarning& warning : warnings)
+        Keep(&totals->warnings, [&] { return std::move(warning); });
+}
+
 void RequestStop() { stopRequested.store(true); }
 
 bool StopRequested() { return stopRequested.load(); }

@@ -144,7 +144,10 @@ void NoteStartPage(const char* fileName);
 RunTotals TotalsOfRun();
 
 // Adds the totals of more runs to totals: the one way runs are added up.
+// Totals that are done with give their warnings up instead of a copy: a run
+// may have hundreds of thousands.
 void AddTotals(RunTotals* totals, const RunTotals& more);
+void AddTotals(RunTotals* totals, RunTotals&& more);
 
 // True when something the user asked for did not happen.
 bool SomethingFailed(const RunTotals& totals);

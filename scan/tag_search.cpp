@@ -1,9 +1,12 @@
-// Which search serves: one pass of SSE2 compares that looks for both bytes
-// and counts the LFs on the way, wherever the processor has SSE2. Over a
-// block in the cache it runs at about half the speed of glibc's memchr for
-// '@' alone, and faster than memchr's two passes and a count of LFs after
-// them, on Linux and under Wine alike; the Windows runtime's memchr (Wine's
-// msvcrt at least) looks at one byte at a time (docs/performance.md).
+// Which search serves: one pass that looks for both bytes and counts the
+// LFs on the way. Over a block in the cache, glibc's memchr finds '@' and
+// Ctrl-Z in two passes at about 90 GB/s here, and a count of LFs after them
+// takes that to 30; one pass of SSE2 compares does all three at 41, one of
+// AVX2 at 110. So the 64-bit build uses AVX2 where the processor has it
+// (natively a run is mostly the system's reading, and SSE2 cost a sparse
+// run a fifth more), and SSE2 elsewhere: the 32-bit program under Wine waits
+// on reading far longer than on either (docs/performance.md). The Windows
+// runtime's memchr (Wine's msvcrt at least) looks at one byte at a time.
 
 #include "tag_search.h"
 
@@ -12,6 +15,9 @@
 
 #ifdef TAG_SEARCH_HAS_SSE2
 #include <emmintrin.h>
+#endif
+#ifdef TAG_SEARCH_HAS_AVX2
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -83,8 +89,70 @@ const char* FindAtOrCtrlZWithSse2(const char* from, const char* to, unsigned lon
 }
 #endif
 
+#ifdef TAG_SEARCH_HAS_AVX2
+namespace {
+
+// The sum of the 32 byte counters.
+__attribute__((target("avx2")))
+unsigned long long SumOfBytes(__m256i counts)
+{
+    __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+    return static_cast<unsigned long long>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                           _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+}
+
+}  // namespace
+
+bool SearchHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+__attribute__((target("avx2")))
+const char* FindAtOrCtrlZWithAvx2(const char* from, const char* to, unsigned long long* lineEnds)
+{
+    // A byte is '@' (0x40) or Ctrl-Z (0x1A) when it equals the entry of this
+    // table at its low four bits: one shuffle and one compare for both. A
+    // byte above 127 shuffles to 0 and never matches.
+    const __m256i table = _mm256_setr_epi8(0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCtrlZ, 0, 0, 0, 0, 0,
+                                           0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, kCtrlZ, 0, 0, 0, 0, 0);
+    const __m256i lfs = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    // 128 bytes a step, the step that holds a match looked at byte by byte;
+    // at most 4 LFs a step in each byte counter, summed before 63 steps
+    // carry them past 255.
+    __m256i counts = zero;
+    int steps = 0;
+    unsigned long long passed = 0;
+    for (; to - from >= 128; from += 128) {
+        __m256i hits = zero;
+        __m256i lines = zero;
+        for (int i = 0; i < 128; i += 32) {
+            __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, bytes), bytes));
+            lines = _mm256_sub_epi8(lines, _mm256_cmpeq_epi8(bytes, lfs));
+        }
+        if (_mm256_movemask_epi8(hits) != 0)
+            break;
+        counts = _mm256_add_epi8(counts, lines);
+        if (++steps == 63) {
+            passed += SumOfBytes(counts);
+            counts = zero;
+            steps = 0;
+        }
+    }
+    *lineEnds += passed + SumOfBytes(counts);
+    return FindByteByByte(from, to, lineEnds);
+}
+#endif
+
 const char* FindAtOrCtrlZ(const char* from, const char* to, unsigned long long* lineEnds)
 {
+#ifdef TAG_SEARCH_HAS_AVX2
+    if (SearchHasAvx2())
+        return FindAtOrCtrlZWithAvx2(from, to, lineEnds);
+#endif
 #ifdef TAG_SEARCH_HAS_SSE2
     return FindAtOrCtrlZWithSse2(from, to, lineEnds);
 #else

@@ -174,9 +174,9 @@ void NoteTagWarnings(TagWarnings* warnings, const TaggedPiece& piece)
             return Quoted(tag + WordAt(behind)) + " is read as " + Quoted(tag) + " followed by " + Quoted(WordAt(behind));
         });
     }
-    // A page that could not be opened for want of a path: a page whose file
-    // cannot be made is still put together, for the report, when threads
-    // write the pages, and the warnings must not depend on them.
+    // "Could not be opened" means a page with no path: one whose file cannot
+    // be made still takes its tags when writer threads make the files, and
+    // a run with threads must tell what a run without them tells.
     if (piece.tag != kFunction && !(warnings->functionMet && warnings->pageNamed)) {
         Warn(warnings, piece, kWarnNoPageOpen, [&] {
             return Quoted(tag) + (warnings->functionMet ? " after a page that could not be opened: ignored"

@@ -204,8 +204,12 @@ TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
 #ifdef TAG_SEARCH_HAS_SSE2
     searches.push_back({"SSE2", FindAtOrCtrlZWithSse2});
 #endif
+#ifdef TAG_SEARCH_HAS_AVX2
+    if (SearchHasAvx2())
+        searches.push_back({"AVX2", FindAtOrCtrlZWithAvx2});
+#endif
     std::mt19937 random(7);
-    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 130, 1000, 64 * 200}) {
+    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 130, 1000, 64 * 300}) {
         std::string bytes(length, '\0');
         // never '@' or Ctrl-Z; the longest all LFs, to fill the counters
         for (char& c : bytes)
