@@ -23,9 +23,9 @@ RunTotals RunSourcePlan(const SourcePlan& plan)
 
 std::string ComposeReport(const RunTotals& totals, const WarningForm& form, bool warningLines)
 {
-    const TagWarning* warnings = totals.warnings.data();
-    std::string report =
-        warningLines ? ComposeWarningLines(warnings, warnings + totals.warnings.size(), form) : std::string();
+    std::string report;
+    if (warningLines)
+        AppendWarningLines(&report, totals.warnings.data(), totals.warnings.data() + totals.warnings.size(), form);
     for (const auto& file : totals.unreadFiles)
         report += "not read: " + file.path + (file.reason.empty() ? "" : " (" + file.reason + ")") + "\r\n";
     for (const auto& path : totals.unwrittenPages)
@@ -56,9 +56,12 @@ void WriteReport(const RunTotals& totals, const WarningForm& form, void (*write)
     const size_t kWarningsAPart = 8192;  // lines of about 100 bytes: a part of about 1 MB
     const TagWarning* first = totals.warnings.data();
     const TagWarning* end = first + totals.warnings.size();
+    std::string part;
     while (first != end) {
         const TagWarning* last = static_cast<size_t>(end - first) > kWarningsAPart ? first + kWarningsAPart : end;
-        write(ComposeWarningLines(first, last, form));
+        part.clear();  // its memory stays for the next part
+        AppendWarningLines(&part, first, last, form);
+        write(part);
         first = last;
     }
     write(ComposeReport(totals, form, false));

@@ -33,8 +33,9 @@ RunTotals RunSourcePlan(const SourcePlan& plan);
 std::string ComposeReport(const RunTotals& totals, const WarningForm& form = WarningForm(), bool warningLines = true);
 
 // The report as ComposeReport gives it, handed to write in parts: the lines
-// of the warnings a few thousand at a time, then the rest. 100,000 warnings
-// are then told in memory that stays warm, for about what writing them costs.
+// of the warnings a few thousand at a time, in one piece of memory used
+// again for each, then the rest. 100,000 warnings are then told for about
+// what writing them costs.
 void WriteReport(const RunTotals& totals, const WarningForm& form, void (*write)(const std::string& part));
 
 // With warningsAsErrors (/WX), warnings are a failure of their own, below

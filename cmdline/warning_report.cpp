@@ -280,23 +280,21 @@ std::string WarningLine(const TagWarning& warning)
     return line;
 }
 
-std::string ComposeWarningLines(const TagWarning* first, const TagWarning* last, const WarningForm& form)
+void AppendWarningLines(std::string* lines, const TagWarning* first, const TagWarning* last, const WarningForm& form)
 {
     const size_t kLineParts = 48;  // the number, the id and the marks around them, and the line end
-    size_t size = 0;
+    size_t size = lines->size();
     for (const TagWarning* warning = first; warning != last; ++warning)
         size += (warning->source.size() + warning->text.size() + kLineParts) * (form.workflowCommands ? 2 : 1);
-    std::string lines;
-    lines.reserve(size + 4096);  // and the rest of a report, as a rule
+    lines->reserve(size + 4096);  // and the rest of a report, as a rule
     for (const TagWarning* warning = first; warning != last; ++warning) {
-        AppendWarningLine(&lines, *warning);
-        lines += "\r\n";
+        AppendWarningLine(lines, *warning);
+        *lines += "\r\n";
         if (form.workflowCommands) {
-            lines += WorkflowCommandLine(*warning, form.currentFolder);
-            lines += "\r\n";
+            *lines += WorkflowCommandLine(*warning, form.currentFolder);
+            *lines += "\r\n";
         }
     }
-    return lines;
 }
 
 std::string WorkflowCommandLine(const TagWarning& warning, const std::string& currentFolder)

@@ -20,10 +20,10 @@ struct WarningForm {
 // "<source>(<line>): warning BW1nn: <text>", without a line end.
 std::string WarningLine(const TagWarning& warning);
 
-// The report's lines of the warnings from first to last (not included),
-// each ended by CR LF, each followed by its workflow command when form says
-// so; made in one piece of memory of the right size.
-std::string ComposeWarningLines(const TagWarning* first, const TagWarning* last, const WarningForm& form);
+// Appends the report's lines of the warnings from first to last (not
+// included) to lines, each ended by CR LF, each followed by its workflow
+// command when form says so; lines grows once, to the size they need.
+void AppendWarningLines(std::string* lines, const TagWarning* first, const TagWarning* last, const WarningForm& form);
 
 // "::warning file=<path>,line=<n>,title=BW1nn::<text>", the path from
 // currentFolder (the full path when the source is not below it) with '/'.

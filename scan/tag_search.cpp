@@ -1,12 +1,12 @@
 // Which search serves: one pass that looks for both bytes and counts the
 // LFs on the way. Over a block in the cache, glibc's memchr finds '@' and
 // Ctrl-Z in two passes at about 90 GB/s here, and a count of LFs after them
-// takes that to 30; one pass of SSE2 compares does all three at 41, one of
-// AVX2 at 110. So the 64-bit build uses AVX2 where the processor has it
-// (natively a run is mostly the system's reading, and SSE2 cost a sparse
-// run a fifth more), and SSE2 elsewhere: the 32-bit program under Wine waits
-// on reading far longer than on either (docs/performance.md). The Windows
-// runtime's memchr (Wine's msvcrt at least) looks at one byte at a time.
+// takes that to 30; one pass of SSE2 compares does all three at 41 (29 in a
+// 32-bit program, with half the registers), one of AVX2 at 110. So AVX2
+// serves where the processor has it (natively a run is mostly the system's
+// reading, and SSE2 cost a sparse run a fifth more), SSE2 elsewhere
+// (docs/performance.md). The Windows runtime's memchr (Wine's msvcrt at
+// least) looks at one byte at a time.
 
 #include "tag_search.h"
 
@@ -92,13 +92,14 @@ const char* FindAtOrCtrlZWithSse2(const char* from, const char* to, unsigned lon
 #ifdef TAG_SEARCH_HAS_AVX2
 namespace {
 
-// The sum of the 32 byte counters.
+// The sum of the 32 byte counters, in the ways a 32-bit build has too.
 __attribute__((target("avx2")))
 unsigned long long SumOfBytes(__m256i counts)
 {
-    __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
-    return static_cast<unsigned long long>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
-                                           _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+    __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());  // four sums of eight, each below 2,041
+    __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return static_cast<unsigned>(_mm_cvtsi128_si32(halves)) +
+           static_cast<unsigned>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
 }
 
 }  // namespace

@@ -13,16 +13,16 @@ const char kCtrlZ = 26;
 const char* FindAtOrCtrlZ(const char* from, const char* to, unsigned long long* lineEnds);
 
 // The same with the C runtime's memchr and a count of its own; where the
-// processor has SSE2, in one pass of 16-byte compares; and in a 64-bit
-// build by GCC or clang, in one pass of AVX2's 32-byte compares when the
-// processor has them (SearchHasAvx2). FindAtOrCtrlZ is one of them; all are
-// here for the tests.
+// processor has SSE2, in one pass of 16-byte compares; and in a build by GCC
+// or clang, in one pass of AVX2's 32-byte compares when the processor and
+// the system have them (SearchHasAvx2). FindAtOrCtrlZ is one of them; all
+// are here for the tests.
 const char* FindAtOrCtrlZWithMemchr(const char* from, const char* to, unsigned long long* lineEnds);
 #if defined(__SSE2__) || defined(__i386__) || defined(_M_IX86) || defined(_M_X64)
 #define TAG_SEARCH_HAS_SSE2 1
 const char* FindAtOrCtrlZWithSse2(const char* from, const char* to, unsigned long long* lineEnds);
 #endif
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define TAG_SEARCH_HAS_AVX2 1
 bool SearchHasAvx2();
 const char* FindAtOrCtrlZWithAvx2(const char* from, const char* to, unsigned long long* lineEnds);

@@ -4,7 +4,8 @@
 # by side in every round, over the sparse corpus (256 MB, LF) and the dense
 # one (4,992 pages), natively and under Wine with the shipped
 # Brindlewright.com; and a source that gives 100,000 warnings, told into a
-# file against the same run with /W0 and the writing of the lines it tells.
+# file against the same run with /W0, and against writing the lines it
+# tells in the same parts.
 # Medians of the rounds and the median of the rounds' own ratios, as
 # scripts/bench.sh prints them.
 #
@@ -24,10 +25,10 @@ cores=$(nproc)
 
 echo "== Release builds, of the work tree and of $(git -C "$root" rev-parse --short "$base")"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
+cmake --build "$build" -j "$cores" --target bench_corpus bench_timed bench_write_floor brindlewright_native >/dev/null
 source "$root/scripts/reference-build.sh"
 configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
+cmake --build "$wbuild" -j "$cores" --target Brindlewright bench_write_floor >/dev/null
 build_reference "$base" "$old" "$cores" native win32
 bin="$build/bench"
 wbin="$wbuild"
@@ -75,11 +76,17 @@ now_native() { timed "n-now-$1" "$corpora/$1" "$build/brindlewright_native" /q; 
 old_native() { timed "n-old-$1" "$corpora/$1" "$old/native/brindlewright_native" /q; }
 now_wine() { timed "w-now-$1" "$corpora/$1" wine "$wbin/Brindlewright.com" /q; }
 old_wine() { timed "w-old-$1" "$corpora/$1" wine "$old/win32/Brindlewright.com" /q; }
-# The lines the run told, written by cat into a file, as the floor of
-# writing them.
+# The lines the run told, written into a file in parts of 1 MB as the
+# program writes them, natively and under Wine: the floor of writing them,
+# which the floor times itself, without its start.
 write_lines() {
   settle
-  "$bin/bench_timed" "$results/$1" cat "$results/$2.out" >"$results/$1.out"
+  "$bin/bench_write_floor" "$results/$2.out" 2>&1 >"$results/$1.out" | awk '{print $2, 0}' >>"$results/$1"
+}
+wine_write_lines() {
+  settle
+  wine "$wbin/bench/bench_write_floor.exe" "$(winfolder "$results")\\$2.out" 2>&1 >"$results/$1.out" |
+    awk '$1 == "seconds" {print $2, 0}' >>"$results/$1"
 }
 
 echo "== $rounds rounds, side by side"
@@ -95,7 +102,7 @@ for ((round = 1; round <= rounds; ++round)); do
   write_lines n-lines n-told
   in_turn "$turn" 'timed w-told "$many" wine "$wbin/Brindlewright.com" /q' \
                   'timed w-w0 "$many" wine "$wbin/Brindlewright.com" /q /W0'
-  write_lines w-lines w-told
+  wine_write_lines w-lines w-told
 done
 echo
 for side in n w; do
@@ -119,7 +126,7 @@ for side in n w; do
   told=$(median $side-told 1)
   quiet=$(median $side-w0 1)
   row "$where: 100,000 warnings told vs /W0" "$told" "$quiet" - "$(paired $side-told $side-w0)"
-  row "  the telling vs writing its lines" "$(minus "$told" "$quiet")" "$(median $side-lines 1)" 1.00
+  row "  the telling vs writing its lines" "$(minus "$told" "$quiet")" "$(median $side-lines 1)" -
 done
 echo
 echo "Load when done: $(uptime)"

@@ -89,6 +89,31 @@ TEST(WarningReport, LinesBeforeTheSumsAndGitHubsBehindEach)
     EXPECT_EQ(sums, ComposeReport(WithWarnings({}))) << "no warnings, no count";
 }
 
+std::string g_written;  // what WriteReport handed over, in order
+int g_parts;
+
+TEST(WarningReport, WrittenInPartsItIsTheWholeReport)
+{
+    std::vector<TagWarning> many;
+    for (unsigned long long line = 1; line <= 20000; ++line)  // more than two parts' worth
+        many.push_back({102, Source("many.c"), line, "\"@abstract\" is not a tag of this program; the line is ignored"});
+    RunTotals totals = WithWarnings(many);
+    totals.unreadFiles.push_back({"gone.c", "no such file or folder"});
+    WarningForm github;
+    github.workflowCommands = true;
+    github.currentFolder = kTop;
+    for (const WarningForm& form : {WarningForm(), github}) {
+        g_written.clear();
+        g_parts = 0;
+        WriteReport(totals, form, [](const std::string& part) {
+            g_written += part;
+            ++g_parts;
+        });
+        EXPECT_EQ(ComposeReport(totals, form), g_written);
+        EXPECT_EQ(4, g_parts) << "three parts of warnings and the rest";
+    }
+}
+
 TEST(WarningReport, PathsFromTheCurrentFolder)
 {
     static const struct {
