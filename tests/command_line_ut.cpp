@@ -349,7 +349,6 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
          "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n"},
         {"no @function, and a missing file", {PathOf("untagged.c"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
-         "no \"@function\" tag in the files read\r\n"
          "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n"},
         {"a missing file", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
