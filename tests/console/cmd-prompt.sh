@@ -239,7 +239,7 @@ for shell in /bin/bash /bin/sh; do
   done_folders=$(compgen -G "src/d*/Brindlewright" | wc -l)
   indexed=$(compgen -G "src/d*/Brindlewright/index.htm" | wc -l)
   pages=$(find src -name '*.html' | wc -l)
-  [ "$done_folders" -ge 10 ] || fail "$done_folders folders got pages, though nine were done at the Ctrl+C"
+  [ "$done_folders" -ge 9 ] || fail "$done_folders folders got pages, though nine were done at the Ctrl+C"
   [ "$done_folders" -lt 60 ] || fail "the run did not stop at the Ctrl+C: all 60 folders got pages"
   [ "$indexed" -eq "$done_folders" ] || fail "$done_folders folders got pages, $indexed an index"
   [ -f src/Brindlewright/index.htm ] || fail "no start page"
