@@ -241,6 +241,7 @@ const char kStartPageScript[] = R"js(<script>
   box.style.position = 'sticky';
   box.style.top = '0';
   box.style.display = 'inline-block';
+  box.style.marginLeft = '0.3em';
   box.style.background = '#fff';
   box.hidden = false;
   filter();
