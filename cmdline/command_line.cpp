@@ -26,7 +26,7 @@ const char kUsageSwitches[] =
     "  /q    quiet: no message box at the end\n"
     "  /s    folders include the folders below them\n"
     "  /?    this text (also /h)\n"
-    "  /version  the program's name and version\n"
+    "  /version  the program's name and version (also --version)\n"
     "  --    what follows are paths, even when they start with / or -\n"
     "\n"
     "Exit codes:\n"
@@ -43,7 +43,7 @@ const char kUsageSwitches[] =
 std::string UsageText(const std::string& program)
 {
     return std::string(kVersionLine) +
-           " writes HTML reference pages from the documentation tags in C and C++ sources.\n\nUsage: " + program +
+           " writes HTML reference pages from the documentation tags\nin C and C++ sources.\n\nUsage: " + program +
            kUsageSwitches;
 }
 
