@@ -7,6 +7,7 @@
 #include "page_writer.h"
 #include "paths.h"
 #include "platform.h"
+#include "version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +405,7 @@ std::string ComposeSarifLog(const RunTotals& totals, const std::string& currentF
         "      \"tool\": {\n"
         "        \"driver\": {\n"
         "          \"name\": \"Brindlewright\",\n"
+        "          \"version\": \"" BRINDLEWRIGHT_VERSION_TEXT "\",\n"
         "          \"rules\": [";
     for (const WarningRule& rule : kRules) {
         log += std::string(&rule == kRules ? "\n" : ",\n") + "            {\"id\": " + Json(IdOf(rule.id)) +

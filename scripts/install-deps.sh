@@ -11,7 +11,8 @@ packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           python3-jsonschema  # the SARIF logs checked against the official schema
           valgrind   # instruction counts of scripts/bench.sh
           git zip unzip  # scripts/release.sh: the commit's sources, the zip
-          tmux       # tests/console/cmd-prompt.sh: a terminal whose screen is read back
+          tmux strace x11-utils  # tests/console/cmd-prompt.sh: a terminal whose screen is read back, a
+                                 # run stopped halfway, the message boxes on its display
           "$@")
 
 missing=()
