@@ -597,8 +597,8 @@ bool CommandLineEdges()
         return false;
     if (!RunCommand("/q " + Quoted(folder + "untagged.cpp"), &untagged) ||
         !ExpectRun(untagged, 2,
-                   "no \"@function\" tag in the files read\r\n"
-                   "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n",
+                   UntaggedWarnings(folder) + "no \"@function\" tag in the files read\r\n"
+                   "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\nwarnings: 3\r\n",
                    false))
         return false;
 
