@@ -210,7 +210,7 @@ bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason
         return false;
     PlatformRemoveLeftovers(&g_runOutputFolder);
     TextWriter writer;
-    StartTextToFile(&writer, file.file);
+    StartTextToFile(&writer, &file);
     WriteText(&writer, index.c_str());
     bool whole = FinishTextWriter(&writer);
     return PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);

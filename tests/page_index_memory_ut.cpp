@@ -346,6 +346,10 @@ TEST_F(TreeRunMemoryTest, MemoryRunningOutAtAnyAllocationOfATreeRunEndsWithItsRe
         for (;; ++allowed) {
             SCOPED_TRACE("writers: " + std::to_string(writers) + ", allocations allowed: " + std::to_string(allowed));
             RunTotals totals;
+            // Every trial writes its pages, as the first run did: files that
+            // hold their pages already would be left as they are.
+            for (const char* below : {"", "/lib", "/lib/sub"})
+                fs::remove_all(top + below + "/Brindlewright");
             RunOutOfMemoryAfter(allowed);
             bool ended = false;
             try {
