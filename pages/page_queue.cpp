@@ -206,7 +206,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     ++g_queue.writing;
     hold->unlock();
 
-    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->problem);
+    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->output, &writer->problem);
 
     hold->lock();
     g_queue.retrying = false;

@@ -295,14 +295,14 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
     PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary);
 }
 
-bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem)
+bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
+                     NotWrittenReason* problem)
 {
-    OutputFile file;
-    if (!OpenOutputFile(path, folder, &file, problem, true))
+    if (!OpenOutputFile(path, folder, file, problem, true))
         return false;
-    bool whole = WriteToOutputFile(&file, bytes.data(), bytes.size());
-    whole = CloseOutputFile(&file) && whole;
-    return PutOutputFile(path, folder, &file, whole, problem);
+    bool whole = WriteToOutputFile(file, bytes.data(), bytes.size());
+    whole = CloseOutputFile(file) && whole;
+    return PutOutputFile(path, folder, file, whole, problem);
 }
 
 void ReleaseRunOutputFolder()

@@ -132,9 +132,10 @@ bool OpenRunOutputFolder(const char* path);
 // file holds its bytes already. Nothing is made, not even the output folder.
 bool PageFileHoldsIt(Page* page);
 
-// Writes bytes whole to the page file at path on this thread, as the two
-// calls above do; false, with *problem, when it is not in place.
-bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem);
+// Writes bytes whole to the page file at path through file on this thread,
+// as the calls above do; false, with *problem, when it is not in place.
+bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
+                     NotWrittenReason* problem);
 
 // Closes the run's hold on its output folder.
 void ReleaseRunOutputFolder();

@@ -47,12 +47,14 @@ PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* n
 
 long long PlatformReadFileAt(PlatformFile file, uint64_t offset, char* bytes, size_t size)
 {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    // A move and a plain read: under Wine a read at an offset of its own
+    // (OVERLAPPED) costs a page's comparison a third more.
+    HANDLE handle = reinterpret_cast<HANDLE>(file);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
     DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD got = 0;
-    if (ReadFile(reinterpret_cast<HANDLE>(file), bytes, chunk, &got, &at))
-        return got;
-    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    if (!SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !ReadFile(handle, bytes, chunk, &got, nullptr))
+        return -1;
+    return got;
 }
