@@ -82,7 +82,7 @@ bool g_writingStarted;               // the run has begun a page: writers chosen
 int g_writersWanted;                 // writer threads to start with the first page handed over
 bool g_folderLookedAt;               // the run's output folder was looked for, on its first page:
 bool g_folderWasThere;               // it was there, and its files are compared before they are written
-int g_comparedHere;                  // pages compared on the scanner's thread, before any writer started
+int g_pagesHere;                     // pages compared and written on the scanner's thread, before any writer
 bool g_inLine;                       // the run's pages are written on the scanner's thread
 int g_writerCount = 1;               // parts are shared out among this many writers
 
@@ -342,20 +342,18 @@ void MakeOutcomeRoom()
 // is now written on this thread.
 bool HandToWriter(Page* page, bool last)
 {
-    // Until a page goes to a writer, the first few whole pages are compared
-    // here: a folder whose pages are as they were starts no thread, which
-    // costs as much as a dozen pages compared under Wine. The writers
-    // compare the pages of a larger folder side by side.
-    if (g_writers.empty() && last && !page->partsSent && page->compareEarlier && g_comparedHere < kComparedHere) {
-        ++g_comparedHere;
-        if (PageFileHoldsIt(page)) {
-            HandOverOutcomes();
-            GiveOutcome(*page, true);
-            page->bytes.clear();
-            page->open = false;
-            return true;
-        }
-        page->compareEarlier = false;  // it differs: written without reading the file again
+    // In a folder that has pages already, the run's first few whole pages
+    // are compared, and written when they differ, here: a folder whose pages
+    // are as they were, or differ in a few, starts no thread, which costs as
+    // much as a dozen pages compared under Wine. The writers compare the
+    // pages of a larger folder side by side.
+    if (g_writers.empty() && last && !page->partsSent && page->compareEarlier && g_pagesHere < kPagesBeforeWriters) {
+        ++g_pagesHere;
+        HandOverOutcomes();
+        GiveOutcome(*page, WriteOutputFile(page->path, page->bytes, &g_runOutputFolder, &page->output, &page->problem));
+        page->bytes.clear();
+        page->open = false;
+        return true;
     }
     if (g_writers.empty() && !StartWriterThreads()) {
         WritePagesHere(page);
@@ -492,7 +490,7 @@ void FinishPageWriting()
     HandOverOutcomes();
     g_writingStarted = false;
     g_folderLookedAt = false;
-    g_comparedHere = 0;
+    g_pagesHere = 0;
     g_inLine = false;
     g_writerCount = 1;
 }

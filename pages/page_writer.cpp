@@ -229,18 +229,6 @@ bool OpenRunOutputFolder(const char* path)
     return OpenFolderOf(path, &g_runOutputFolder, false, false) == kFolderOpened;
 }
 
-bool PageFileHoldsIt(Page* page)
-{
-    page->output.unchanged = false;
-    if (!OpenRunOutputFolder(page->path))
-        return false;
-    EarlierFile earlier;
-    page->output.unchanged = OpenEarlierFile(&g_runOutputFolder, strrchr(page->path, '\\') + 1, &earlier) &&
-                             MatchEarlier(&earlier, page->bytes.data(), page->bytes.size()) && MatchedWhole(earlier);
-    CloseEarlierFile(&earlier);
-    return page->output.unchanged;
-}
-
 bool WriteToOutputFile(OutputFile* file, const char* bytes, size_t size)
 {
     if (file->earlier.file != kNoPlatformFile && !MatchEarlier(&file->earlier, bytes, size) && !WriteOverEarlier(file))

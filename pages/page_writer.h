@@ -128,10 +128,6 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
 // there; false, and nothing made, when it is not.
 bool OpenRunOutputFolder(const char* path);
 
-// For a page in memory, whole: true, with page->output.unchanged, when its
-// file holds its bytes already. Nothing is made, not even the output folder.
-bool PageFileHoldsIt(Page* page);
-
 // Writes bytes whole to the page file at path through file on this thread,
 // as the calls above do; false, with *problem, when it is not in place.
 bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, OutputFile* file,

@@ -105,7 +105,7 @@ protected:
         WriteFileBytes(top_ + "/t.c", "@function T\n@description the top\n@function Long\n" + LongPageBody());
         WriteFileBytes(top_ + "/lib/l.c", "@function L\n@description first\n@param p\n");
         std::string many;
-        for (int i = 0; i < kComparedHere + 4; ++i)
+        for (int i = 0; i < kPagesBeforeWriters + 4; ++i)
             many += "@function M" + std::to_string(i) + "\n@return " + std::to_string(i) + "\n";
         WriteFileBytes(top_ + "/lib/many.c", many);
         WriteFileBytes(top_ + "/lib/sub/s.c", "@function S\n@remark in sub\n");
@@ -144,7 +144,7 @@ TEST_F(SameBytesTest, ARunOverAnUnchangedTreeLeavesEveryFileAsItWas)
         ASSERT_EQ(kExitDone, ExitCodeFor(first)) << ComposeReport(first);
         EXPECT_EQ(0, first.pagesUnchanged);
         const Outputs before = OutputsBelow(top_, true);
-        ASSERT_EQ(kComparedHere + 8, PagesOf(before));
+        ASSERT_EQ(kPagesBeforeWriters + 8, PagesOf(before));
 
         RunTotals second = RunTree();
         EXPECT_EQ(kExitDone, ExitCodeFor(second));
