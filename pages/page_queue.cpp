@@ -166,8 +166,8 @@ void TellWritersWaitingAlone() { g_queue.turn.notify_all(); }
 
 void PushOutcome(PartWriter* writer, bool written)
 {
-    g_queue.outcomes.push_back({writer->number, writer->entry, written, written && writer->output.unchanged, writer->problem,
-                                written ? std::string() : std::move(writer->path)});  // room made ahead
+    g_queue.outcomes.push_back({writer->number, writer->entry, written, written && writer->output.unchanged,
+                                writer->problem, written ? std::string() : std::move(writer->path)});  // room made ahead
     --g_queue.outcomesDue;
 }
 
@@ -178,8 +178,8 @@ void WritePart(PartWriter* writer, PagePart* part)
         writer->path = std::move(part->path);
         writer->number = part->number;
         writer->entry = part->entry;
-        writer->opened =
-            OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true, part->compare);
+        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true,
+                                        part->compare);
         writer->whole = true;
     }
     if (!writer->opened)

@@ -131,7 +131,8 @@ bool OpenPageAtPath(Page* page)
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open = OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true, page->compareEarlier);
+    page->open =
+        OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true, page->compareEarlier);
     if (page->open)
         StartTextToFile(&page->writer, &page->output);
     return page->open;

@@ -35,7 +35,8 @@ PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* n
         return kNoPlatformFile;
     FILE_BASIC_INFO basic;
     LARGE_INTEGER bytes;
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+    if (GetFileType(file) != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
         (basic.FileAttributes & kNotPlain) || !GetFileSizeEx(file, &bytes) ||
         !IsFileOfFolder(file, folder, name)) {
         CloseHandle(file);

@@ -42,8 +42,9 @@ Stamp StampOf(const std::string& path)
 {
     Stamp stamp;
 #ifdef _WIN32
-    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info;
     if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
         stamp.identity = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
@@ -179,7 +180,9 @@ TEST_F(SameBytesTest, OnlyTheFilesWhoseBytesDifferAreWritten)
         std::vector<std::string> written;  // the files whose bytes the change makes differ
     } kCases[] = {
         {"a changed description",
-         [](const std::string& top) { WriteFileBytes(top + "/lib/l.c", "@function L\n@description second\n@param p\n"); },
+         [](const std::string& top) {
+             WriteFileBytes(top + "/lib/l.c", "@function L\n@description second\n@param p\n");
+         },
          false, {"lib/Brindlewright/L.html"}},
         {"a new function",
          [](const std::string& top) {
