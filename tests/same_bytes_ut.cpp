@@ -112,7 +112,6 @@ protected:
         WriteFileBytes(top_ + "/lib/sub/s.c", "@function S\n@remark in sub\n");
     }
     RunTotals RunTree() const { return RunSourcePlan(PlanSources({top_}, true)); }
-    std::string Output(const std::string& file) const { return (fs::path(top_) / file).string(); }
 
     std::string top_;
 };
