@@ -177,6 +177,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
         about += 72 + page.name.size() + page.fileName.size();
     for (const FolderBelow& below : place.below)
         about += 100 + 3 * below.path.size();
+    about += functions.names.size();
     std::string index;
     index.reserve(about);
     *pages = CountLinkedPages(holders, earlierPages.size());
@@ -195,7 +196,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
             AppendPageLink(&index, name, name);
     }
     AppendFoldersBelow(&index, place.below);
-    AppendIndexFoot(&index, functions.inTree && functions.startPage);
+    AppendIndexFoot(&index, functions.inTree && functions.startPage, functions.names);
     return index;
 }
 
