@@ -411,15 +411,17 @@ bool ConsoleProgramShowsNoBoxAtItsConsole()
     if (!AllocConsole())
         return Fail("cannot make a console (error %lu)", GetLastError());
     bool passed = true;
+    std::string output = Formatted(kSummaryAllFine, 2, 1);
     for (const auto& r : kRuns) {
         CommandRun run;
         passed = RunProgram(*r.program, Quoted(folder + "list.cpp"), r.flags, &run) &&
-                 ExpectRun(run, 0, Formatted(kSummaryAllFine, 2, 1), r.message) &&
+                 ExpectRun(run, 0, output, r.message) &&
                  (!r.message || ExpectMessage(run.message, kGenerated, false));
         if (!passed) {
             Fail("%s: %s", r.name, g_failure.c_str());
             break;
         }
+        output = Formatted(kSummaryAllFine, 2, 1) + Formatted(kUnchanged, 2, 2);  // the pages of the first run
     }
     (void)FreeConsole();
     return passed;
