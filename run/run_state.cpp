@@ -118,6 +118,8 @@ void NoteTagWarning(int id, std::string_view source, unsigned long long line, st
 
 void NoteTagWarningUntold() { ++runSoFar.warningCount; }
 
+void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
+
 const RunTotals& RunSoFar() { return runSoFar; }
 
 void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
@@ -169,6 +171,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     totals->tagsFound = totals->tagsFound || more.tagsFound;
     totals->pagesTried += more.pagesTried;
     totals->pagesFailed += more.pagesFailed;
+    totals->pagesUnchanged += more.pagesUnchanged;
     totals->filesNotScanned += more.filesNotScanned;
     totals->outputFolders += more.outputFolders;
     totals->indexesNotWritten += more.indexesNotWritten;
