@@ -974,6 +974,8 @@ bool TagWarningsForTheAuthorAndACi()
     if (!WriteWholeFile(source, tags) || !RunCommand("/q " + Quoted(Bare(folder)), &plain) ||
         !ExpectRun(plain, 0, told + sums + "warnings: 5\r\n", false))
         return false;
+    // Each run from no output folder, so that none leaves the pages as the one before wrote them.
+    RemoveOutput(folder);
     (void)SetEnvironmentVariableA("GITHUB_ACTIONS", "true");
     bool ran = RunCommand("/q /SARIF:warnings.sarif " + Quoted(Bare(folder)), &actions);
     (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);
@@ -986,10 +988,12 @@ bool TagWarningsForTheAuthorAndACi()
     CommandRun known, quiet, unreadable;
     const std::string moved = "\r\n" + tags + "// @remarks none\r\n";
     const std::string fresh = source + "(7): warning BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"\r\n";
+    RemoveOutput(folder);
     if (!WriteWholeFile(baseline, plain.output) || !WriteWholeFile(source, moved) ||
         !RunCommand("/q /WX " + Quoted("/BASELINE:" + baseline) + " " + Quoted(Bare(folder)), &known) ||
         !ExpectRun(known, 5, fresh + sums + "warnings: 1\r\n", false))
         return false;
+    RemoveOutput(folder);
     if (!RunCommand("/W0 /WX " + Quoted(Bare(folder)), &quiet) || !ExpectRun(quiet, 0, sums, true) ||
         !ExpectMessage(quiet.message, kGenerated, false))
         return false;
