@@ -77,8 +77,12 @@ const char kFunctionsScript[] = R"js(<script>
   var space = document.getElementById('space'), rows = document.getElementById('rows');
   var box = document.getElementById('box'), q = document.getElementById('q'), n = document.getElementById('n');
   var lines = data.textContent.split('\n'), names = [], lower = [], pages = [], sources = [], folders = [], indexes = [];
-  var safe = /^[A-Za-z0-9._~%\/-]+$/, entity = /&(amp|lt|gt|quot);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
-  function plain(s) { return s.indexOf('&') < 0 ? s : s.replace(entity, function (m, e) { return chars[e]; }); }
+  var safe = /^[A-Za-z0-9._~%\/-]+$/, entity = /&(amp|lt|gt|quot|#x[0-9A-F]+);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
+  function plain(s) {
+    return s.indexOf('&') < 0 ? s : s.replace(entity, function (m, e) {
+      return e.charAt(0) === '#' ? String.fromCodePoint(parseInt(e.slice(2), 16)) : chars[e];
+    });
+  }
   for (var i = 0; i < lines.length; i++) {
     var line = lines[i];
     if (line.lastIndexOf('<a href=', 0) !== 0) continue;
@@ -297,10 +301,10 @@ void AppendLinkBelow(std::string* out, std::string_view path)
     *out += kIndexFileName;
 }
 
-void AppendLine(std::string* out, std::string_view name, std::string_view after)
+void AppendLine(std::string* out, std::string_view name, std::string_view after, bool utf8 = false)
 {
     *out += kLineStart;
-    AppendEscaped(out, ShownName(name));
+    AppendShownName(out, ShownName(name), utf8);
     *out += after;
     *out += kLineEnd;
     *out += '\n';
@@ -402,19 +406,23 @@ void AppendSourceHeading(std::string* index, std::string_view source)
     *index += '\n';
 }
 
-void AppendPageLink(std::string* index, std::string_view fileName, std::string_view name)
+void AppendPageLink(std::string* index, std::string_view fileName, bool fileUtf8, std::string_view name,
+                    bool nameUtf8)
 {
     *index += kLineStart;
     *index += kLinkStart;
-    AppendLinkTarget(index, fileName);
+    AppendLinkTarget(index, fileName, fileUtf8);
     *index += kTagEnd;
-    AppendEscaped(index, ShownName(name));
+    AppendShownName(index, ShownName(name), nameUtf8);
     *index += kLinkEnd;
     *index += kLineEnd;
     *index += '\n';
 }
 
-void AppendPageNotWritten(std::string* index, std::string_view name) { AppendLine(index, name, kNotWritten); }
+void AppendPageNotWritten(std::string* index, std::string_view name, bool utf8)
+{
+    AppendLine(index, name, kNotWritten, utf8);
+}
 
 void AppendUnreadFilesHeading(std::string* index)
 {
@@ -550,7 +558,7 @@ void AppendFunctionEntry(std::string* out, const FunctionEntry& entry, std::stri
     *out += folderLink;
     *out += entry.link;
     *out += '>';
-    AppendEscaped(out, entry.name.empty() ? std::string_view(kNoName) : std::string_view(entry.name));
+    AppendShownName(out, entry.name.empty() ? std::string_view(kNoName) : std::string_view(entry.name), entry.utf8);
     *out += kEntrySource;
     AppendEscaped(out, entry.source);
     *out += kEntryFolder;
@@ -617,7 +625,7 @@ bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks*
     size_t endLength = strlen(kPageFileEnd);
     if (!IsLinkSegment(link) || link.size() < endLength || link.substr(link.size() - endLength) != kPageFileEnd)
         return false;
-    if (shown.empty() || !Unescaped(shown, &entry->name) || !Unescaped(source, &entry->source))
+    if (shown.empty() || !UnescapedName(shown, &entry->name, &entry->utf8) || !Unescaped(source, &entry->source))
         return false;  // an empty name is written as "(no name)"
     if (folder == ".") {
         entry->folder.clear();

@@ -3,18 +3,24 @@
 
 // The documentation pages: where they go, how their files are named, the
 // exact text of every piece of a page, and the writing of a page's file. A
-// page is written to its file as it is put together, on the scanner's thread,
-// or put together in memory for a writer thread to write in one go (in a few
-// parts when it grows long).
+// page is put together in memory until its texts tell whether it is a UTF-8
+// page (utf8_text.h), which decides its file name and its header; then it is
+// written to its file as it goes on, on the scanner's thread, or put
+// together in memory for a writer thread to write in one go (in a few parts
+// when it grows long).
 
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
+#include "utf8_text.h"
 
 #include <string>
 
-const int kMaxPagePathLength = 511;      // a page's path, behind any \\?\ prefix
-const int kPagePathSize = kMaxPagePathLength + kMaxPathPrefixLength + 1;  // and its NUL
+const int kMaxPagePathLength = 511;      // a page's path in characters (UTF-16 units), behind any \\?\ prefix
+const int kMaxPageFileNameLength = 255;  // a page's file name in characters: Windows takes no longer name
+const int kPagePathSize = 3 * kMaxPagePathLength + kMaxPathPrefixLength + 1;  // its bytes, three a character in UTF-8, and its NUL
+const size_t kPageNameSize = 2048;       // a page's name and its NUL: at most a piece of a source line
+const size_t kPageFileNameSize = kPageNameSize + 32;  // its file name: "_", the name, " (k)", ".html" and a NUL
 
 extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
@@ -26,6 +32,7 @@ extern const char* g_titlePrefix;        // first field of every page title
 struct OutputFile {
     PlatformFile file = kNoPlatformFile;
     bool inPlace = false;  // the new file itself, no temporary
+    bool utf8Name = false; // its name is UTF-8
     char temporary[kTemporaryNameSize] = {};
 };
 
@@ -33,39 +40,99 @@ struct OutputFile {
 // writes itself and the index; released when the run ends.
 extern PlatformFolder g_runOutputFolder;
 
+// The first field of the titles of a source file's pages is the file's name.
+// The head of each page's header up to the end of that field: for an ANSI
+// page the name as it stands, and for a UTF-8 one as a file of the page
+// holds it (each LF as CR LF), behind the byte order mark, the name in UTF-8.
+struct PageTitles {
+    const char* ansi = nullptr;  // the name
+    size_t ansiHeadLength = 0;   // of the ANSI page's head in its file
+    std::string utf8Head;        // empty when memory ran out: the file's pages are then ANSI pages
+};
+
 struct Page {
-    bool open;          // being put together: a path could be made, and a file in hand
-    bool inMemory;      // put together in bytes for a writer thread
-    bool partsSent;     // in memory: its first part has gone to be written
-    int number;         // its place among the run's pages, from 1
-    int entry;          // its number in the run's record, -1 when not kept
-    char path[kPagePathSize];  // its file's, from BeginPage on: its outcome, its writer and its file go by it
-    std::string bytes;  // in memory: not yet handed on, each LF as CR LF
-    TextWriter writer;  // into its file, or into bytes
-    OutputFile output;  // written on this thread: its temporary
-    NotWrittenReason problem;  // why it was not written, when more is known
+    bool open = false;        // being put together: in memory, or with its file in hand
+    bool inMemory = false;    // put together in bytes, until named or for a writer thread
+    bool partsSent = false;   // in memory: its first part has gone to be written
+    bool named = false;       // its file name is given: whether it is a UTF-8 page is decided
+    bool utf8 = false;        // a UTF-8 page: the mark in front, its title and its file name in UTF-8
+    bool markedUtf8 = false;  // its source starts with the UTF-8 byte order mark
+    bool roomInFront = false; // its header went in before it was named, with room in front for the UTF-8 head
+    Utf8Check check;          // what its name and tag texts said, until it is named
+    size_t headerLength = 0;  // not yet named: the bytes of its header, which stay in memory
+    bool spilling = false;    // not yet named and past the part size: the bytes behind its header wait in spill
+    OutputFile spill;         // a temporary of the output folder
+    unsigned long long spilled = 0;  // bytes in spill
+    int number = 0;           // its place among the run's pages, from 1
+    int entry = -1;           // its number in the run's record, -1 when not kept
+    const PageTitles* titles = nullptr;  // of its source file
+    char name[kPageNameSize]; // as the source spells it, from the @function line on
+    char path[kPagePathSize]; // its file's, once named: its outcome, its writer and its file go by it
+    std::string bytes;        // in memory: not yet handed on, each LF as CR LF
+    TextWriter writer;        // into its file, or into bytes
+    OutputFile output;        // written on this thread: its temporary
+    NotWrittenReason problem = kNoReason;  // why it was not written, when more is known
 };
 
 // Replaces the characters that file names cannot hold (the control
 // characters, / \ : * ? " < > |) with underscores, in place, and gives back
-// text.
+// text. In UTF-8 these are single bytes too.
 char* SanitizePageName(char* text);
 
-// Builds the page path for name in g_pagePath behind the run's folder prefix;
-// false, with g_pagePath holding what fitted, when it would not fit.
-bool BuildPagePath(const char* name);
+// The heads of the headers of the pages of the source file whose name is
+// prefix (null gives "(null)", as the runtime's formatting writes it).
+void MakePageTitles(const char* prefix, PageTitles* titles);
 
-// The path of the page for name, for a report: what BuildPagePath gives, or
-// would give were the path not too long.
-std::string DescribePagePath(const char* name);
+// What became of a page's path.
+enum PagePathOutcome {
+    kPagePathMade,
+    kPagePathTooLong,   // over kMaxPagePathLength characters, or the run has no folder
+    kPageNameTooLong,   // its file name is over kMaxPageFileNameLength characters: refused as Windows refuses it
+};
+
+// The file name of the page named name (UTF-8 when utf8) alone in its run:
+// the name SanitizePageName makes, "_" in front when it names a device, and
+// ".html".
+void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize]);
+
+// Gives the page named name (UTF-8 when utf8) of record entry entry its
+// file name in the run (page_names.h) into fileName, and builds its path in
+// g_pagePath behind the run's folder prefix. *firstOfName tells which earlier
+// page was given the name, when it had to be numbered. fileName holds the
+// name even when the path cannot be made.
+PagePathOutcome BuildPagePath(const char* name, bool utf8, int entry, char (&fileName)[kPageFileNameSize],
+                              int* firstOfName);
+
+// path for the report: its file name, which is UTF-8 when utf8Name, in the
+// ANSI code page, '?' for each character the code page lacks.
+std::string PathForReport(const std::string& path, bool utf8Name);
 
 // Opens the page file at page->path, creating the output folder on the run's
 // first page, after a page failed to open, and when it is gone; false, with
 // page->open clear, when the page cannot be written.
 bool OpenPageAtPath(Page* page);
 
-// Starts the page in memory.
+// Starts the page in memory, where it is put together until it is named.
 void StartPageInMemory(Page* page);
+
+// Once a page whose header went in before it was named is named, its header
+// becomes its kind's, in place: the UTF-8 head fills the room in front, or
+// the room goes. Asks for no memory.
+void SettlePageHeader(Page* page);
+
+// A page not yet named that grew past a part keeps its header in memory and
+// moves the bytes behind it to its spill, a temporary of the output folder,
+// so that memory stays bounded while its texts go on deciding it. False
+// when they could not go there.
+bool SpillPage(Page* page);
+
+// The page, named after it spilled, is being written to its file on this
+// thread: the spilled bytes follow its header there, and the spill goes. One
+// that cannot be read back leaves the page cut short, not whole.
+void TakeBackSpill(Page* page);
+
+// Removes the spill of a page that will not be written.
+void DropSpill(Page* page);
 
 // For a page in memory: opens its file as OpenPageAtPath does, writes what it
 // holds, and goes on into the file; false, with page->open clear, when the
@@ -82,15 +149,15 @@ void WriteRemarksHeading(Page* page);
 void WriteRemarkLine(Page* page, const char* text);
 void WritePageFooter(Page* page);
 
-// Opens a temporary for the file at path (a page or an index) in the output
-// folder that holds it. *folder is opened first when it is not open or is
+// Opens a temporary for the file at path (a page or an index, its name UTF-8
+// when utf8Name) in the output folder that holds it. *folder is opened first when it is not open or is
 // another folder, the folder made when missing, and opened again with one
 // more try when the temporary cannot be made although it was open (the
 // folder was removed since): every file finds the folder as if made just
 // before. With newInPlace, a file whose name nothing holds is made itself,
 // without a temporary. False, with *problem, when the file cannot be
 // written.
-bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+bool OpenOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
                     bool newInPlace);
 
 // Puts the closed temporary of file in place as path's file when whole, and
@@ -105,7 +172,8 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
 
 // Writes bytes whole to the page file at path on this thread, as the two
 // calls above do; false, with *problem, when it is not in place.
-bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem);
+bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder,
+                     NotWrittenReason* problem);
 
 // Closes the run's hold on its output folder.
 void ReleaseRunOutputFolder();

@@ -43,6 +43,8 @@ std::string ReasonText(NotWrittenReason reason)
     case kNameIsLink: return " (a link)";
     case kNameIsFolder: return " (a folder)";
     case kNameIsSpecial: return " (a pipe or a device)";
+    case kNameTooLong: return " (the name is longer than 255 characters)";
+    case kNameShortened: return " (the file system shortened the name)";
     default: return std::string();
     }
 }
@@ -105,11 +107,6 @@ void NoteIndexTorn(const std::string& path)
     Keep(&runSoFar.tornIndexes, [&] { return path; });
 }
 
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
-{
-    Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
-}
-
 const RunTotals& RunSoFar() { return runSoFar; }
 
 void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
@@ -170,7 +167,6 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unreadFiles, more.unreadFiles);
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
-    Append(&totals->replacedPages, more.replacedPages);
     Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;

@@ -99,15 +99,16 @@ protected:
 };
 
 // /s lists every page of the tree in name order, folded and then as
-// spelt: a name of several folders once for each, a replaced page where it
-// comes from now, a page not written not at all, hostile names as text.
+// spelt: a name of several folders once for each, a name of several files
+// of one folder once for each in run order, a page not written not at all,
+// hostile names as text.
 TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
 {
     const std::string script = "</script><script>alert(1)</script>";
     const std::string quote = "\"; alert(1); \"";
     Write("t.c", Tagged({"Zeta", "alpha"}));
     Write("lib/l.c", Tagged({"Alpha", "beta", script, quote, "Blocked"}));
-    Write("lib/m.c", Tagged({"beta"}));  // takes beta.html over from l.c
+    Write("lib/m.c", Tagged({"beta"}));  // beta (2).html beside l.c's beta.html
     Write("sub dir/s.c", Tagged({"beta", ""}));
     Write("untagged/u.c", "// @param none\n");
     fs::create_directories(Top() + "/lib/Brindlewright/Blocked.html");  // a folder where the page would go
@@ -116,7 +117,8 @@ TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
 
     const std::vector<Listed> expected = {
         {"", "s.c", "sub dir"},     {quote, "l.c", "lib"}, {script, "l.c", "lib"},     {"Alpha", "l.c", "lib"},
-        {"alpha", "t.c", ""},       {"beta", "m.c", "lib"}, {"beta", "s.c", "sub dir"}, {"Zeta", "t.c", ""},
+        {"alpha", "t.c", ""},       {"beta", "l.c", "lib"}, {"beta", "m.c", "lib"},     {"beta", "s.c", "sub dir"},
+        {"Zeta", "t.c", ""},
     };
     EXPECT_EQ(expected, Entries());
     ExpectEveryLinkOpens();
@@ -127,7 +129,7 @@ TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
     EXPECT_NE(std::string::npos, list.find(">(no name)</a> s.c "));
     EXPECT_NE(std::string::npos, list.find("<meta http-equiv=\"Content-Type\""));
     // The start page counts it; every index links it beside its link up.
-    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (8)</a>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (9)</a>"));
     EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/lib/Brindlewright/index.htm")
                                      .find("&middot; <a href=\"../../Brindlewright/functions.htm\">All functions</a>"));
 }

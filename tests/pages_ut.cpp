@@ -2,6 +2,7 @@
 
 #include "test_support.h"
 
+#include "page_names.h"
 #include "page_queue.h"
 #include "page_writer.h"
 #include "platform.h"
@@ -18,6 +19,16 @@
 #include <vector>
 
 namespace {
+
+// The path of the run's first page named name into g_pagePath, no name given
+// before it.
+PagePathOutcome BuildFirstPagePath(const char* name, bool utf8 = false)
+{
+    ForgetPageNames();
+    char fileName[kPageFileNameSize];
+    int firstOfName = -1;
+    return BuildPagePath(name, utf8, 0, fileName, &firstOfName);
+}
 
 // The pieces of a page, spelled out here independently of the program.
 std::string Header(const std::string& title, const std::string& name)
@@ -190,11 +201,13 @@ TEST_F(PagesTest, EachFunctionLineStartsAFreshPage)
     EXPECT_EQ(2, g_pagesTried);
 }
 
-TEST_F(PagesTest, SameFileNameTwiceKeepsTheLaterPage)
+TEST_F(PagesTest, SameFileNameTwiceKeepsBothPages)
 {
     Scan("@function a:b\n@description first\n@function a*b\n@description second\n");
-    ASSERT_EQ(std::vector<std::string>{"a_b.html"}, ListPagesBelow(PathOf("Brindlewright")));
-    EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b.html")));
+    ASSERT_EQ((std::vector<std::string>{"a_b (2).html", "a_b.html"}), ListPagesBelow(PathOf("Brindlewright")));
+    EXPECT_EQ(PageFile("src.c", "a:b", Description("first\n")), ReadFileBytes(OutputPath("a_b.html")));
+    EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b (2).html")))
+        << "only the file name carries the number";
 }
 
 TEST_F(PagesTest, TagsWithoutAFunctionLineWriteNothing)
@@ -216,7 +229,7 @@ TEST_F(PagesTest, AUtf16SourceIsNotReadAndTheReasonSaysWhy)
     } kCases[] = {
         {"little-endian mark", std::string("\xff\xfe@\0f\0u\0n\0", 10), false},
         {"big-endian mark", std::string("\xfe\xff\0@\0f\0u\0n", 10), false},
-        {"a UTF-8 mark is read as today", "\xef\xbb\xbf@function A\n", true},
+        {"a UTF-8 mark is read", "\xef\xbb\xbf@function A\n", true},
         {"one byte of a mark is no mark", "\xff@function A\n", true},
         {"the mark's bytes later in the file", "@function A\n\xff\xfe", true},
     };
@@ -383,7 +396,7 @@ TEST(PagePath, NamesFilesSafely)
     strcpy(g_folderPrefix, "C:\\src\\");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(BuildPagePath(c.pageName));
+        ASSERT_EQ(kPagePathMade, BuildFirstPagePath(c.pageName));
         EXPECT_EQ(std::string("C:\\src\\Brindlewright\\") + c.fileName, g_pagePath);
     }
     g_folderPrefix[0] = '\0';
@@ -397,18 +410,22 @@ TEST(PagePath, MustFitIn511Characters)
     memset(prefix, 0, kFolderPrefixSize);
     memcpy(prefix, folder.c_str(), folder.size());
 
-    EXPECT_TRUE(BuildPagePath(std::string(room, 'n').c_str()));
+    // The name in two parts, since one over 255 characters is refused first.
+    const std::string longFolder = folder + std::string(300, 'd') + "\\";
+    memcpy(prefix, longFolder.c_str(), longFolder.size() + 1);
+    const size_t fits = room - 301;
+    EXPECT_EQ(kPagePathMade, BuildFirstPagePath(std::string(fits, 'n').c_str()));
     EXPECT_EQ(511u, strlen(g_pagePath));
-    EXPECT_FALSE(BuildPagePath(std::string(room + 1, 'n').c_str()));
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath(std::string(fits + 1, 'n').c_str()));
 
     // The underscore of a device name needs room too.
-    std::string longFolder = std::string(511 - strlen("Brindlewright\\NUL.html") - 1, 'd') + "\\";
-    memcpy(prefix, longFolder.c_str(), longFolder.size() + 1);
-    EXPECT_TRUE(BuildPagePath("NUX"));
-    EXPECT_FALSE(BuildPagePath("NUL"));
+    std::string deviceFolder = std::string(511 - strlen("Brindlewright\\NUL.html") - 1, 'd') + "\\";
+    memcpy(prefix, deviceFolder.c_str(), deviceFolder.size() + 1);
+    EXPECT_EQ(kPagePathMade, BuildFirstPagePath("NUX"));
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath("NUL"));
 
     prefix[0] = '\0';
-    EXPECT_FALSE(BuildPagePath("A")) << "an empty prefix would write where the process stands";
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath("A")) << "an empty prefix would write where the process stands";
 }
 
 TEST(SanitizePageName, ReplacesInPlace)

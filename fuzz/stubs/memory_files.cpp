@@ -148,7 +148,7 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return CreateHeld(PathIn(folder, name), true);
 }
 
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     std::string path = PathIn(folder, name);
@@ -179,7 +179,7 @@ bool PlatformCloseFile(PlatformFile file)
     return true;
 }
 
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     std::string from = PathIn(folder, temporary);
@@ -197,7 +197,7 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     return kPutInPlace;
 }
 
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     g_memoryDisk.files.erase(PathIn(folder, name));
