@@ -79,7 +79,7 @@ bool RemovePath(const char* path, bool utf8Name = false)
 const wchar_t* LastNameOf(const wchar_t* wide, size_t length)
 {
     const wchar_t* last = wide + length;
-    while (last > wide && last[-1] != L'\' && last[-1] != L'/')
+    while (last > wide && last[-1] != L'\\' && last[-1] != L'/')
         --last;
     return last;
 }

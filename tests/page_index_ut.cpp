@@ -201,6 +201,37 @@ TEST_F(PageIndexTest, NamesThatDifferInLetterCaseFollowTheFileSystem)
     EXPECT_EQ(6u, ListFilesBelow(PathOf("Brindlewright")).size());
 }
 
+// The index declares the code page of the names it shows as they stand; a
+// UTF-8 page's name shows its letters beyond ASCII as character references,
+// and its link spells its file's name in UTF-8, whatever the code page.
+TEST_F(PageIndexTest, AUtf8PagesNameIsShownByCharacterReferences)
+{
+    const std::string utf8 = "@function Stra\xc3\x9f" "e & \xe6\x97\xa5\n@remark \xc3\xbc\n";
+    const std::string ansi = "@function Stra\xdf" "e\n";
+    RunSources({{"u.c", utf8}, {"w.c", ansi}});
+    const std::string utf8Link = "Stra%C3%9Fe%20%26%20%E6%97%A5.html";
+    const std::string utf8Shown = "Stra&#xDF;e &amp; &#x65E5;";
+#ifdef _WIN32
+    const std::string ansiLink = "Stra%C3%9Fe.html";
+#else
+    const std::string ansiLink = "Stra%DFe.html";
+#endif
+    EXPECT_EQ(IndexFile(folder_, Source("u.c") + Link(utf8Link, utf8Shown) + Source("w.c") +
+                                     Link(ansiLink, "Stra\xdf" "e")),
+              Index());
+
+    // From a later run's index the page of the earlier run is linked by the
+    // name the disk lists: where the system holds names as characters, one
+    // the code page cannot spell shows as the UTF-8 page's name does.
+    RunSources({{"w.c", ansi}});
+#ifdef _WIN32
+    const std::string earlier = Link(utf8Link, utf8Shown + ".html");
+#else
+    const std::string earlier = Link(utf8Link, "Stra\xc3\x9f" "e &amp; \xe6\x97\xa5.html");
+#endif
+    EXPECT_EQ(IndexFile(folder_, Source("w.c") + Link(ansiLink, "Stra\xdf" "e") + kEarlierHeading + earlier), Index());
+}
+
 TEST_F(PageIndexTest, AnIndexThatCannotBeWrittenIsToldAndThePagesStay)
 {
     WriteSource("a.c", "@function A\n");
