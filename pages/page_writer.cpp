@@ -139,6 +139,8 @@ void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNam
     memcpy(fileName + 1, name, length);
     memcpy(fileName + 1 + length, kPageExtension, sizeof kPageExtension);
     SanitizePageName(fileName + 1);
+    if (utf8)
+        ReplaceNonUtf8(fileName + 1, '_');  // a page marked UTF-8 may hold bytes of none
     bool device = IsReservedDeviceName(fileName + 1, utf8);
     if (device)
         fileName[0] = '_';

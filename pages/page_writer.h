@@ -92,7 +92,8 @@ enum PagePathOutcome {
 
 // The file name of the page named name (UTF-8 when utf8) alone in its run:
 // the name SanitizePageName makes, "_" in front when it names a device, and
-// ".html".
+// ".html". A UTF-8 page's name that holds bytes of no UTF-8 sequence (its
+// source is marked UTF-8, and is not) has "_" for each of them.
 void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize]);
 
 // Gives the page named name (UTF-8 when utf8) of record entry entry its

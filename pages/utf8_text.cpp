@@ -74,13 +74,30 @@ bool IsUtf8(std::string_view text)
 
 uint32_t NextUtf8Character(std::string_view text, size_t* at)
 {
+    const uint32_t kReplacement = 0xFFFD;
+    size_t length = SequenceLength(text, *at);
+    if (length == 0) {
+        ++*at;
+        return kReplacement;
+    }
     unsigned char first = static_cast<unsigned char>(text[*at]);
-    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
     uint32_t character = length == 1 ? first : first & (0x7Fu >> length);
-    for (size_t i = 1; i < length && *at + i < text.size(); ++i)
+    for (size_t i = 1; i < length; ++i)
         character = (character << 6) | (static_cast<unsigned char>(text[*at + i]) & 0x3Fu);
     *at += length;
     return character;
+}
+
+void ReplaceNonUtf8(char* text, char with)
+{
+    std::string_view view(text);
+    for (size_t at = 0; at < view.size();) {
+        size_t length = SequenceLength(view, at);
+        if (length == 0)
+            text[at++] = with;
+        else
+            at += length;
+    }
 }
 
 void AppendUtf8(std::string* out, uint32_t character)

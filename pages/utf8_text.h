@@ -28,8 +28,14 @@ void CheckUtf8(Utf8Check* check, std::string_view text);
 // True when text is UTF-8 as a whole (ASCII is).
 bool IsUtf8(std::string_view text);
 
-// The character that starts at *at of text, which is UTF-8; *at moves past it.
+// The character that starts at *at of text; *at moves past it. A byte that
+// starts no UTF-8 sequence (a page marked UTF-8 may hold one) is U+FFFD, the
+// replacement character, on its own.
 uint32_t NextUtf8Character(std::string_view text, size_t* at);
+
+// Replaces each byte of text, in place, that is no part of a UTF-8 sequence
+// with with: what a file name of a page marked UTF-8 holds.
+void ReplaceNonUtf8(char* text, char with);
 
 // Appends the UTF-8 of character (at most U+10FFFF, no surrogate).
 void AppendUtf8(std::string* out, uint32_t character);

@@ -282,6 +282,17 @@ TEST_F(PagesTest, EachPageOfAFileIsJudgedByItsOwnTexts)
     EXPECT_EQ(PageFile("src.c", "C", ""), ReadFileBytes(OutputPath("C.html")));
 }
 
+// A source marked UTF-8 makes UTF-8 pages even when it is not: the page
+// keeps its bytes, its file name has "_" for each byte of no UTF-8 sequence,
+// and the index shows it as the replacement character.
+TEST_F(PagesTest, APageMarkedUtf8ThatIsNotKeepsItsBytes)
+{
+    ASSERT_EQ(std::vector<std::string>{"A_b.html"}, Scan("\xef\xbb\xbf@function A\xce" "b\n@remark \xfc\n"));
+    EXPECT_EQ(std::string(kUtf8Mark) + PageFile("src.c", "A\xce" "b", kRemarks + Remark("\xfc\n")),
+              ReadFileBytes(OutputPath("A_b.html")));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find("<a href=\"A_b.html\">A&#xFFFD;b</a>"));
+}
+
 // The first field of a UTF-8 page's title, the source file's name, is UTF-8
 // too; an ANSI page of the same file keeps it as the code page spells it.
 TEST_F(PagesTest, AUtf8PageIsTitledInUtf8)
