@@ -36,23 +36,23 @@ using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameE
 // making a key per comparison.
 struct OrderedEntry {
     std::string nameKey;
+    std::string spelt;  // the name as the code page spells it, when it can
     size_t at;
 };
 
-std::string OrderKey(const FunctionEntry& entry)
+// A UTF-8 name goes among the others as the code page spells it, so that it
+// comes beside the same name of a page of the code page, in run order; one
+// that the code page cannot spell, by its own bytes.
+OrderedEntry OrderOf(const FunctionEntry& entry, size_t at)
 {
-    // A UTF-8 name goes among the others as the code page spells it; one
-    // that the code page cannot spell, by its own bytes.
-    std::string key;
-    if (!entry.utf8)
-        key = FoldedFileName(entry.name);
-    else if (PlatformUtf8ToAnsi(entry.name, &key))
-        key = FoldedFileName(key);
-    else
-        key = entry.name;
-    for (char& c : key)
+    OrderedEntry order{std::string(), entry.name, at};
+    bool spellable = !entry.utf8 || PlatformUtf8ToAnsi(entry.name, &order.spelt);
+    if (!spellable)
+        order.spelt = entry.name;
+    order.nameKey = spellable ? FoldedFileName(order.spelt) : entry.name;
+    for (char& c : order.nameKey)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
+    return order;
 }
 
 // One folder's one page once, by its folder and its file's link: two
@@ -83,15 +83,15 @@ void SortEntries(std::vector<FunctionEntry>* entries)
     std::vector<OrderedEntry> order;
     order.reserve(entries->size());
     for (size_t i = 0; i < entries->size(); ++i)
-        order.push_back({OrderKey((*entries)[i]), i});
+        order.push_back(OrderOf((*entries)[i], i));
     const std::vector<FunctionEntry>& e = *entries;
     std::sort(order.begin(), order.end(), [&](const OrderedEntry& a, const OrderedEntry& b) {
         if (a.nameKey != b.nameKey)
             return a.nameKey < b.nameKey;
+        if (a.spelt != b.spelt)
+            return a.spelt < b.spelt;
         const FunctionEntry& x = e[a.at];
         const FunctionEntry& y = e[b.at];
-        if (x.name != y.name)
-            return x.name < y.name;
         if (x.folder != y.folder)
             return FileNameComesBefore(x.folder, y.folder);
         return a.at < b.at;
