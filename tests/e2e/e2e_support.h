@@ -85,7 +85,7 @@ bool WritesToTheConsoleItWasStartedFrom();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 bool IndexNotWrittenIsTold();
-bool NamesBeyondAsciiAndReplacedPages();
+bool NamesBeyondAsciiAndNumberedPages();
 bool ControlCharactersAndUtf16();
 bool CommandLineEdges();
 bool TwoRunsAtOnce();
