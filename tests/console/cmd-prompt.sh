@@ -68,7 +68,7 @@ start_terminal "wine cmd; sleep 600"
 wait_for '^Z:.*unzipped>$'
 
 type_line 'Brindlewright /q ring_buffer.cpp gone.cpp'
-wait_for '^pages written: 3,'
+wait_for '^pages written: 5,'
 type_line 'echo level=%errorlevel%'
 wait_for '^level='
 # From the command on, the screen must read, in this order: the command,
@@ -76,7 +76,7 @@ wait_for '^level='
 got=$(screen | sed -n '/Brindlewright \/q ring_buffer/,$p')
 want='Z:\\.*unzipped>Brindlewright /q ring_buffer.cpp gone.cpp
 not read: gone.cpp \(no such file or folder\)
-pages written: 3, output folders: 1, pages not written: 0, files not read: 1
+pages written: 5, output folders: 1, pages not written: 0, files not read: 1
 Z:\\.*unzipped>echo level=%errorlevel%
 level=1'
 if ! grep -qzE "^$want"'$' <<<"$got"; then
