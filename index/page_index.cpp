@@ -58,55 +58,32 @@ bool IsPageFileName(std::string_view name)
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
-// The run's pages and their files: the key of each page's file name (empty
-// for a page without one), and the page of each file the run opened. No two
-// pages of a run are given one name (page_names.h).
-struct RunFiles {
-    std::vector<std::string> keys;  // by page
-    FileKeyMap opened;              // key: the page that holds the file now
-};
-
-RunFiles FindRunFiles()
-{
-    RunFiles files;
-    files.keys.resize(Record().pages.size());
-    files.opened.reserve(Record().pages.size());
-    for (size_t i = 0; i < Record().pages.size(); ++i) {
-        const PageEntry& page = Record().pages[i];
-        if (page.fileName.empty())
-            continue;
-        files.keys[i] = PlatformFileNameKey(page.fileName, page.utf8);
-        if (page.opened)
-            files.opened[files.keys[i]] = i;
-    }
-    return files;
-}
-
 bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.opened && page.written; }
 
 // The output folder as it is now: it tells how each file is spelt, and
 // which pages in it this run did not write. Unlisted, names stay as
-// recorded.
+// recorded. No two pages of a run are given one name (page_names.h).
 struct OutputListing {
-    std::vector<DiskName> files;  // every file listed, as the disk spells it
-    FileKeyMap onDisk;            // key: its place in files
+    std::vector<DiskName> files;        // every file listed, as the disk spells it
+    FileKeyMap onDisk;                  // key: its place in files
+    std::vector<std::string> pageKeys;  // by page of the run, its file name's key, once a file is listed
     std::vector<DiskName> earlierPages;
 };
 
 // The file of the run's page i as the disk spells it: where file names
 // ignore letter case, a page "twice" written over "Twice.html" links
 // "Twice.html".
-DiskName SpeltOnDisk(size_t i, const RunFiles& files, const OutputListing& listing)
+DiskName SpeltOnDisk(size_t i, const OutputListing& listing)
 {
     const PageEntry& page = Record().pages[i];
-    auto file = listing.onDisk.find(files.keys[i]);
+    auto file = listing.onDisk.empty() ? listing.onDisk.end() : listing.onDisk.find(listing.pageKeys[i]);
     return file != listing.onDisk.end() ? listing.files[file->second] : DiskName{page.fileName, page.utf8};
 }
 
 // The run's pages under their source files, each in the order the run met
 // it; a written page is linked under the name its file has on disk. Gives
 // the number of pages linked.
-size_t AppendPages(std::string* out, const RunFiles& files, const OutputListing& listing)
+size_t AppendPages(std::string* out, const OutputListing& listing)
 {
     size_t linked = 0;
     size_t shownSource = SIZE_MAX;
@@ -117,7 +94,7 @@ size_t AppendPages(std::string* out, const RunFiles& files, const OutputListing&
             shownSource = page.source;
         }
         if (IsLinked(page)) {
-            DiskName file = SpeltOnDisk(i, files, listing);
+            DiskName file = SpeltOnDisk(i, listing);
             AppendPageLink(out, file.name, file.utf8, page.name, page.utf8);
             ++linked;
         } else {
@@ -150,13 +127,27 @@ int CountLinkedPages(size_t earlierPages)
     return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
 }
 
-void ListOutputFolder(const RunFiles& files, OutputListing* listing)
+void ListOutputFolder(OutputListing* listing)
 {
     std::string outputFolder = OutputFolderPath();
     outputFolder.pop_back();  // its trailing backslash
     std::vector<FolderEntry> entries;
     if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
         entries.clear();
+    if (entries.empty())
+        return;  // the names stay as recorded
+    // The run's pages by the form the file system compares their names in.
+    FileKeyMap opened;
+    listing->pageKeys.resize(Record().pages.size());
+    opened.reserve(Record().pages.size());
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
+        if (page.fileName.empty())
+            continue;
+        listing->pageKeys[i] = PlatformFileNameKey(page.fileName, page.utf8);
+        if (page.opened)
+            opened.emplace(listing->pageKeys[i], i);
+    }
     listing->files.reserve(entries.size());
     listing->onDisk.reserve(entries.size());
     for (FolderEntry& entry : entries) {
@@ -167,7 +158,7 @@ void ListOutputFolder(const RunFiles& files, OutputListing* listing)
         listing->files.push_back({std::move(utf8 ? entry.utf8Name : entry.name), utf8});
         const DiskName& file = listing->files.back();
         std::string key = PlatformFileNameKey(file.name, file.utf8);
-        if (IsPageFileName(file.name) && files.opened.count(key) == 0)
+        if (IsPageFileName(file.name) && opened.count(key) == 0)
             listing->earlierPages.push_back(file);
         listing->onDisk.emplace(std::move(key), listing->files.size() - 1);
     }
@@ -177,14 +168,14 @@ void ListOutputFolder(const RunFiles& files, OutputListing* listing)
 
 // The run's pages that its index links, for the tree's list of functions:
 // as AppendPages links them, in the order the run met them.
-std::vector<WrittenPage> LinkedPages(const RunFiles& files, const OutputListing& listing)
+std::vector<WrittenPage> LinkedPages(const OutputListing& listing)
 {
     std::vector<WrittenPage> linked;
     for (size_t i = 0; i < Record().pages.size(); ++i) {
         const PageEntry& page = Record().pages[i];
         if (!IsLinked(page))
             continue;
-        DiskName file = SpeltOnDisk(i, files, listing);
+        DiskName file = SpeltOnDisk(i, listing);
         linked.push_back({page.name, std::move(file.name), Record().sources[page.source], page.utf8, file.utf8});
     }
     return linked;
@@ -192,7 +183,7 @@ std::vector<WrittenPage> LinkedPages(const RunFiles& files, const OutputListing&
 
 // The whole index, or an empty text when it would link no page and no
 // folder below; *pages tells how many pages it links.
-std::string ComposeIndex(const char* folder, const RunFiles& files, const TreePlace& place,
+std::string ComposeIndex(const char* folder, const TreePlace& place,
                          const OutputListing& listing, const FunctionListOutcome& functions, int* pages)
 {
     const std::vector<DiskName>& earlierPages = listing.earlierPages;
@@ -208,7 +199,7 @@ std::string ComposeIndex(const char* folder, const RunFiles& files, const TreePl
     index.reserve(about);
     *pages = CountLinkedPages(earlierPages.size());
     AppendHeadOfIndex(&index, folder, place, *pages, functions);
-    if (AppendPages(&index, files, listing) == 0 && place.below.empty())
+    if (AppendPages(&index, listing) == 0 && place.below.empty())
         return std::string();
 
     if (!RunSoFar().unreadFiles.empty()) {
@@ -271,9 +262,6 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     char path[kIndexPathSize];
     bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
 
-    RunFiles files;
-    UnlessMemoryRanOut([&] { files = FindRunFiles(); });
-
     // A start page is written even without pages of its own, when it has
     // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
@@ -296,8 +284,8 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     std::vector<WrittenPage> linked;
     if (compose) {
         UnlessMemoryRanOut([&] {
-            ListOutputFolder(files, &listing);
-            linked = LinkedPages(files, listing);
+            ListOutputFolder(&listing);
+            linked = LinkedPages(listing);
         });
     }
     FunctionListOutcome functions =
@@ -310,7 +298,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
         int pages = 0;
         if (!UnreadFilesAllKept())
             Record().incomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, files, place, listing, functions, &pages); });
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
         } else if (Record().incomplete) {

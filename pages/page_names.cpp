@@ -30,6 +30,8 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
     const size_t baseLength = length - strlen(kPageExtension);
     UnlessMemoryRanOut([&] {
         std::string key = PlatformFileNameKey(fileName, utf8);
+        if (g_given.pages.empty())
+            g_given.pages.reserve(256);  // the pages of a folder, as a rule
         auto given = g_given.pages.find(key);
         if (given == g_given.pages.end()) {
             g_given.pages.emplace(std::move(key), entry);

@@ -154,17 +154,24 @@ PagePathOutcome BuildPagePath(const char* name, bool utf8, int entry, char (&fil
     g_pagePath[0] = '\0';
     MakePageFileName(name, utf8, fileName);
     GivePageFileName(fileName, sizeof fileName, utf8, entry, firstOfName);
-    size_t characters = FileNameCharacters(fileName, utf8);
-    if (characters > static_cast<size_t>(kMaxPageFileNameLength))
-        return kPageNameTooLong;
     if (g_folderPrefix[0] == '\0')
         return kPagePathTooLong;  // never write relative to wherever the process stands
     int folderLength = BuildOutputPath("", g_pagePath, sizeof g_pagePath);
-    size_t length = static_cast<size_t>(folderLength);
-    if (folderLength < 0 || !AppendToPagePath(&length, fileName))
+    if (folderLength < 0)
         return kPagePathTooLong;
-    characters += static_cast<size_t>(folderLength) - PathPrefixLength(g_pagePath);
-    return characters <= static_cast<size_t>(kMaxPagePathLength) ? kPagePathMade : kPagePathTooLong;
+    const size_t folderCharacters = static_cast<size_t>(folderLength) - PathPrefixLength(g_pagePath);
+    // A name's characters are never more than its bytes: most names are
+    // within the limits by their bytes alone, and are not counted.
+    const size_t bytes = strlen(fileName);
+    size_t characters = bytes;
+    if (bytes > static_cast<size_t>(kMaxPageFileNameLength) || folderCharacters + bytes > static_cast<size_t>(kMaxPagePathLength))
+        characters = FileNameCharacters(fileName, utf8);
+    if (characters > static_cast<size_t>(kMaxPageFileNameLength))
+        return kPageNameTooLong;
+    size_t length = static_cast<size_t>(folderLength);
+    if (!AppendToPagePath(&length, fileName))
+        return kPagePathTooLong;
+    return folderCharacters + characters <= static_cast<size_t>(kMaxPagePathLength) ? kPagePathMade : kPagePathTooLong;
 }
 
 std::string PathForReport(const std::string& path, bool utf8Name)
