@@ -82,7 +82,7 @@ for program in "$install/Brindlewright.exe" "$install/Brindlewright.com"; do
   output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
   wine_server_wait
   [ "$status" -eq 0 ] || fail "the example's run by $name ended with $status"
-  [ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
+  [ "$output" = $'pages written: 5, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
     fail "the example's run by $name reported \"$output\""
   [ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
     fail "the example's run by $name wrote $(cd "$run/Brindlewright" && echo *)"
