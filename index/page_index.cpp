@@ -47,6 +47,11 @@ struct DiskName {
     bool utf8;
 };
 
+struct DiskNameView {
+    std::string_view name;
+    bool utf8;
+};
+
 // Files of the output folder and of the run's pages by the form the file
 // system compares their names in (PlatformFileNameKey): a UTF-8 name and an
 // ANSI one of one file meet there.
@@ -73,11 +78,14 @@ struct OutputListing {
 // The file of the run's page i as the disk spells it: where file names
 // ignore letter case, a page "twice" written over "Twice.html" links
 // "Twice.html".
-DiskName SpeltOnDisk(size_t i, const OutputListing& listing)
+DiskNameView SpeltOnDisk(size_t i, const OutputListing& listing)
 {
     const PageEntry& page = Record().pages[i];
     auto file = listing.onDisk.empty() ? listing.onDisk.end() : listing.onDisk.find(listing.pageKeys[i]);
-    return file != listing.onDisk.end() ? listing.files[file->second] : DiskName{page.fileName, page.utf8};
+    if (file == listing.onDisk.end())
+        return {page.fileName, page.utf8};
+    const DiskName& spelt = listing.files[file->second];
+    return {spelt.name, spelt.utf8};
 }
 
 // The run's pages under their source files, each in the order the run met
@@ -94,7 +102,7 @@ size_t AppendPages(std::string* out, const OutputListing& listing)
             shownSource = page.source;
         }
         if (IsLinked(page)) {
-            DiskName file = SpeltOnDisk(i, listing);
+            DiskNameView file = SpeltOnDisk(i, listing);
             AppendPageLink(out, file.name, file.utf8, page.name, page.utf8);
             ++linked;
         } else {
@@ -175,8 +183,8 @@ std::vector<WrittenPage> LinkedPages(const OutputListing& listing)
         const PageEntry& page = Record().pages[i];
         if (!IsLinked(page))
             continue;
-        DiskName file = SpeltOnDisk(i, listing);
-        linked.push_back({page.name, std::move(file.name), Record().sources[page.source], page.utf8, file.utf8});
+        DiskNameView file = SpeltOnDisk(i, listing);
+        linked.push_back({page.name, std::string(file.name), Record().sources[page.source], page.utf8, file.utf8});
     }
     return linked;
 }

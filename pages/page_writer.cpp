@@ -118,18 +118,28 @@ void MakePageTitles(const char* prefix, PageTitles* titles)
     // Kept as the run's record is: once memory ran out in the run, its pages
     // are ANSI pages, as every page was before, which needs no memory.
     titles->utf8Head.clear();
+    titles->ansiHead.clear();
+    titles->roomedHead.clear();
     UnlessMemoryRanOut([&] {
         std::string utf8;
         if (!PlatformAnsiToUtf8(titles->ansi, &utf8))
             utf8 = titles->ansi;  // no better spelling: its own bytes
-        std::string head = kUtf8Mark;
+        std::string utf8Head = kUtf8Mark, ansiHead;
         TextWriter writer;
-        StartTextInMemory(&writer, &head);
+        StartTextInMemory(&writer, &utf8Head);
         WriteText(&writer, kHeaderStart);
         WriteText(&writer, utf8.c_str());
-        if (writer.failed)
+        bool whole = !writer.failed;
+        StartTextInMemory(&writer, &ansiHead);
+        WriteText(&writer, kHeaderStart);
+        WriteText(&writer, titles->ansi);
+        if (!whole || writer.failed)
             throw std::bad_alloc();
-        titles->utf8Head.swap(head);
+        // The room's bytes are the UTF-8 head's own, never kept.
+        std::string roomedHead = utf8Head.substr(0, utf8Head.size() - ansiHead.size()) + ansiHead;
+        titles->utf8Head.swap(utf8Head);
+        titles->ansiHead.swap(ansiHead);
+        titles->roomedHead.swap(roomedHead);
     });
 }
 
@@ -364,13 +374,12 @@ void WritePageHeader(Page* page, const char* name)
         return;
     // Not yet named, the page gets the ANSI head with room in front for the
     // longer UTF-8 one (SettlePageHeader): no memory is asked for once it is
-    // named. The room's bytes are the UTF-8 head's own, never kept.
+    // named. Once memory ran out there are no heads: the ANSI one as ever.
     const PageTitles& titles = *page->titles;
-    bool room = !page->named && !titles.utf8Head.empty();
-    if (room)
-        WriteRaw(&page->writer, titles.utf8Head.data(), titles.utf8Head.size() - titles.ansiHeadLength);
-    if (page->named && page->utf8) {
-        WriteRaw(&page->writer, titles.utf8Head.data(), titles.utf8Head.size());
+    bool room = !page->named && !titles.roomedHead.empty();
+    const std::string& head = room ? titles.roomedHead : page->named && page->utf8 ? titles.utf8Head : titles.ansiHead;
+    if (!head.empty()) {
+        WriteRaw(&page->writer, head.data(), head.size());
     } else {
         WriteText(&page->writer, kHeaderStart);
         WriteText(&page->writer, titles.ansi);

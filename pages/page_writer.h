@@ -48,6 +48,8 @@ struct PageTitles {
     const char* ansi = nullptr;  // the name
     size_t ansiHeadLength = 0;   // of the ANSI page's head in its file
     std::string utf8Head;        // empty when memory ran out: the file's pages are then ANSI pages
+    std::string ansiHead;        // as its file holds it; with room in front, the UTF-8 head's length
+    std::string roomedHead;
 };
 
 struct Page {

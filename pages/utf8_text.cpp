@@ -15,11 +15,17 @@ size_t AsciiRun(std::string_view text)
 {
     const uint64_t kHighBits = 0x8080808080808080ull;
     size_t i = 0;
+    uint64_t word;
     for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
         memcpy(&word, text.data() + i, sizeof word);
         if (word & kHighBits)
             break;
+    }
+    // The last bytes in one word too, which may go over bytes seen already.
+    if (i + 8 > text.size() && text.size() >= 8) {
+        memcpy(&word, text.data() + text.size() - 8, sizeof word);
+        if (!(word & kHighBits))
+            return text.size();
     }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
