@@ -8,6 +8,7 @@
 
 #include "file_names.h"
 #include "page_names.h"
+#include "page_record.h"
 #include "page_writer.h"
 #include "selection.h"
 #include "utf8_text.h"
@@ -84,10 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (original.size() >= kPageNameSize)
         return 0;  // no name of a page: it is at most a piece of a line
-    ForgetPageNames();
+    ReleasePageRecord();  // the names given go with the record
     char given[kPageFileNameSize];
     int firstOfName = -1;
-    PagePathOutcome built = BuildPagePath(name.data(), false, 0, given, &firstOfName);
+    PagePathOutcome built = BuildPagePath(name.data(), false, RecordPage(name.data()), given, &firstOfName);
+    RecordPageFileName(0, given, false, firstOfName);
     FUZZ_CHECK(memchr(g_pagePath, '\0', sizeof g_pagePath) != nullptr);
     FUZZ_CHECK(strcmp(name.data(), original.c_str()) == 0);  // the name itself is left alone
     FUZZ_CHECK(fileName == given && firstOfName == -1);      // the run's first page keeps its name
@@ -103,19 +105,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // The same name again is numbered, and the number counts in the limits.
-    PagePathOutcome again = BuildPagePath(name.data(), false, 1, given, &firstOfName);
+    PagePathOutcome again = BuildPagePath(name.data(), false, RecordPage(name.data()), given, &firstOfName);
     FUZZ_CHECK(firstOfName == 0);
     FUZZ_CHECK(std::string(given) == fileName.substr(0, fileName.size() - 5) + " (2).html");
     FUZZ_CHECK(again != kPagePathMade || built == kPagePathMade);
+    ReleasePageRecord();
 
     // A UTF-8 name counts its characters, not its bytes.
     if (IsUtf8(original)) {
-        ForgetPageNames();
-        PagePathOutcome utf8 = BuildPagePath(name.data(), true, 0, given, &firstOfName);
+        ReleasePageRecord();
+        PagePathOutcome utf8 = BuildPagePath(name.data(), true, RecordPage(name.data()), given, &firstOfName);
         FUZZ_CHECK(FileNameCharacters(given, true) <= strlen(given));
         FUZZ_CHECK(utf8 != kPagePathMade || FileNameCharacters(given, true) <= static_cast<size_t>(kMaxPageFileNameLength));
         FUZZ_CHECK(utf8 != kPagePathMade || strpbrk(strrchr(g_pagePath, '\\') + 1, "/:") == nullptr);
         FUZZ_CHECK(utf8 != kPagePathMade || !IsReservedDeviceName(strrchr(g_pagePath, '\\') + 1, true));
+        ReleasePageRecord();
     }
     return 0;
 }

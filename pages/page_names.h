@@ -8,9 +8,10 @@
 // from there that no earlier page of the run was given. So no page of a run
 // takes another's file; a later run over the folder numbers within itself.
 //
-// The names are kept with the run's record (page_record.h): when memory runs
-// out, neither is kept any more, the pages from then on keep their names as
-// they are, and the run writes no index.
+// The names are kept with the run's record (page_record.h), in which each
+// page's file name must be recorded (RecordPageFileName) before the next page
+// is given one: when memory runs out, neither is kept any more, the pages
+// from then on keep their names as they are, and the run writes no index.
 
 #include <cstddef>
 

@@ -13,7 +13,7 @@
 
 struct PageEntry {
     std::string name;
-    std::string fileName;  // empty until it is given (page_names.h), and when no path could be made
+    std::string fileName;  // empty until it is given (page_names.h)
     size_t source;         // its source file, in PageRecord::sources
     bool opened;           // its file was created or emptied
     bool written;          // the page reached its file whole

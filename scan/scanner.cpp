@@ -79,8 +79,8 @@ void NamePage(Page* page)
     char fileName[kPageFileNameSize];
     int firstOfName = -1;
     PagePathOutcome made = BuildPagePath(page->name, page->utf8, page->entry, fileName, &firstOfName);
+    RecordPageFileName(page->entry, fileName, page->utf8, firstOfName);  // the name is given, written or not
     if (made == kPagePathMade && !cut) {
-        RecordPageFileName(page->entry, fileName, page->utf8, firstOfName);
         BeginPage(page, page->spilling);
         TakeBackSpill(page);
         return;
