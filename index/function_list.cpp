@@ -135,12 +135,27 @@ std::string ComposeList(const std::string& root, const std::vector<FunctionEntry
     return list;
 }
 
+// The names of the entries written, for the start page's box to count what
+// Enter will find in the list; none when memory runs out, and the box counts
+// only its folders.
+void KeepNames(const std::vector<FunctionEntry>& entries, std::string* names)
+{
+    try {
+        for (const FunctionEntry& entry : entries)
+            AppendStartPageName(names, entry.name, entry.utf8);
+    } catch (const std::bad_alloc&) {
+        names->clear();
+        names->shrink_to_fit();
+    }
+}
+
 // Rewrites the list of the tree at root, held the while: the entries of the
 // earlier list (when readEarlier) that replaced does not take, and added.
-// Gives the entries written; -1 when the list could not be written.
+// Gives the entries written, and their names into names unless it is null;
+// -1 when the list could not be written.
 template <typename Replaced>
 long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
-                 bool readEarlier)
+                 bool readEarlier, std::string* names)
 {
     // A tree without pages gets no list, as a folder without pages gets no
     // index: a run that finds none and has none to add writes nothing.
@@ -159,8 +174,11 @@ long RewriteList(const std::string& root, const std::string& path, Replaced repl
             entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
-        if (WriteIndexText(path.c_str(), ComposeList(root, entries)))
+        if (WriteIndexText(path.c_str(), ComposeList(root, entries))) {
             count = static_cast<long>(entries.size());
+            if (names != nullptr)
+                KeepNames(entries, names);
+        }
     } catch (const std::bad_alloc&) {
         count = -1;
     }
@@ -275,7 +293,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                 outcome.count = RewriteList(
                     root, outcome.path,
                     [&](const FunctionEntry& entry) { return topPath.empty() || IsAtOrBelow(entry.folder, topPath); },
-                    std::move(functions->entries), !topPath.empty());
+                    std::move(functions->entries), !topPath.empty(), outcome.startPage ? &outcome.names : nullptr);
             }
             functions->entries.clear();
         } else {
@@ -307,7 +325,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         return SameFileName(entry.folder, path) &&
                                (read.count(entry.source) > 0 || held.count(KeyOfLink(entry.link)) > 0);
                     },
-                    std::move(added), true);
+                    std::move(added), true, outcome.startPage ? &outcome.names : nullptr);
             }
         }
     } catch (const std::bad_alloc&) {

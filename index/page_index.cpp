@@ -203,6 +203,7 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
         about += 72 + page.name.size() + page.fileName.size();
     for (const FolderBelow& below : place.below)
         about += 100 + 3 * below.path.size();
+    about += functions.names.size();
     std::string index;
     index.reserve(about);
     *pages = CountLinkedPages(earlierPages.size());
@@ -221,7 +222,7 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
             AppendPageLink(&index, page.name, page.utf8, page.name, page.utf8);
     }
     AppendFoldersBelow(&index, place.below);
-    AppendIndexFoot(&index, functions.inTree && functions.startPage);
+    AppendIndexFoot(&index, functions.inTree && functions.startPage, functions.names);
     return index;
 }
 

@@ -99,6 +99,13 @@ def check_indexes(driver, base, where):
     link = driver.find_element(By.PARTIAL_LINK_TEXT, 'All functions (').text
     if link != 'All functions (%d)' % len(NAMES):
         fail('%s: the start page links "%s"' % (where, link))
+    # Its box counts the names of the list that Enter will find, as written.
+    box = driver.find_element(By.ID, 'q')
+    for typed, count in (('stra\u00dfe', '2 functions'), ('\u65e5\u672c', '1 function'), ('isequal', '3 functions')):
+        box.send_keys(Keys.ESCAPE)
+        box.send_keys(typed)
+        if not driver.find_element(By.ID, 'n').text.endswith(count):
+            fail('%s: the start page counts "%s" for "%s"' % (where, driver.find_element(By.ID, 'n').text, typed))
     indexes = [a.get_attribute('href') for a in driver.find_elements(By.TAG_NAME, 'a')
                if a.get_attribute('href').endswith('/Brindlewright/index.htm')]
     shown = []

@@ -616,6 +616,7 @@ const struct {
     {"a missing file and two blocked folders", MissingFileAndBlockedFolder},
     {"paths that give nothing to read", BadPathsAreNamed},
     {"the console it was started from", WritesToTheConsoleItWasStartedFrom},
+    {"the console program shows no box at the console it shares", ConsoleProgramShowsNoBoxAtItsConsole},
     {"Unix paths under Wine", UnixPathsUnderWine},
     {"an index that cannot be written is told", IndexNotWrittenIsTold},
     {"names beyond ASCII, numbered names and a UTF-8 page", NamesBeyondAsciiAndNumberedPages},
