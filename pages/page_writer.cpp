@@ -110,11 +110,6 @@ char* SanitizePageName(char* text)
 void MakePageTitles(const char* prefix, PageTitles* titles)
 {
     titles->ansi = prefix != nullptr ? prefix : "(null)";
-    titles->ansiHeadLength = 0;
-    for (const char* text : {kHeaderStart, titles->ansi}) {
-        for (const char* c = text; *c != '\0'; ++c)
-            titles->ansiHeadLength += *c == '\n' ? 2 : 1;
-    }
     // Kept as the run's record is: once memory ran out in the run, its pages
     // are ANSI pages, as every page was before, which needs no memory.
     titles->utf8Head.clear();
@@ -223,7 +218,7 @@ void SettlePageHeader(Page* page)
     const PageTitles& titles = *page->titles;
     if (page->utf8)
         memcpy(&page->bytes[0], titles.utf8Head.data(), titles.utf8Head.size());
-    const size_t room = titles.utf8Head.size() - titles.ansiHeadLength;
+    const size_t room = titles.utf8Head.size() - titles.ansiHead.size();
     if (page->utf8)
         return;
     page->bytes.erase(0, room);

@@ -41,14 +41,16 @@ struct OutputFile {
 extern PlatformFolder g_runOutputFolder;
 
 // The first field of the titles of a source file's pages is the file's name.
-// The head of each page's header up to the end of that field: for an ANSI
-// page the name as it stands, and for a UTF-8 one as a file of the page
-// holds it (each LF as CR LF), behind the byte order mark, the name in UTF-8.
+// The head of each page's header up to the end of that field, as a file of
+// the page holds it (each LF as CR LF): for an ANSI page with the name as it
+// stands; for a UTF-8 one behind the byte order mark, the name in UTF-8; and
+// for a page not yet named the ANSI head with room in front, as long as the
+// UTF-8 head. All three are empty once memory ran out in the run: its pages
+// are then ANSI pages, their head written from ansi.
 struct PageTitles {
     const char* ansi = nullptr;  // the name
-    size_t ansiHeadLength = 0;   // of the ANSI page's head in its file
-    std::string utf8Head;        // empty when memory ran out: the file's pages are then ANSI pages
-    std::string ansiHead;        // as its file holds it; with room in front, the UTF-8 head's length
+    std::string ansiHead;
+    std::string utf8Head;
     std::string roomedHead;
 };
 
