@@ -42,6 +42,9 @@ std::string ComposeReport(const RunTotals& totals)
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +
               ", files not read: " + std::to_string(totals.filesNotScanned) + "\r\n";
+    if (totals.pagesUnchanged > 0)
+        report += "unchanged: " + std::to_string(totals.pagesUnchanged) + " of " +
+                  std::to_string(totals.pagesTried - totals.pagesFailed) + " pages left as they were\r\n";
     return report;
 }
 

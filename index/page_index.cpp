@@ -228,19 +228,24 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
 
 // False, with *problem, when the whole index did not take the place of the
 // earlier one, which then stays as it was. It is written as the pages are,
-// a temporary put in place, so that two runs at once each leave it whole.
-// Leftovers of runs that were killed go first.
+// a temporary put in place, so that two runs at once each leave it whole,
+// unless the file holds it already. Leftovers of runs that were killed go
+// with a run that writes into the folder: a run that leaves every file as it
+// was touches none.
 bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason* problem)
 {
     OutputFile file;
     if (!OpenOutputFile(path, false, &g_runOutputFolder, &file, problem, false))
         return false;
-    PlatformRemoveLeftovers(&g_runOutputFolder);
     TextWriter writer;
-    StartTextToFile(&writer, file.file);
+    StartTextToFile(&writer, &file);
     WriteText(&writer, index.c_str());
     bool whole = FinishTextWriter(&writer);
-    return PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);
+    bool written = PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);
+    bool pagesWritten = g_pagesTried - g_pagesFailed > RunSoFar().pagesUnchanged;
+    if (!(written && file.unchanged) || pagesWritten)
+        PlatformRemoveLeftovers(&g_runOutputFolder);
+    return written;
 }
 
 }  // namespace

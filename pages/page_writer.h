@@ -11,6 +11,7 @@
 
 #include "platform.h"
 #include "run_state.h"
+#include "same_bytes.h"
 #include "text_writer.h"
 #include "utf8_text.h"
 
@@ -28,12 +29,18 @@ extern const char* g_titlePrefix;        // first field of every page title
 // A file of the output folder being written: a temporary until it is put in
 // place, whole, with one rename; or, for a page whose name nothing holds
 // yet, the new file itself (under Wine a rename costs a run over thousands
-// of pages more than twice its time: docs/performance.md).
+// of pages more than twice its time: docs/performance.md). While its bytes
+// are those of the file of its name already, it is only compared with that
+// file (same_bytes.h), and made where they first differ.
 struct OutputFile {
     PlatformFile file = kNoPlatformFile;
     bool inPlace = false;  // the new file itself, no temporary
     bool utf8Name = false; // its name is UTF-8
     char temporary[kTemporaryNameSize] = {};
+    EarlierFile earlier;     // the file of its name, while every byte so far is the same
+    bool unchanged = false;  // put in place: it held the bytes already, and was left as it was
+    const char* path = nullptr;        // the file's, and the folder it is written in,
+    PlatformFolder* folder = nullptr;  // for when its bytes come to differ
 };
 
 // The output folder as the run's own thread holds it open, for the pages it
@@ -58,6 +65,7 @@ struct Page {
     bool open = false;        // being put together: in memory, or with its file in hand
     bool inMemory = false;    // put together in bytes, until named or for a writer thread
     bool partsSent = false;   // in memory: its first part has gone to be written
+    bool compareEarlier = false;  // a file of its name may stand there: compared before it is written
     bool named = false;       // its file name is given: whether it is a UTF-8 page is decided
     bool utf8 = false;        // a UTF-8 page: the mark in front, its title and its file name in UTF-8
     bool markedUtf8 = false;  // its source starts with the UTF-8 byte order mark
@@ -154,20 +162,33 @@ void WriteRemarksHeading(Page* page);
 void WriteRemarkLine(Page* page, const char* text);
 void WritePageFooter(Page* page);
 
-// Opens a temporary for the file at path (a page or an index, its name UTF-8
-// when utf8Name) in the output folder that holds it. *folder is opened first when it is not open or is
+// Opens the file at path (a page or an index, its name UTF-8 when
+// utf8Name) in the output folder that holds it: the plain file that stands
+// there already, to be compared with, or else a temporary. *folder is opened first when it is not open or is
 // another folder, the folder made when missing, and opened again with one
 // more try when the temporary cannot be made although it was open (the
 // folder was removed since): every file finds the folder as if made just
 // before. With newInPlace, a file whose name nothing holds is made itself,
 // without a temporary. False, with *problem, when the file cannot be
-// written.
+// written. Without compare, no file is looked for: the output folder was
+// not there as the run began. path and *folder must last as long as file is
+// open.
 bool OpenOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
-                    bool newInPlace);
+                    bool newInPlace, bool compare = true);
+
+// Writes bytes to file, or compares them while it is compared; false when
+// they did not reach it.
+bool WriteToOutputFile(OutputFile* file, const char* bytes, size_t size);
+
+// Closes what file writes to; false when the system reports that writing
+// it failed.
+bool CloseOutputFile(OutputFile* file);
 
 // Puts the closed temporary of file in place as path's file when whole, and
 // removes it else; false, with *problem, when the file is not in place. A
-// file that was there stays as it was unless the whole new one replaced it.
+// file compared to its end with every byte the same is in place as it is,
+// with file->unchanged. A file that was there stays as it was unless the
+// whole new one replaced it.
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem);
 
@@ -175,9 +196,13 @@ bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* f
 // temporary, or the new file this run made.
 void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file);
 
-// Writes bytes whole to the page file at path on this thread, as the two
-// calls above do; false, with *problem, when it is not in place.
-bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder,
+// Opens g_runOutputFolder, the folder of the page file at path, when it is
+// there; false, and nothing made, when it is not.
+bool OpenRunOutputFolder(const char* path);
+
+// Writes bytes whole to the page file at path through file on this thread,
+// as the calls above do; false, with *problem, when it is not in place.
+bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
                      NotWrittenReason* problem);
 
 // Closes the run's hold on its output folder.

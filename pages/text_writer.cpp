@@ -1,5 +1,7 @@
 #include "text_writer.h"
 
+#include "page_writer.h"
+
 #include <cstring>
 #include <new>
 
@@ -9,7 +11,7 @@ void Flush(TextWriter* writer)
 {
     if (writer->used == 0)
         return;
-    if (!PlatformWriteFile(writer->platformFile, writer->block, writer->used))
+    if (!WriteToOutputFile(writer->output, writer->block, writer->used))
         writer->failed = true;
     writer->used = 0;
 }
@@ -56,9 +58,9 @@ void PutText(TextWriter* writer, const char* text, size_t count)
 
 }  // namespace
 
-void StartTextToFile(TextWriter* writer, PlatformFile file)
+void StartTextToFile(TextWriter* writer, OutputFile* output)
 {
-    writer->platformFile = file;
+    writer->output = output;
     writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
@@ -66,7 +68,7 @@ void StartTextToFile(TextWriter* writer, PlatformFile file)
 
 void StartTextInMemory(TextWriter* writer, std::string* memory)
 {
-    writer->platformFile = kNoPlatformFile;
+    writer->output = nullptr;
     writer->memory = memory;
     writer->used = 0;
     writer->failed = false;
@@ -98,8 +100,8 @@ void WriteTemplate(TextWriter* writer, const char* format, const char* const* te
 bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
-    if (!PlatformCloseFile(writer->platformFile))
+    if (!CloseOutputFile(writer->output))
         writer->failed = true;
-    writer->platformFile = kNoPlatformFile;
+    writer->output = nullptr;
     return !writer->failed;
 }

@@ -11,6 +11,7 @@
 
 #include "platform.h"
 
+#include "entry_check_win32.h"
 #include "system_path_win32.h"
 
 #include <windows.h>
@@ -576,4 +577,9 @@ FILE* PlatformOpenPlainFile(const char* path)
     if (stream == nullptr)
         _close(fd);
     return stream;
+}
+
+bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name, bool utf8Name)
+{
+    return IsEntryOf(handle, folder->real, name, nullptr, utf8Name);
 }

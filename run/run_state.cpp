@@ -107,6 +107,8 @@ void NoteIndexTorn(const std::string& path)
     Keep(&runSoFar.tornIndexes, [&] { return path; });
 }
 
+void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
+
 const RunTotals& RunSoFar() { return runSoFar; }
 
 void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
@@ -158,6 +160,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     totals->tagsFound = totals->tagsFound || more.tagsFound;
     totals->pagesTried += more.pagesTried;
     totals->pagesFailed += more.pagesFailed;
+    totals->pagesUnchanged += more.pagesUnchanged;
     totals->filesNotScanned += more.filesNotScanned;
     totals->outputFolders += more.outputFolders;
     totals->indexesNotWritten += more.indexesNotWritten;

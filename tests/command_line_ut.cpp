@@ -350,9 +350,10 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
         {"no @function, and a missing file", {PathOf("untagged.c"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
          "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n"},
-        {"a missing file", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
+        {"a missing file, beside a page as the first case left it", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
-         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"},
+         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"
+         "unchanged: 1 of 1 pages left as they were\r\n"},
         {"a blocked output folder", {PathOf("blocked/k.cpp")}, kExitFailures,
          "not written: " + blockedPage + "\r\n"
          "pages written: 0, output folders: 0, pages not written: 1, files not read: 0\r\n"},

@@ -16,6 +16,7 @@ namespace e2e {
 namespace {
 
 const char kSummaryAllFine[] = "pages written: %d, output folders: %d, pages not written: 0, files not read: 0\r\n";
+const char kUnchanged[] = "unchanged: %d of %d pages left as they were\r\n";  // after the sums
 
 struct CommandRun {
     DWORD exitCode = 0xFFFFFFFF;
@@ -410,15 +411,17 @@ bool ConsoleProgramShowsNoBoxAtItsConsole()
     if (!AllocConsole())
         return Fail("cannot make a console (error %lu)", GetLastError());
     bool passed = true;
+    std::string output = Formatted(kSummaryAllFine, 2, 1);
     for (const auto& r : kRuns) {
         CommandRun run;
         passed = RunProgram(*r.program, Quoted(folder + "list.cpp"), r.flags, &run) &&
-                 ExpectRun(run, 0, Formatted(kSummaryAllFine, 2, 1), r.message) &&
+                 ExpectRun(run, 0, output, r.message) &&
                  (!r.message || ExpectMessage(run.message, kGenerated, false));
         if (!passed) {
             Fail("%s: %s", r.name, g_failure.c_str());
             break;
         }
+        output = Formatted(kSummaryAllFine, 2, 1) + Formatted(kUnchanged, 2, 2);  // the pages of the first run
     }
     (void)FreeConsole();
     return passed;
@@ -439,7 +442,9 @@ bool UnixPathsUnderWine()
         !ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"}))
         return false;
     run = CommandRun();
-    return RunCommand("/q " + Quoted(unixFolder), &run) && ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 1), false) &&
+    // The two pages of the first run are as they were.
+    return RunCommand("/q " + Quoted(unixFolder), &run) &&
+           ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 1) + Formatted(kUnchanged, 2, 3), false) &&
            ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "Trim.html"});
 }
 
@@ -509,7 +514,8 @@ bool IndexNotWrittenIsTold()
     CommandRun run, quiet;
     return RunCommand(Quoted(folder + "list.cpp"), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\n" + kIndexNotWritten, true) &&
-           RunCommand("/q " + Quoted(folder + "list.cpp"), &quiet) && ExpectRun(quiet, 1, output, false) &&
+           RunCommand("/q " + Quoted(folder + "list.cpp"), &quiet) &&
+           ExpectRun(quiet, 1, output + Formatted(kUnchanged, 2, 2), false) &&
            ExpectPage(folder, "CList__Add.html") && ExpectPage(folder, "CList__Remove.html");
 }
 
@@ -784,6 +790,84 @@ bool TreeStartPage()
            ExpectRun(run, 0, "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 6, 4), false) &&
            ExpectStartPage(top, kTreeFolders) && ExpectPages(top + "lib\\sub dir\\", {"Trim.html"}) &&
            (FolderExists(top + "untagged\\Brindlewright") ? Fail("a folder without pages got an index") : true);
+}
+
+namespace {
+
+// What tells a file written again from one left as it was: its file index
+// and its last write.
+struct FileStamp {
+    std::string path;
+    unsigned long long index;
+    unsigned long long written;
+};
+
+// Every file of the output folders below folder, each dated back to 2001
+// first, so that one written again bears a later time whatever the clock's
+// resolution; false when one could not be read.
+bool StampOutputsBelow(const std::string& folder, bool inOutput, std::vector<FileStamp>* stamps)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    bool read = true;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            read = StampOutputsBelow(path + "\\", inOutput || name == "Brindlewright", stamps) && read;
+            continue;
+        }
+        if (!inOutput)
+            continue;
+        HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+        const FILETIME old = {0, 0x01C07A00};  // early in 2001
+        BY_HANDLE_FILE_INFORMATION info;
+        bool stamped = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &old) &&
+                       GetFileInformationByHandle(file, &info);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        if (!stamped) {
+            read = false;
+            continue;
+        }
+        stamps->push_back({path, (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                           (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                               info.ftLastWriteTime.dwLowDateTime});
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return read;
+}
+
+}  // namespace
+
+// A second /s over a tree that has not changed leaves every page, index,
+// start page and list as it was, and says so.
+bool SecondTreeRunLeavesFilesAsTheyWere()
+{
+    std::string top = MakeCaseFolder("cl again", {"list.cpp"});
+    MakeCaseFolder("cl again\\lib", {"helpers.c"});
+    std::string output = "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 3, 2);
+    CommandRun first, second;
+    std::vector<FileStamp> before, after;
+    if (!RunCommand("/q /s " + Quoted(Bare(top)), &first) || !ExpectRun(first, 0, output, false) ||
+        !StampOutputsBelow(top, false, &before))
+        return false;
+    if (before.size() != 6)  // three pages, an index in each folder and the list of functions
+        return Fail("%u files in the output folders, expected 6", static_cast<unsigned>(before.size()));
+    if (!RunCommand("/q /s " + Quoted(Bare(top)), &second) ||
+        !ExpectRun(second, 0, output + Formatted(kUnchanged, 3, 3), false) || !StampOutputsBelow(top, false, &after))
+        return false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i >= after.size() || after[i].path != before[i].path || after[i].index != before[i].index ||
+            after[i].written != before[i].written)
+            return Fail("%s was written again", before[i].path.c_str());
+    }
+    return true;
 }
 
 // A later run over one file of the top, without /s: the start page keeps

@@ -605,6 +605,7 @@ const struct {
     {"the filter of the last choice is kept", FilterIsKept},
     {"files dropped on the window run", DropOnTheWindow},
     {"/s over a tree gives a start page for all of it", TreeStartPage},
+    {"a second /s over a tree that has not changed leaves every file as it was", SecondTreeRunLeavesFilesAsTheyWere},
     {"a later command line over one file of the top keeps the way down", LaterCommandLineKeepsTheWayDown},
     {"a later dialog run over one file of the top keeps the way down", LaterDialogRunKeepsTheWayDown},
     {"a file where the start page would go", StartPageInTheWay},

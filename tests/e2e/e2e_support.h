@@ -70,6 +70,7 @@ bool ExpectStartPage(const std::string& top, const std::vector<std::string>& fol
 
 // The cases of trees, in command_line_cases.cpp but for the dialog's.
 bool TreeStartPage();
+bool SecondTreeRunLeavesFilesAsTheyWere();
 bool LaterCommandLineKeepsTheWayDown();
 bool LaterDialogRunKeepsTheWayDown();
 bool StartPageInTheWay();
