@@ -43,6 +43,8 @@ std::string ReasonText(NotWrittenReason reason)
     case kNameIsLink: return " (a link)";
     case kNameIsFolder: return " (a folder)";
     case kNameIsSpecial: return " (a pipe or a device)";
+    case kNameTooLong: return " (the name is longer than 255 characters)";
+    case kNameShortened: return " (the file system shortened the name)";
     default: return std::string();
     }
 }
@@ -103,11 +105,6 @@ void NotePageNotWritten(const std::string& path, NotWrittenReason reason)
 void NoteIndexTorn(const std::string& path)
 {
     Keep(&runSoFar.tornIndexes, [&] { return path; });
-}
-
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
-{
-    Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
 void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
@@ -173,7 +170,6 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unreadFiles, more.unreadFiles);
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
-    Append(&totals->replacedPages, more.replacedPages);
     Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;

@@ -26,13 +26,6 @@ struct FileNotRead {
     std::string reason;  // empty when there is nothing more to say
 };
 
-// A page of the run whose file a later page of the run took over.
-struct PageReplaced {
-    std::string path;       // of the page file
-    std::string firstName;  // the page that was lost
-    std::string laterName;  // the page that took its file
-};
-
 extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
 extern bool g_tagsFound;         // a "@function" line was met in this run
 extern int g_filesNotScanned;    // chosen files this run could not scan
@@ -60,6 +53,8 @@ enum NotWrittenReason {
     kNameIsLink,      // the file's name is taken by a link or junction
     kNameIsFolder,    // by a folder
     kNameIsSpecial,   // by a pipe, a device or the like
+    kNameTooLong,     // a page's file name over 255 characters, which Windows refuses
+    kNameShortened,   // the system kept the file under a shorter name, and it was removed again
 };
 
 // A page that could not be written, by the path it was to have. Out of an
@@ -68,8 +63,6 @@ void NotePageNotWritten(const std::string& path, NotWrittenReason reason = kNoRe
 
 // An earlier index, by its path, that the run read and found cut short.
 void NoteIndexTorn(const std::string& path);
-
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
 
 // A page written whose file held it already, and was left as it was.
 void NotePageUnchanged();
@@ -89,14 +82,13 @@ struct RunTotals {
     int indexesNotWritten = 0;                  // index pages that should have been written
     std::vector<std::string> unwrittenIndexes;  // their paths, and why when that is known
     std::vector<std::string> tornIndexes;       // earlier indexes found cut short
-    std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
 };
 
 // The run under way as totals: everything noted into it so far (the files
-// not read, the pages and indexes not written, the pages replaced, the torn
-// indexes, the start pages); its counts are the g_ counts above, until
+// not read, the pages and indexes not written, the torn indexes, the start
+// pages); its counts are the g_ counts above, until
 // TotalsOfRun. ClearRunState resets it; every outcome of the run is noted
 // into it by the Note functions here, and by nothing else.
 const RunTotals& RunSoFar();
