@@ -36,8 +36,6 @@ std::string ComposeReport(const RunTotals& totals, const WarningForm& form, bool
         report += "not written: " + totals.unwrittenLog + "\r\n";
     for (const auto& path : totals.tornIndexes)
         report += "torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n";
-    for (const auto& page : totals.replacedPages)
-        report += "replaced: " + page.path + " (" + page.firstName + " by " + page.laterName + ")\r\n";
     for (const auto& path : totals.startPages)
         report += "index: " + path + "\r\n";
     if (totals.stopped)

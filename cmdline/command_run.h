@@ -26,11 +26,11 @@ RunTotals RunSourcePlan(const SourcePlan& plan);
 
 // The lines for standard output, each ended by CR LF: one per tag warning
 // (in form's way), one per file not read, one per page or index not written,
-// one per page that a later page of the same file name replaced, one per
-// start page written, "stopped: Ctrl+C" when the user stopped the runs, a
-// line when no @function was found and nothing failed (exit code 2), then
-// the sums, and the count of warnings when there are any. Without
-// warningLines, the report from its first line that is no warning.
+// one per start page written, "stopped: Ctrl+C" when the user stopped the
+// runs, a line when no @function was found and nothing failed (exit code 2),
+// then the sums, the count of pages left as they were, and the count of
+// warnings when there are any. Without warningLines, the report from its
+// first line that is no warning.
 std::string ComposeReport(const RunTotals& totals, const WarningForm& form = WarningForm(), bool warningLines = true);
 
 // The report as ComposeReport gives it, handed to write in parts: the lines

@@ -43,6 +43,10 @@ const WarningRule kRules[] = {
     {kWarnTagInMidLine, "TagInMidLine",
      "The tag that decides the line stands behind other text, not at the start of the comment.",
      "Start the comment with the tag; in prose, write the word without its @."},
+    {kWarnNameTaken, "PageNameNumbered",
+     "An earlier page of the same run has this page's file name, so this page's file name is numbered.",
+     "Nothing is lost: both pages are written and indexed. To give the page a name of its own, name the "
+     "function with its class or file (CList::Add), or run the folders apart."},
 };
 
 std::string IdOf(int id) { return "BW" + std::to_string(id); }
@@ -70,10 +74,22 @@ std::string ComparedPath(const std::string& path, const std::string& currentFold
 }
 
 // What a baseline line and a warning are compared by: the path as above and
-// everything behind "(<line>): ".
+// everything behind "(<line>): ", with the numbers of lines it names too
+// taken out ("is also at OSArray.h(120)"), since they move with the source.
 std::string BaselineKey(const std::string& path, const std::string& rest, const std::string& currentFolder)
 {
-    return ComparedPath(path, currentFolder) + '\n' + rest;
+    std::string key = ComparedPath(path, currentFolder) + '\n';
+    for (size_t i = 0; i < rest.size(); ++i) {
+        key += rest[i];
+        if (rest[i] != '(')
+            continue;
+        size_t end = i + 1;
+        while (end < rest.size() && rest[end] >= '0' && rest[end] <= '9')
+            ++end;
+        if (end > i + 1 && end < rest.size() && rest[end] == ')')
+            i = end - 1;  // the digits go, the ')' comes next
+    }
+    return key;
 }
 
 // The key of a line of a baseline; false when it is no warning line.
@@ -450,7 +466,7 @@ bool WriteSarifLog(const std::string& path, const std::string& log, std::string*
     OutputFile file;
     NotWrittenReason problem = kNoReason;
     bool done = false;
-    if (OpenOutputFile(target.c_str(), &folder, &file, &problem, false)) {
+    if (OpenOutputFile(target.c_str(), false, &folder, &file, &problem, false)) {
         bool whole = PlatformWriteFile(file.file, log.data(), log.size());
         whole = PlatformCloseFile(file.file) && whole;
         done = PutOutputFile(target.c_str(), &folder, &file, whole, &problem);

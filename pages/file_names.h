@@ -43,7 +43,12 @@ struct FileNameEqual {
 bool FileNameComesBefore(std::string_view a, std::string_view b);
 
 // True when a file name would open a device on Windows (CON, NUL, COM1,
-// COM0, COM and a superscript digit, CONIN$ ...).
-bool IsReservedDeviceName(const char* fileName);
+// COM0, COM and a superscript digit, CONIN$ ...); utf8 when the name is
+// UTF-8, whose superscript digits take two bytes.
+bool IsReservedDeviceName(const char* fileName, bool utf8 = false);
+
+// The characters of a file name (UTF-8 when utf8, else in the ANSI code
+// page) as Windows counts them for its limits: UTF-16 units.
+size_t FileNameCharacters(std::string_view name, bool utf8);
 
 #endif

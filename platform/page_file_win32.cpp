@@ -34,44 +34,89 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 volatile LONG g_temporaries;  // made by this process so far: the next name's number
 
-// path as the system's wide functions take it (system_path_win32.h); false,
-// with the system's error for a name too long, when it cannot be made.
-bool SystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit)
+// path as the system's wide functions take it (system_path_win32.h), its
+// last name in UTF-8 when utf8Name; false, with the system's error for a
+// name too long, when it cannot be made.
+bool SystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit,
+                bool utf8Name = false)
 {
-    if (MakeSystemPath(path, wide, limit))
+    if (MakeSystemPath(path, wide, limit, utf8Name))
         return true;
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
 }
 
-HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
-    if (!SystemPath(path, wide))
+    if (!SystemPath(path, wide, kPlainPathLimit, utf8Name))
         return INVALID_HANDLE_VALUE;
     return CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
 }
 
-DWORD AttributesOf(const char* path)
+DWORD AttributesOf(const char* path, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
-    return SystemPath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
+    return SystemPath(path, wide, kPlainPathLimit, utf8Name) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
 }
 
 // Renames from to to, over a file there when replace; fails when anything
 // is there else.
-bool RenameOver(const char* from, const char* to, bool replace)
+bool RenameOver(const char* from, const char* to, bool replace, bool utf8Name = false)
 {
     wchar_t wideFrom[kSystemPathSize];
     wchar_t wideTo[kSystemPathSize];
-    return SystemPath(from, wideFrom) && SystemPath(to, wideTo) &&
+    return SystemPath(from, wideFrom) && SystemPath(to, wideTo, kPlainPathLimit, utf8Name) &&
            MoveFileExW(wideFrom, wideTo, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
 }
 
-bool RemovePath(const char* path)
+bool RemovePath(const char* path, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
-    return SystemPath(path, wide) && DeleteFileW(wide) != FALSE;
+    return SystemPath(path, wide, kPlainPathLimit, utf8Name) && DeleteFileW(wide) != FALSE;
+}
+
+// The last name of a wide path.
+const wchar_t* LastNameOf(const wchar_t* wide, size_t length)
+{
+    const wchar_t* last = wide + length;
+    while (last > wide && last[-1] != L'\\' && last[-1] != L'/')
+        --last;
+    return last;
+}
+
+// True when the file open at handle is kept under the last name of path,
+// letter case aside; also when the system cannot say. Only a name whose
+// UTF-8 is longer than a Unix name may be (255 bytes) is looked at: Wine
+// keeps such a file under the part of the name that fits.
+bool KeptUnderItsName(HANDLE handle, const char* path, bool utf8Name)
+{
+    wchar_t wide[kSystemPathSize];
+    if (!SystemPath(path, wide, kPlainPathLimit, utf8Name))
+        return true;
+    const wchar_t* asked = LastNameOf(wide, wcslen(wide));
+    const int kUnixNameBytes = 255;
+    if (WideCharToMultiByte(CP_UTF8, 0, asked, -1, nullptr, 0, nullptr, nullptr) - 1 <= kUnixNameBytes)
+        return true;
+    union {
+        FILE_NAME_INFO info;
+        char bytes[sizeof(FILE_NAME_INFO) + kSystemPathSize * sizeof(wchar_t)];
+    } named;
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, &named.info, sizeof named))
+        return true;
+    size_t length = named.info.FileNameLength / sizeof(wchar_t);
+    const wchar_t* kept = LastNameOf(named.info.FileName, length);
+    int keptLength = static_cast<int>(named.info.FileName + length - kept);
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, asked, -1, kept, keptLength) == CSTR_EQUAL;
+}
+
+// Removes the file open at handle, which was opened with DELETE access, and
+// closes it.
+void RemoveOpenFile(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    (void)SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);  // then nothing was lost
+    CloseHandle(handle);
 }
 
 bool MakeFolder(const char* path)
@@ -92,8 +137,9 @@ bool JoinPath(const char* folder, const char* name, char (&path)[kFilePathSize])
 // one stops at MAX_PATH under Wine. Wine's wide one stops there too: for a
 // longer path real is left empty, and the handle is known by its attributes
 // alone (a link or junction of Windows is a reparse point; a Unix symbolic
-// link that Wine shows as a plain folder or file is then not told).
-bool FinalPathOf(HANDLE handle, char* real, size_t size)
+// link that Wine shows as a plain folder or file is then not told). With
+// utf8Name the last name is given in UTF-8.
+bool FinalPathOf(HANDLE handle, char* real, size_t size, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
     real[0] = '\0';
@@ -102,16 +148,37 @@ bool FinalPathOf(HANDLE handle, char* real, size_t size)
         return true;
     if (length == 0 || length >= kSystemPathSize)
         return false;
+    const wchar_t* last = utf8Name ? LastNameOf(wide, length) : wide + length;
     BOOL lossy = FALSE;
-    int made = WideCharToMultiByte(CP_ACP, 0, wide, -1, real, static_cast<int>(size), nullptr, &lossy);
+    int head = 0;
+    if (last > wide &&
+        ((head = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(last - wide), real, static_cast<int>(size) - 1,
+                                     nullptr, &lossy)) <= 0 || lossy))
+        return false;
+    int made = WideCharToMultiByte(utf8Name ? CP_UTF8 : CP_ACP, 0, last, -1, real + head, static_cast<int>(size) - head,
+                                   nullptr, utf8Name ? nullptr : &lossy);
     return made > 0 && !lossy;
+}
+
+// True when two names are one, letter case aside, as the system compares
+// them: the last name of a path may be UTF-8.
+bool SameName(const char* a, int lengthA, const char* b, int lengthB, bool utf8)
+{
+    if (!utf8)
+        return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, lengthA, b, lengthB) == CSTR_EQUAL;
+    wchar_t wideA[kSystemPathSize];
+    wchar_t wideB[kSystemPathSize];
+    int madeA = MultiByteToWideChar(CP_UTF8, 0, a, lengthA, wideA, kSystemPathSize);
+    int madeB = MultiByteToWideChar(CP_UTF8, 0, b, lengthB, wideB, kSystemPathSize);
+    return (madeA > 0 || lengthA == 0) && (madeB > 0 || lengthB == 0) &&
+           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, wideA, madeA, wideB, madeB) == CSTR_EQUAL;
 }
 
 // True when two final paths name the same place: letter case aside, and
 // each name without its trailing dots and spaces, since Wine gives the
 // final path of a folder whose name ends in them once with and once
-// without them.
-bool SameFinalPath(const char* a, const char* b)
+// without them. With utf8Name the last names are UTF-8.
+bool SameFinalPath(const char* a, const char* b, bool utf8Name = false)
 {
     while (*a != '\0' || *b != '\0') {
         const char* endA = a + strcspn(a, "\\");
@@ -122,8 +189,9 @@ bool SameFinalPath(const char* a, const char* b)
             --trimA;
         while (trimB > b && (trimB[-1] == '.' || trimB[-1] == ' ') && trimB - b > 1)
             --trimB;
-        if (trimA - a != trimB - b || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, static_cast<int>(trimA - a), b,
-                                                     static_cast<int>(trimB - b)) != CSTR_EQUAL)
+        bool utf8 = utf8Name && *endA == '\0' && *endB == '\0';  // the last names
+        if ((!utf8 && trimA - a != trimB - b) ||
+            !SameName(a, static_cast<int>(trimA - a), b, static_cast<int>(trimB - b), utf8))
             return false;
         if ((*endA == '\0') != (*endB == '\0'))
             return false;
@@ -133,14 +201,18 @@ bool SameFinalPath(const char* a, const char* b)
     return true;
 }
 
+const size_t kSpeltSize = 3 * MAX_PATH;  // a name as the disk spells it, in UTF-8 at worst
+
 // True when the final path of handle is the entry name of the folder whose
 // final path is folderReal, letter case aside; the entry's name as the disk
-// spells it into spelt, when asked for.
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH] = nullptr)
+// spells it into spelt, when asked for. With utf8Name the name is UTF-8,
+// and so is what spelt gets.
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[kSpeltSize] = nullptr,
+               bool utf8Name = false)
 {
     char real[kFilePathSize];
     char expected[kFilePathSize];
-    if (!FinalPathOf(handle, real, sizeof real))
+    if (!FinalPathOf(handle, real, sizeof real, utf8Name))
         return false;
     if (real[0] == '\0' || folderReal[0] == '\0') {
         // Too long for the system to say (see FinalPathOf): the attributes
@@ -152,7 +224,7 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*s
     size_t length = strlen(folderReal);
     bool root = length > 0 && folderReal[length - 1] == '\\';
     int made = snprintf(expected, sizeof expected, root ? "%s%s" : "%s\\%s", folderReal, name);
-    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || !SameFinalPath(real, expected))
+    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || !SameFinalPath(real, expected, utf8Name))
         return false;
     if (spelt != nullptr)
         snprintf(*spelt, sizeof *spelt, "%s", strrchr(real, '\\') + 1);  // the name as the disk spells it
@@ -248,14 +320,15 @@ bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || 
 // The plain file of folder at path (named name there), opened to be replaced
 // once another program lets go of it, and its name as the disk spells it
 // into spelt; what stands there when it is no plain file of the folder.
-PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[MAX_PATH])
+PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[kSpeltSize],
+                         bool utf8Name)
 {
     for (DWORD waited = 0;; waited += kShareStepMs) {
-        HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, utf8Name);
         if (file != INVALID_HANDLE_VALUE) {
-            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                ? kPutNameIsSpecial
-                                 : !IsEntryOf(file, folder->real, name, &spelt) ? kPutNameIsLink
-                                                                                   : kPutInPlace;
+            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                          ? kPutNameIsSpecial
+                                 : !IsEntryOf(file, folder->real, name, &spelt, utf8Name) ? kPutNameIsLink
+                                                                                             : kPutInPlace;
             CloseHandle(file);
             return outcome;
         }
@@ -331,14 +404,18 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return kNoPlatformFile;
 }
 
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool utf8Name)
 {
     char path[kFilePathSize];
     if (!JoinPath(folder->path, name, path))
         return kNoPlatformFile;
     // A new file never opens what stands there already, link or not.
-    HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE file = OpenPath(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, utf8Name);
+    if (file != INVALID_HANDLE_VALUE && !KeptUnderItsName(file, path, utf8Name)) {
+        RemoveOpenFile(file);  // made under a shorter name: the rename's check tells why
+        file = INVALID_HANDLE_VALUE;
+    }
     return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
 }
 
@@ -361,7 +438,23 @@ bool PlatformCloseFile(PlatformFile file)
     return CloseHandle(reinterpret_cast<HANDLE>(file)) != FALSE;
 }
 
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+// A file just renamed to path that the system keeps under a shorter name
+// is removed again: kPutNameShortened. outcome else.
+PutOutcome CheckKeptName(const char* path, bool utf8Name, PutOutcome outcome)
+{
+    HANDLE file = OpenPath(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                           utf8Name);
+    if (file == INVALID_HANDLE_VALUE)
+        return outcome;
+    if (KeptUnderItsName(file, path, utf8Name)) {
+        CloseHandle(file);
+        return outcome;
+    }
+    RemoveOpenFile(file);
+    return kPutNameShortened;
+}
+
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name, bool utf8Name)
 {
     char from[kFilePathSize];
     char to[kFilePathSize];
@@ -373,11 +466,11 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     }
     // A name that nothing holds yet is taken in one step, which fails when
     // anything stands there: only a name taken is looked at.
-    if (RenameOver(from, to, false))
-        return kPutInPlace;
+    if (RenameOver(from, to, false, utf8Name))
+        return CheckKeptName(to, utf8Name, kPutInPlace);
     PutOutcome outcome = kPutFailed;
-    DWORD attributes = AttributesOf(to);
-    char spelt[MAX_PATH];
+    DWORD attributes = AttributesOf(to, utf8Name);
+    char spelt[kSpeltSize];
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Wine says so of a pipe or a device; a file gone since is the
         // rename's to find.
@@ -390,11 +483,11 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
         outcome = kPutNameIsSpecial;
     } else {
         // The file keeps the spelling it has: the index links it so.
-        outcome = CheckReplaced(folder, to, name, spelt);
+        outcome = CheckReplaced(folder, to, name, spelt, utf8Name);
         if (outcome == kPutInPlace && !JoinPath(folder->path, spelt, to))
             outcome = kPutFailed;
     }
-    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to, true); waited += kShareStepMs) {
+    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to, true, utf8Name); waited += kShareStepMs) {
         if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs)
             outcome = kPutFailed;
         else
@@ -402,14 +495,14 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     }
     if (outcome != kPutInPlace)
         (void)RemovePath(from);
-    return outcome;
+    return outcome == kPutInPlace ? CheckKeptName(to, utf8Name, outcome) : outcome;
 }
 
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool utf8Name)
 {
     char path[kFilePathSize];
     if (JoinPath(folder->path, name, path))
-        (void)RemovePath(path);  // gone already is as good
+        (void)RemovePath(path, utf8Name);  // gone already is as good
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)
@@ -486,7 +579,7 @@ FILE* PlatformOpenPlainFile(const char* path)
     return stream;
 }
 
-bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name)
+bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name, bool utf8Name)
 {
-    return IsEntryOf(handle, folder->real, name);
+    return IsEntryOf(handle, folder->real, name, nullptr, utf8Name);
 }

@@ -53,6 +53,22 @@ bool PlatformLinkBytes(const std::string& name, std::string* bytes);
 // null when HTML has no name for it.
 const char* PlatformCodePageName();
 
+// Names of pages whose text is UTF-8 are UTF-8 too; these three tell the
+// two kinds of name apart where the system holds names as characters, and
+// take each name as it is where it holds them as bytes (natively, whose
+// names are UTF-8 as a rule).
+
+// name, in the ANSI code page, in UTF-8; false when it has no such form.
+bool PlatformAnsiToUtf8(std::string_view name, std::string* utf8);
+
+// utf8 in the ANSI code page, each character the code page lacks as '?'
+// and none spelt by a look-alike; false when some character was lacking.
+bool PlatformUtf8ToAnsi(std::string_view utf8, std::string* ansi);
+
+// The form in which the file system compares name (UTF-8 when utf8, else in
+// the ANSI code page): two names give one key when they name one file.
+std::string PlatformFileNameKey(std::string_view name, bool utf8);
+
 enum PathKind {
     kPathMissing,  // nothing there, or it cannot be looked at
     kPathFile,     // a file that can hold text
@@ -73,6 +89,7 @@ struct FolderEntry {
     bool isLink;       // a link or junction to elsewhere, which a walk of folders skips
     bool isSpecial;    // a device, a pipe or the like: never a source
     bool misspelt = false;  // the code page cannot spell the name: '?' stands for what it lacks
+    std::string utf8Name = std::string();  // for a misspelt name, where the system knows its characters: the name in UTF-8
 };
 
 // The entries of folder, without "." and "..", in no particular order;
@@ -121,6 +138,7 @@ enum PutOutcome {
     kPutNameIsLink,      // the name is taken by a link or junction, left as it is
     kPutNameIsFolder,    // by a folder
     kPutNameIsSpecial,   // by a pipe, a device or the like
+    kPutNameShortened,   // the system kept the file under a shorter name: it is removed again
 };
 
 // Creates a new temporary file in folder, for writing, and gives its name.
@@ -130,10 +148,13 @@ enum PutOutcome {
 // server's processes the same ids again).
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize]);
 
+// A file name of an output folder is in the ANSI code page, or in UTF-8 when
+// the calls below are told utf8Name (a page of UTF-8 text).
+
 // Creates the file name in folder, for writing, when nothing at all stands
 // there (no file, link, folder or pipe of any letter case); kNoPlatformFile
-// else.
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
+// else, and when the system would keep it under another name.
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 
 // Writes all of bytes; false when they did not all reach the file.
@@ -147,12 +168,15 @@ bool PlatformCloseFile(PlatformFile file);
 // file of that name, in one rename. A file there keeps the name's spelling
 // on disk (where letter case is ignored), so that links to it stay right.
 // A file that another program holds open is waited for a short, bounded
-// time. Whatever the outcome, the temporary is gone afterwards.
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name);
+// time. A file that the system keeps under another name than name (Wine
+// cuts a long one short) is removed again. Whatever the outcome, the
+// temporary is gone afterwards.
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name,
+                              bool utf8Name = false);
 
 // Removes a file of folder that this process made: a temporary, or a new
 // file that did not reach the disk whole.
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name);
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 // Removes the temporaries in folder that processes no longer running left
 // behind (a run that was killed); nothing else.
@@ -165,7 +189,8 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder);
 // device), and gives its size; kNoPlatformFile else, nothing there among
 // it. It is opened sharing everything, so that no run waits on it, and is
 // closed with PlatformCloseFile.
-PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size);
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size,
+                                     bool utf8Name = false);
 
 // Reads up to size bytes of file from offset: how many it read, 0 at the
 // file's end, -1 when reading failed.

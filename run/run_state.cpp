@@ -43,6 +43,8 @@ std::string ReasonText(NotWrittenReason reason)
     case kNameIsLink: return " (a link)";
     case kNameIsFolder: return " (a folder)";
     case kNameIsSpecial: return " (a pipe or a device)";
+    case kNameTooLong: return " (the name is longer than 255 characters)";
+    case kNameShortened: return " (the file system shortened the name)";
     default: return std::string();
     }
 }
@@ -105,11 +107,6 @@ void NoteIndexTorn(const std::string& path)
     Keep(&runSoFar.tornIndexes, [&] { return path; });
 }
 
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
-{
-    Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
-}
-
 void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text)
 {
     ++runSoFar.warningCount;
@@ -117,6 +114,21 @@ void NoteTagWarning(int id, std::string_view source, unsigned long long line, st
 }
 
 void NoteTagWarningUntold() { ++runSoFar.warningCount; }
+
+void SortTagWarningsFrom(size_t first)
+{
+    std::vector<TagWarning>& warnings = runSoFar.warnings;
+    if (first >= warnings.size())
+        return;
+    // An insertion sort of moves alone, which asks for no memory: the lines
+    // are in order but for a page's few warnings told when it is named,
+    // each moved back over its own page's lines only.
+    auto before = [](const TagWarning& a, const TagWarning& b) { return a.line != b.line ? a.line < b.line : a.id < b.id; };
+    for (size_t i = first + 1; i < warnings.size(); ++i) {
+        for (size_t j = i; j > first && before(warnings[j], warnings[j - 1]); --j)
+            std::swap(warnings[j], warnings[j - 1]);
+    }
+}
 
 void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
 
@@ -181,7 +193,6 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unreadFiles, more.unreadFiles);
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
-    Append(&totals->replacedPages, more.replacedPages);
     Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;

@@ -35,22 +35,16 @@ enum WarningId {
     kWarnNoPageOpen = 103,        // BW103: a tag line with no page to go to
     kWarnNameMissing = 104,       // BW104: a "@function" without a name, or one ending in blanks
     kWarnTagInMidLine = 105,      // BW105: the deciding tag stands behind other text
+    kWarnNameTaken = 106,         // BW106: an earlier page of the run has the page's file name: it is numbered
 };
 const int kFirstWarningId = kWarnReadAsShorterTag;
-const int kLastWarningId = kWarnTagInMidLine;
+const int kLastWarningId = kWarnNameTaken;
 
 struct TagWarning {
     int id;                   // a WarningId
     std::string source;       // the source file, as the report spells sources
     unsigned long long line;  // the number of its line, from 1
     std::string text;
-};
-
-// A page of the run whose file a later page of the run took over.
-struct PageReplaced {
-    std::string path;       // of the page file
-    std::string firstName;  // the page that was lost
-    std::string laterName;  // the page that took its file
 };
 
 extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
@@ -80,6 +74,8 @@ enum NotWrittenReason {
     kNameIsLink,      // the file's name is taken by a link or junction
     kNameIsFolder,    // by a folder
     kNameIsSpecial,   // by a pipe, a device or the like
+    kNameTooLong,     // a page's file name over 255 characters, which Windows refuses
+    kNameShortened,   // the system kept the file under a shorter name, and it was removed again
 };
 
 // A page that could not be written, by the path it was to have. Out of an
@@ -89,14 +85,17 @@ void NotePageNotWritten(const std::string& path, NotWrittenReason reason = kNoRe
 // An earlier index, by its path, that the run read and found cut short.
 void NoteIndexTorn(const std::string& path);
 
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
-
 // A tag warning of the source being scanned. Out of memory only the count
 // grows.
 void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text);
 
 // A tag warning whose text memory ran out for: counted, not told.
 void NoteTagWarningUntold();
+
+// Puts the warnings of the run from the first-th on in the order of their
+// lines, and of their ids in a line, each line's as they were found
+// otherwise.
+void SortTagWarningsFrom(size_t first);
 
 // A page written whose file held it already, and was left as it was.
 void NotePageUnchanged();
@@ -116,7 +115,6 @@ struct RunTotals {
     int indexesNotWritten = 0;                  // index pages that should have been written
     std::vector<std::string> unwrittenIndexes;  // their paths, and why when that is known
     std::vector<std::string> tornIndexes;       // earlier indexes found cut short
-    std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
     int warningCount = 0;                 // the tag warnings found; out of memory more than are kept
@@ -125,8 +123,8 @@ struct RunTotals {
 };
 
 // The run under way as totals: everything noted into it so far (the files
-// not read, the pages and indexes not written, the pages replaced, the torn
-// indexes, the start pages); its counts are the g_ counts above, until
+// not read, the pages and indexes not written, the torn indexes, the start
+// pages); its counts are the g_ counts above, until
 // TotalsOfRun. ClearRunState resets it; every outcome of the run is noted
 // into it by the Note functions here, and by nothing else.
 const RunTotals& RunSoFar();

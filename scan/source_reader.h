@@ -28,6 +28,7 @@ struct SourceReader {
     unsigned long long lineEnds;    // LFs before scanned
     unsigned long long pieceLine;   // the number of the line the last piece came from, from 1
     bool noMoreInput;               // end of file, read error or Ctrl-Z met
+    bool utf8Mark;                  // it starts with the UTF-8 byte order mark: its pages are UTF-8
 };
 
 enum SourceOpening {

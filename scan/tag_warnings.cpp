@@ -4,11 +4,14 @@
 
 #include "tag_warnings.h"
 
+#include "page_record.h"
+#include "platform.h"
 #include "run_state.h"
 
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -93,10 +96,10 @@ const char* TagInOtherCase(const char* text)
 // Notes the warning id of the piece with the text compose gives. Out of
 // memory it is counted and not told, and the scan goes on.
 template <typename Compose>
-void Warn(const TagWarnings* warnings, const TaggedPiece& piece, int id, Compose compose)
+void Warn(const TagWarnings* warnings, unsigned long long line, int id, Compose compose)
 {
     try {
-        NoteTagWarning(id, warnings->source, piece.lineNumber, compose());
+        NoteTagWarning(id, warnings->source, line, compose());
     } catch (const std::bad_alloc&) {
         NoteTagWarningUntold();
     }
@@ -109,7 +112,7 @@ void CheckUnknownTag(const TagWarnings* warnings, const TaggedPiece& piece)
     if (start[0] != '@' || !IsLetter(start[1]))
         return;
     const char* tag = TagInOtherCase(start);
-    Warn(warnings, piece, kWarnNoTagOfOurs, [&] {
+    Warn(warnings, piece.lineNumber, kWarnNoTagOfOurs, [&] {
         if (tag == nullptr)
             return Quoted("@" + WordAt(start + 1)) + " is not a tag of this program; the line is ignored";
         std::string word = std::string(start, strlen(tag)) + WordAt(start + strlen(tag));
@@ -118,19 +121,45 @@ void CheckUnknownTag(const TagWarnings* warnings, const TaggedPiece& piece)
     });
 }
 
-// BW104: a page without a name, or with blanks at the end of its name.
-void CheckPageName(const TagWarnings* warnings, const TaggedPiece& piece)
+// A name or file name of page as the report spells it: a UTF-8 page's in
+// the ANSI code page, '?' for what it lacks, as its "not written" line has
+// it.
+std::string ForReport(const PageEntry& page, const std::string& name)
 {
-    size_t length = strlen(piece.text);
-    bool empty = length == 0;
-    if (!empty && piece.text[length - 1] != ' ' && piece.text[length - 1] != '\t')
+    if (!page.utf8)
+        return name;
+    std::string ansi;
+    (void)PlatformUtf8ToAnsi(name, &ansi);  // '?' for what the code page lacks
+    return ansi;
+}
+
+// BW104: a page without a name, or with blanks at the end of its name.
+void CheckPageName(const TagWarnings* warnings, const PageEntry& page, unsigned long long line)
+{
+    const std::string& name = page.name;
+    if (!name.empty() && name.back() != ' ' && name.back() != '\t')
         return;
-    Warn(warnings, piece, kWarnNameMissing, [&] {
-        std::string text = empty ? "\"@function\" without a name"
-                                 : "\"@function\" name " + Quoted(piece.text) + " ends in a blank";
-        if (piece.fileName != nullptr)
-            text += ": the page is " + Quoted(piece.fileName);
+    Warn(warnings, line, kWarnNameMissing, [&] {
+        std::string text = name.empty() ? "\"@function\" without a name"
+                                        : "\"@function\" name " + Quoted(ForReport(page, name)) + " ends in a blank";
+        if (!page.fileName.empty())
+            text += ": the page is " + Quoted(ForReport(page, page.fileName));
         return text;
+    });
+}
+
+// BW106: the page's file name was taken by an earlier page of the run, and
+// so is numbered.
+void CheckNameTaken(const TagWarnings* warnings, const PageRecord& record, const PageEntry& page,
+                    unsigned long long line, int earlier)
+{
+    if (earlier < 0 || static_cast<size_t>(earlier) >= record.pages.size() || page.fileName.empty())
+        return;
+    const PageEntry& first = record.pages[static_cast<size_t>(earlier)];
+    const std::string& source = first.source < record.sources.size() ? record.sources[first.source] : std::string();
+    Warn(warnings, line, kWarnNameTaken, [&] {
+        return Quoted(ForReport(page, page.name)) + " is also at " + source + "(" + std::to_string(first.line) +
+               "); this page is " + Quoted(ForReport(page, page.fileName));
     });
 }
 
@@ -141,7 +170,7 @@ void CheckTagPlace(const TagWarnings* warnings, const TaggedPiece& piece)
     const char* start = CommentTextStart(piece.line, piece.lineNumber);
     if (start == piece.tagAt)
         return;
-    Warn(warnings, piece, kWarnTagInMidLine, [&] {
+    Warn(warnings, piece.lineNumber, kWarnTagInMidLine, [&] {
         std::string text = Quoted(kTags[piece.tag]) + " in the middle of the line ";
         if (piece.tag == kFunction)
             return text + (piece.text[0] == '\0' ? "starts a page without a name" : "starts a page " + Quoted(piece.text));
@@ -158,7 +187,15 @@ void StartTagWarnings(TagWarnings* warnings, const char* source)
 {
     warnings->source = source;
     warnings->functionMet = false;
-    warnings->pageNamed = false;
+    warnings->pageEntry = -1;
+    warnings->first = RunSoFar().warnings.size();
+}
+
+bool PageWithoutPath(const Page& page)
+{
+    // Named, and closed while still in memory: a page that got a path left
+    // memory for its file, or for a writer, when it was named.
+    return page.named && !page.open && page.inMemory;
 }
 
 void NoteTagWarnings(TagWarnings* warnings, const TaggedPiece& piece)
@@ -170,23 +207,36 @@ void NoteTagWarnings(TagWarnings* warnings, const TaggedPiece& piece)
     const char* tag = kTags[piece.tag];
     const char* behind = piece.tagAt + strlen(tag);
     if (IsLetterOrDigit(*behind)) {
-        Warn(warnings, piece, kWarnReadAsShorterTag, [&] {
+        Warn(warnings, piece.lineNumber, kWarnReadAsShorterTag, [&] {
             return Quoted(tag + WordAt(behind)) + " is read as " + Quoted(tag) + " followed by " + Quoted(WordAt(behind));
         });
     }
-    // "Could not be opened" means a page with no path: one whose file cannot
-    // be made still takes its tags when writer threads make the files, and
-    // a run with threads must tell what a run without them tells.
-    if (piece.tag != kFunction && !(warnings->functionMet && warnings->pageNamed)) {
-        Warn(warnings, piece, kWarnNoPageOpen, [&] {
+    if (piece.tag != kFunction && (!warnings->functionMet || piece.pageWithoutPath)) {
+        Warn(warnings, piece.lineNumber, kWarnNoPageOpen, [&] {
             return Quoted(tag) + (warnings->functionMet ? " after a page that could not be opened: ignored"
                                                         : " before any \"@function\": ignored");
         });
     }
     if (piece.tag == kFunction) {
         warnings->functionMet = true;
-        warnings->pageNamed = piece.fileName != nullptr;
-        CheckPageName(warnings, piece);
+        warnings->pageEntry = piece.entry;
+        RecordPageLine(piece.entry, piece.lineNumber);
     }
     CheckTagPlace(warnings, piece);
+}
+
+void NoteClosedPage(TagWarnings* warnings)
+{
+    const PageRecord& record = RunPageRecord();
+    int entry = std::exchange(warnings->pageEntry, -1);
+    if (entry < 0 || static_cast<size_t>(entry) >= record.pages.size())
+        return;  // no page, or one the record could not keep
+    const PageEntry& page = record.pages[static_cast<size_t>(entry)];
+    CheckPageName(warnings, page, page.line);
+    CheckNameTaken(warnings, record, page, page.line, EarlierPageOfName(entry));
+}
+
+void FinishTagWarnings(TagWarnings* warnings)
+{
+    SortTagWarningsFrom(warnings->first);
 }

@@ -53,11 +53,14 @@ TEST_F(TagWarningsTest, EachIdOnTheLinesThatGiveIt)
           "is ignored"}},
         {"BW103 before the first @function", "// @param x\n// @function F\n// @param y\n",
          {"1: BW103: \"@param\" before any \"@function\": ignored"}},
-        {"BW103 after a page that could not be opened", "// @function " + longName + "\n// @return r\n// @function G\n// @return s\n",
+        // Marked UTF-8, the page is named at once, and closed for want of a path.
+        {"BW103 after a page that could not be opened",
+         "\xEF\xBB\xBF// @function " + longName + "\n// @return r\n// @function G\n// @return s\n",
          {"2: BW103: \"@return\" after a page that could not be opened: ignored"}},
-        {"BW104 without a name", "// @function\n// @function   \n",
+        {"BW104 without a name, and BW106 for the second", "// @function\n// @function   \n",
          {"1: BW104: \"@function\" without a name: the page is \".html\"",
-          "2: BW104: \"@function\" without a name: the page is \".html\""}},
+          "2: BW104: \"@function\" without a name: the page is \" (2).html\"",
+          "2: BW106: \"\" is also at src.c(1); this page is \" (2).html\""}},
         {"BW104 of a name ending in blanks", "// @function Foo \n// @function Bar\t\n",
          {"1: BW104: \"@function\" name \"Foo \" ends in a blank: the page is \"Foo .html\"",
           "2: BW104: \"@function\" name \"Bar\t\" ends in a blank: the page is \"Bar_.html\""}},
@@ -69,6 +72,14 @@ TEST_F(TagWarningsTest, EachIdOnTheLinesThatGiveIt)
           "2: BW105: \"@param\" in the middle of the line is read as its tag"}},
         {"BW105 behind another tag", "// @function F\n// @return r @param p\n",
          {"2: BW105: \"@param\" in the middle of the line is read as its tag, not \"@return\" at its start"}},
+        {"a page's name told in line order, though known when the page closes",
+         "// see @function Foo \n// @returns y\n",
+         {"1: BW104: \"@function\" name \"Foo \" ends in a blank: the page is \"Foo .html\"",
+          "1: BW105: \"@function\" in the middle of the line starts a page \"Foo \"",
+          "2: BW101: \"@returns\" is read as \"@return\" followed by \"s\""}},
+        {"BW106 and the warnings of the lines between", "// @function Add\n// @function Sub\n// @remarks r\n// @function Add\n",
+         {"3: BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"",
+          "4: BW106: \"Add\" is also at src.c(1); this page is \"Add (2).html\""}},
         {"a tag inside a string counts", "const char* s = \"@function Q\";\n",
          {"1: BW105: \"@function\" in the middle of the line starts a page \"Q\";\""}},
     };
@@ -76,6 +87,26 @@ TEST_F(TagWarningsTest, EachIdOnTheLinesThatGiveIt)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.warnings, WarningsOf(c.source));
     }
+}
+
+TEST_F(TagWarningsTest, BW106NamesTheEarlierPageOfTheRun)
+{
+    WriteSource("OSArray.h", "/*!\n * @abstract An array.\n */\n// @function isEqualTo\n");
+    WriteSource("OSSet.h", "\n// @function isEqualTo\n// @function isEqualTo\n");
+    RunTotals totals = RunOver({"OSArray.h", "OSSet.h"});
+    std::vector<std::string> lines;
+    for (const TagWarning& warning : totals.warnings)
+        lines.push_back(NameOfFileNotRead({warning.source, ""}) + "(" + std::to_string(warning.line) + "): BW" +
+                        std::to_string(warning.id) + ": " + warning.text);
+    EXPECT_EQ((std::vector<std::string>{
+                  "OSArray.h(2): BW102: \"@abstract\" is not a tag of this program; the line is ignored",
+                  "OSSet.h(2): BW106: \"isEqualTo\" is also at OSArray.h(4); this page is \"isEqualTo (2).html\"",
+                  "OSSet.h(3): BW106: \"isEqualTo\" is also at OSArray.h(4); this page is \"isEqualTo (3).html\"",
+              }),
+              lines);
+
+    // A later run numbers within itself: the page it writes is isEqualTo.html again.
+    EXPECT_TRUE(RunOver({"OSSet.h"}).warnings.size() == 1);
 }
 
 TEST_F(TagWarningsTest, NearMissesGiveNone)

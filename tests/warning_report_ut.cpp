@@ -142,6 +142,7 @@ TEST(WarningReport, ABaselineSilencesWhatItHoldsOnceEach)
         {101, Source("src\\a.cpp"), 40, "\"@returns\" is read as \"@return\" followed by \"s\""},
         {102, Source("src\\a.cpp"), 50, "\"@abstract\" is not a tag of this program; the line is ignored"},
         {103, Source("src\\b.cpp"), 1, "\"@param\" before any \"@function\": ignored"},
+        {106, Source("src\\c.cpp"), 60, "\"Add\" is also at b.cpp(40); this page is \"Add (2).html\""},
     };
     static const struct {
         const char* name;
@@ -152,21 +153,25 @@ TEST(WarningReport, ABaselineSilencesWhatItHoldsOnceEach)
                                            Source("src\\a.cpp") + "(48): warning BW102: \"@abstract\" is not a tag of this program; the line is ignored\r",
                                            "pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r",
                                            "warnings: 3\r"},
-         {40, 1}},
+         {40, 1, 60}},
         {"one line silences one warning", {Source("src\\a.cpp") + "(12): warning BW101: \"@returns\" is read as \"@return\" followed by \"s\"",
                                            Source("src\\a.cpp") + "(12): warning BW101: \"@returns\" is read as \"@return\" followed by \"s\""},
-         {50, 1}},
+         {50, 1, 60}},
         {"the path in another letter case, or from the current folder",
          {"SRC/A.CPP(1): warning BW102: \"@abstract\" is not a tag of this program; the line is ignored",
           Source("SRC\\B.cpp") + "(9): warning BW103: \"@param\" before any \"@function\": ignored"},
-         {12, 40}},
+         {12, 40, 60}},
         {"another text or id is another warning",
          {Source("src\\b.cpp") + "(1): warning BW103: \"@return\" before any \"@function\": ignored",
           Source("src\\b.cpp") + "(1): warning BW102: \"@param\" before any \"@function\": ignored"},
-         {12, 40, 50, 1}},
+         {12, 40, 50, 1, 60}},
+        {"the lines a text names move too",
+         {Source("src\\b.cpp") + "(1): warning BW103: \"@param\" before any \"@function\": ignored",
+          Source("src\\c.cpp") + "(90): warning BW106: \"Add\" is also at b.cpp(70); this page is \"Add (2).html\""},
+         {12, 40, 50}},
         {"lines of no warning", {"", "src\\b.cpp: warning BW103: \"@param\" before any \"@function\": ignored",
                                  "src\\b.cpp(x): warning BW103: \"@param\" before any \"@function\": ignored"},
-         {12, 40, 50, 1}},
+         {12, 40, 50, 1, 60}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -533,26 +533,44 @@ bool IndexNotWrittenIsTold()
 }
 
 // Names in the code page's letters: Ärger and ärger are one file where
-// letter case is ignored, which the report tells, as it tells the operator
-// that another one took over. tests/e2e/run-e2e.sh then opens this folder's
-// index in a browser and follows its links.
-bool NamesBeyondAsciiAndReplacedPages()
+// letter case is ignored, so the later page's file is numbered, as is the
+// second operator's; no page replaces another. A page of UTF-8 text in the
+// same file begins with the byte order mark and has its name in UTF-8 as
+// its file's, made with the wide calls. tests/e2e/run-e2e.sh then opens this
+// folder's index in a browser and follows its links.
+bool NamesBeyondAsciiAndNumberedPages()
 {
     std::string folder = MakeCaseFolder("cl beyond ascii", {});
     if (!WriteWholeFile(folder + "names.cpp",
                         "// @function \xc4rger\n// @description upper\n// @function \xe4rger\n// @description lower\n"
-                        "// @function Stra\xdf" "e\n// @function operator<<\n// @function operator>>\n"))
+                        "// @function Stra\xdf" "e\n// @function operator<<\n// @function operator>>\n"
+                        "// @function \xe6\x97\xa5\xe6\x9c\xac::\xe8\xaa\x9e\n// @description Gr\xc3\xbc\xc3\x9f" "e\n"))
         return false;
-    std::string output = "replaced: " + folder + "Brindlewright\\\xc4rger.html (\xc4rger by \xe4rger)\r\n"
-                         "replaced: " + folder + "Brindlewright\\operator__.html (operator<< by operator>>)\r\n" +
-                         Formatted(kSummaryAllFine, 5, 1);
     CommandRun run;
     std::string page;
-    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) || !ExpectRun(run, 0, output, false))
+    // Each later page of a name gets a number, and a warning that says where the first one is.
+    const std::string numbered =
+        folder + "names.cpp(3): warning BW106: \"\xe4rger\" is also at names.cpp(1); this page is \"\xe4rger (2).html\"\r\n" +
+        folder + "names.cpp(7): warning BW106: \"operator>>\" is also at names.cpp(6); this page is \"operator__ (2).html\"\r\n";
+    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) ||
+        !ExpectRun(run, 0, numbered + Formatted(kSummaryAllFine, 6, 1) + "warnings: 2\r\n", false))
         return false;
-    // The file keeps its first spelling; the later page is in it.
-    if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xe4rger</b>"))
-        return Fail("\xc4rger.html does not hold the page \xe4rger");
+    if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xc4rger</b>") ||
+        !ReadWholeFile(folder + "Brindlewright\\\xe4rger (2).html", &page) || !Contains(page, "<b>\xe4rger</b>"))
+        return Fail("\xc4rger and \xe4rger are not each on a page of their own");
+    if (!ReadWholeFile(folder + "Brindlewright\\operator__ (2).html", &page) || !Contains(page, "<b>operator>></b>"))
+        return Fail("operator>> is not on operator__ (2).html");
+    // The UTF-8 page, by its name's characters.
+    std::wstring wide(folder.begin(), folder.end());
+    HANDLE file = CreateFileW((wide + L"Brindlewright\\\u65e5\u672c__\u8a9e.html").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    char head[64] = {};
+    DWORD got = 0;
+    bool read = file != INVALID_HANDLE_VALUE && ReadFile(file, head, sizeof head - 1, &got, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!read || std::string(head, got).find("\xef\xbb\xbf<html>\r\n<head><title>names.cpp - \xe6\x97\xa5") != 0)
+        return Fail("no UTF-8 page named in UTF-8, beginning with the byte order mark");
     return ReadWholeFile(folder + "Brindlewright\\Stra\xdf" "e.html", &page) ? true : Fail("no page Stra\xdf" "e");
 }
 
@@ -947,14 +965,15 @@ bool TagWarningsForTheAuthorAndACi()
     const std::string folder = MakeCaseFolder("cl warnings", {});
     const std::string source = folder + "a.c";
     const std::string tags = "// @param early\r\n// @function Count\r\n// @returns the count\r\n"
-                             "/*! @abstract Counts. */\r\n\t.type count,@function\r\n";
-    const std::string sums = "pages written: 2, output folders: 1, pages not written: 0, files not read: 0\r\n";
+                             "/*! @abstract Counts. */\r\n\t.type count,@function\r\n// @function Count\r\n";
+    const std::string sums = "pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r\n";
     const std::string lines[] = {
         source + "(1): warning BW103: \"@param\" before any \"@function\": ignored",
         source + "(3): warning BW101: \"@returns\" is read as \"@return\" followed by \"s\"",
         source + "(4): warning BW102: \"@abstract\" is not a tag of this program; the line is ignored",
         source + "(5): warning BW104: \"@function\" without a name: the page is \".html\"",
         source + "(5): warning BW105: \"@function\" in the middle of the line starts a page without a name",
+        source + "(6): warning BW106: \"Count\" is also at a.c(2); this page is \"Count (2).html\"",
     };
     const char* github[] = {
         "::warning file=cl warnings/a.c,line=1,title=BW103::\"@param\" before any \"@function\": ignored",
@@ -963,23 +982,24 @@ bool TagWarningsForTheAuthorAndACi()
         "::warning file=cl warnings/a.c,line=5,title=BW104::\"@function\" without a name: the page is \".html\"",
         "::warning file=cl warnings/a.c,line=5,title=BW105::\"@function\" in the middle of the line starts a page "
         "without a name",
+        "::warning file=cl warnings/a.c,line=6,title=BW106::\"Count\" is also at a.c(2); this page is \"Count (2).html\"",
     };
     std::string told, withGitHub;
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < 6; ++i) {
         told += lines[i] + "\r\n";
         withGitHub += lines[i] + "\r\n" + github[i] + "\r\n";
     }
     (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);  // the program inherits the driver's
     CommandRun plain, actions;
     if (!WriteWholeFile(source, tags) || !RunCommand("/q " + Quoted(Bare(folder)), &plain) ||
-        !ExpectRun(plain, 0, told + sums + "warnings: 5\r\n", false))
+        !ExpectRun(plain, 0, told + sums + "warnings: 6\r\n", false))
         return false;
     // Each run from no output folder, so that none leaves the pages as the one before wrote them.
     RemoveOutput(folder);
     (void)SetEnvironmentVariableA("GITHUB_ACTIONS", "true");
     bool ran = RunCommand("/q /SARIF:warnings.sarif " + Quoted(Bare(folder)), &actions);
     (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);
-    if (!ran || !ExpectRun(actions, 0, withGitHub + sums + "warnings: 5\r\n", false))
+    if (!ran || !ExpectRun(actions, 0, withGitHub + sums + "warnings: 6\r\n", false))
         return false;
 
     // The first run's report as the baseline; the source moves down a line
@@ -987,7 +1007,7 @@ bool TagWarningsForTheAuthorAndACi()
     const std::string baseline = g_work + "cl warnings.baseline";
     CommandRun known, quiet, unreadable;
     const std::string moved = "\r\n" + tags + "// @remarks none\r\n";
-    const std::string fresh = source + "(7): warning BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"\r\n";
+    const std::string fresh = source + "(8): warning BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"\r\n";
     RemoveOutput(folder);
     if (!WriteWholeFile(baseline, plain.output) || !WriteWholeFile(source, moved) ||
         !RunCommand("/q /WX " + Quoted("/BASELINE:" + baseline) + " " + Quoted(Bare(folder)), &known) ||

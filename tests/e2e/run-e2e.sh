@@ -70,7 +70,7 @@ fi
 if [ "$status" -eq 0 ]; then
   /usr/bin/python3 "$root/tests/sarif/check_sarif.py" "$work/cases/warnings.sarif" \
     "BW103:cl%20warnings/a.c:1" "BW101:cl%20warnings/a.c:3" "BW102:cl%20warnings/a.c:4" \
-    "BW104:cl%20warnings/a.c:5" "BW105:cl%20warnings/a.c:5" || status=$?
+    "BW104:cl%20warnings/a.c:5" "BW105:cl%20warnings/a.c:5" "BW106:cl%20warnings/a.c:6" || status=$?
 fi
 # Pages named beyond ASCII, as the program wrote them under Wine, opened in
 # a real browser: every link of their index must open its page.
