@@ -32,6 +32,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,17 +204,19 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
 // earlier one, which then stays as it was. It is written as the pages are,
 // a temporary put in place, so that two runs at once each leave it whole.
 // Leftovers of runs that were killed go first.
-bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason* problem)
+bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
 {
     OutputFile file;
-    if (!OpenOutputFile(path, &g_runOutputFolder, &file, problem, false))
+    if (!OpenOutputFile(path, folder, &file, problem, false))
         return false;
-    PlatformRemoveLeftovers(&g_runOutputFolder);
+    PlatformRemoveLeftovers(folder);
     TextWriter writer;
     StartTextToFile(&writer, file.file);
     WriteText(&writer, index.c_str());
     bool whole = FinishTextWriter(&writer);
-    return PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);
+    if (!whole)
+        *problem = ReasonOfProblem(writer.problem);
+    return PutOutputFile(path, folder, &file, whole, problem);
 }
 
 // The pages of the run that a later page replaced, to the run's ledger.
@@ -229,10 +232,9 @@ void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
 
 }  // namespace
 
-bool WriteIndexText(const char* path, const std::string& text)
+bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem)
 {
-    NotWrittenReason problem = kNoReason;
-    return WriteIndexFile(path, text, &problem);
+    return WriteIndexFile(path, text, folder, problem);
 }
 
 void StartPageIndex()
@@ -248,7 +250,7 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten,
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list,
                              TreeRuns* trees)
 {
     *problem = kNoReason;
@@ -291,8 +293,6 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     FunctionListOutcome functions =
         KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
                          Record().incomplete);
-    if (functions.notWritten && functionListNotWritten != nullptr)
-        functionListNotWritten->swap(functions.path);
     if (compose) {
         std::string index;
         int pages = 0;
@@ -301,16 +301,20 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
         UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
+            *problem = kPathTooLong;
         } else if (Record().incomplete) {
             outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
+            *problem = kOutOfMemory;
         } else if (!index.empty()) {
             // When no page has made the output folder, the index makes it; a
             // failure shows as the index's.
-            outcome = WriteIndexFile(path, index, problem) ? kIndexWritten : kIndexNotWritten;
+            outcome = WriteIndexFile(path, index, &g_runOutputFolder, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
                 NoteFolderIndexed(trees, folder, pages);
         }
     }
     ReleasePageRecord();
+    if (list != nullptr)
+        *list = std::move(functions);  // asks for no memory
     return outcome;
 }

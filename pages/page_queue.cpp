@@ -177,10 +177,14 @@ void WritePart(PartWriter* writer, PagePart* part)
     }
     if (!writer->opened)
         return;
-    if (writer->whole && !PlatformWriteFile(writer->output.file, part->bytes.data(), part->bytes.size()))
+    if (writer->whole && !PlatformWriteFile(writer->output.file, part->bytes.data(), part->bytes.size())) {
         writer->whole = false;
-    if (part->last && !PlatformCloseFile(writer->output.file))
+        writer->problem = ReasonOfProblem(PlatformLastProblem());
+    }
+    if (part->last && !PlatformCloseFile(writer->output.file) && writer->whole) {
         writer->whole = false;
+        writer->problem = ReasonOfProblem(PlatformLastProblem());
+    }
 }
 
 // A whole page cut short may only have found the disk filled by the pages
@@ -412,7 +416,7 @@ void WritePagesHere(Page* page)
         GiveOutcome(*page, false);
 }
 
-void QueueUnwrittenPage(int number, int entry, const std::string& path)
+void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason reason)
 {
     if (!g_writingStarted)
         StartWriting();  // so that this outcome and the next ones keep their order
@@ -422,13 +426,13 @@ void QueueUnwrittenPage(int number, int entry, const std::string& path)
             // Room for this one as well as for the pages the writers have:
             // a writer must never find its place taken.
             MakeOutcomeRoom();
-            g_queue.outcomes.push_back({number, entry, false, kNoReason, path});
+            g_queue.outcomes.push_back({number, entry, false, reason, path});
             return;
         } catch (const std::bad_alloc&) {
             WritePagesHere(nullptr);
         }
     }
-    NotePageNotWritten(path);
+    NotePageNotWritten(path, reason);
     RecordPageOutcome(entry, false, false);
 }
 

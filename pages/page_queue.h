@@ -41,8 +41,8 @@ void QueuePagePart(Page* page, bool last);
 void WritePagesHere(Page* page);
 
 // A page that reaches no writer, as one without a path: not opened, not
-// written, reported in its place among the others.
-void QueueUnwrittenPage(int number, int entry, const std::string& path);
+// written, reported in its place among the others, for reason.
+void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason reason);
 
 // Waits for every page handed over, ends the writers, and gives each page's
 // outcome to the run's state and its index, in page order.

@@ -43,8 +43,16 @@ NotWrittenReason ReasonOf(PutOutcome outcome)
     case kPutNameIsLink: return kNameIsLink;
     case kPutNameIsFolder: return kNameIsFolder;
     case kPutNameIsSpecial: return kNameIsSpecial;
-    default: return kNoReason;
+    default: return ReasonOfProblem(PlatformLastProblem());
     }
+}
+
+// The part of path that the user named: the run's named folder when path
+// is in the run's folder; else none (the folder above the output folder).
+size_t NamedLengthOf(const char* path)
+{
+    size_t prefix = strlen(g_folderPrefix);
+    return g_namedPrefixLength > 0 && strncmp(path, g_folderPrefix, prefix) == 0 ? g_namedPrefixLength : 0;
 }
 
 // Opens the output folder that path names a file in, into *folder, unless
@@ -61,7 +69,7 @@ FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again)
     char name[sizeof folder->path];
     memcpy(name, path, length);
     name[length] = '\0';
-    return PlatformOpenOutputFolder(name, true, folder);
+    return PlatformOpenOutputFolder(name, NamedLengthOf(path), true, folder);
 }
 
 void WritePiece(Page* page, const char* format, const char* text)
@@ -170,10 +178,12 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
     file->file = kNoPlatformFile;
     for (int attempt = 0; attempt < 2; ++attempt) {
         FolderOpening opening = OpenFolderOf(path, folder, attempt > 0);
-        if (opening == kFolderIsLink)
-            *problem = kOutputFolderIsLink;
-        if (opening != kFolderOpened)
+        if (opening != kFolderOpened) {
+            *problem = opening == kFolderIsLink      ? kOutputFolderIsLink
+                       : opening == kFolderNotFolder ? kFileInTheWay
+                                                     : ReasonOfProblem(PlatformLastProblem());
             break;
+        }
         file->inPlace = newInPlace;
         if (newInPlace)
             file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1);
@@ -181,6 +191,7 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
             file->inPlace = false;
             file->file = PlatformCreateTemporary(folder, file->temporary);
         }
+        *problem = file->file == kNoPlatformFile ? ReasonOfProblem(PlatformLastProblem()) : kNoReason;
         if (file->file != kNoPlatformFile || !wasOpen)
             break;
     }
@@ -192,13 +203,13 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem)
 {
-    *problem = kNoReason;
     file->file = kNoPlatformFile;
     const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
     if (!whole) {
-        PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none
+        PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none; *problem told why
         return false;
     }
+    *problem = kNoReason;
     if (file->inPlace)
         return true;
     PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1);
@@ -221,7 +232,12 @@ bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder*
     if (!OpenOutputFile(path, folder, &file, problem, true))
         return false;
     bool whole = PlatformWriteFile(file.file, bytes.data(), bytes.size());
-    whole = PlatformCloseFile(file.file) && whole;
+    if (!whole)
+        *problem = ReasonOfProblem(PlatformLastProblem());
+    if (!PlatformCloseFile(file.file) && whole) {
+        *problem = ReasonOfProblem(PlatformLastProblem());
+        whole = false;
+    }
     return PutOutputFile(path, folder, &file, whole, problem);
 }
 
@@ -252,6 +268,23 @@ bool ClosePageFile(Page* page)
 {
     page->open = false;
     bool whole = FinishTextWriter(&page->writer);  // closes the temporary
+    if (!whole)
+        page->problem = ReasonOfProblem(page->writer.problem);
     return PutOutputFile(page->path, &g_runOutputFolder, &page->output, whole, &page->problem);
+}
+
+NotWrittenReason ReasonOfProblem(PlatformProblem problem)
+{
+    switch (problem) {
+    case kProblemDiskFull: return kDiskFull;
+    case kProblemReadOnly: return kReadOnly;
+    case kProblemTooLong: return kPathTooLong;
+    case kProblemMemory: return kOutOfMemory;
+    case kProblemInTheWay: return kFileInTheWay;
+    case kProblemHeld: return kHeldByProgram;
+    case kProblemElsewhere: return kOutputFolderIsLink;
+    case kProblemUnknown: break;
+    }
+    return kNoReason;
 }
 

@@ -94,8 +94,9 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
                     bool newInPlace);
 
 // Puts the closed temporary of file in place as path's file when whole, and
-// removes it else; false, with *problem, when the file is not in place. A
-// file that was there stays as it was unless the whole new one replaced it.
+// removes it else; false, with *problem, when the file is not in place (not
+// whole: *problem is the caller's, why the writing failed). A file that was
+// there stays as it was unless the whole new one replaced it.
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem);
 
@@ -106,6 +107,9 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
 // Writes bytes whole to the page file at path on this thread, as the two
 // calls above do; false, with *problem, when it is not in place.
 bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem);
+
+// Why a file was not written, from what the system said of the failure.
+NotWrittenReason ReasonOfProblem(PlatformProblem problem);
 
 // Closes the run's hold on its output folder.
 void ReleaseRunOutputFolder();

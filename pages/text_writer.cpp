@@ -5,12 +5,20 @@
 
 namespace {
 
+// The first failure tells why the text is not whole.
+void Fail(TextWriter* writer, PlatformProblem problem)
+{
+    if (!writer->failed)
+        writer->problem = problem;
+    writer->failed = true;
+}
+
 void Flush(TextWriter* writer)
 {
     if (writer->used == 0)
         return;
     if (!PlatformWriteFile(writer->platformFile, writer->block, writer->used))
-        writer->failed = true;
+        Fail(writer, PlatformLastProblem());
     writer->used = 0;
 }
 
@@ -22,7 +30,7 @@ void Put(TextWriter* writer, const char* bytes, size_t count)
         try {
             writer->memory->append(bytes, count);
         } catch (const std::bad_alloc&) {
-            writer->failed = true;  // the caller writes the page another way
+            Fail(writer, kProblemMemory);  // the caller writes the page another way
         }
         return;
     }
@@ -62,6 +70,7 @@ void StartTextToFile(TextWriter* writer, PlatformFile file)
     writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
+    writer->problem = kProblemUnknown;
 }
 
 void StartTextInMemory(TextWriter* writer, std::string* memory)
@@ -70,6 +79,7 @@ void StartTextInMemory(TextWriter* writer, std::string* memory)
     writer->memory = memory;
     writer->used = 0;
     writer->failed = false;
+    writer->problem = kProblemUnknown;
 }
 
 void WriteText(TextWriter* writer, const char* text)
@@ -97,7 +107,7 @@ bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
     if (!PlatformCloseFile(writer->platformFile))
-        writer->failed = true;
+        Fail(writer, PlatformLastProblem());
     writer->platformFile = kNoPlatformFile;
     return !writer->failed;
 }

@@ -17,6 +17,7 @@ struct TextWriter {
     std::string* memory;           // or the end of a block of memory
     size_t used;                   // bytes waiting in block
     bool failed;                   // a write went wrong, or memory ran out: not whole
+    PlatformProblem problem;       // why, when failed
     char block[kWriteBlockSize];
 };
 

@@ -102,25 +102,88 @@ bool LockForReplacing(int fd)
     return true;
 }
 
+// The temporary of the folder at its name reaches the disk before it
+// replaces a file: without that a file system that allocates late (ext4)
+// may keep the rename after a power cut and lose the bytes, leaving an empty
+// file where the earlier one stood. False when it did not.
+bool ReachesTheDisk(int at, const char* temporary)
+{
+    int fd = openat(at, temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool flushed = fsync(fd) == 0;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return flushed;
+}
+
 }  // namespace
 
-FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
+PlatformProblem PlatformLastProblem()
+{
+    switch (errno) {
+    case ENOSPC: case EDQUOT: case EFBIG: return kProblemDiskFull;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: return kProblemReadOnly;
+    case ENAMETOOLONG: return kProblemTooLong;
+    case ENOMEM: return kProblemMemory;
+    case ENOTDIR: return kProblemInTheWay;
+    case EWOULDBLOCK: return kProblemHeld;
+    default: return kProblemUnknown;
+    }
+}
+
+FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
     char native[kNativePathSize];
-    if (strlen(path) >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
+    size_t length = strlen(path);
+    if (length >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
         return kFolderMissing;
-    if (make)
-        (void)mkdir(native, 0777);  // there already is the usual case
-    int fd = open(native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        struct stat info;
-        if (lstat(native, &info) != 0)
-            return kFolderMissing;
-        return S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+    // The folder the user named is opened as its path leads; each folder
+    // behind it in the folder before it, never through a link.
+    if (named == 0 || named >= length) {
+        const char* last = strrchr(native, '/');
+        named = last != nullptr ? static_cast<size_t>(last - native) : 0;
+    }
+    char top[kNativePathSize];
+    memcpy(top, native, named);
+    top[named] = '\0';
+    int fd = open(named == 0 ? "." : (top[0] == '\0' ? "/" : top), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return kFolderMissing;
+    char* name = native + named;
+    while (*name != '\0') {
+        while (*name == '/')
+            ++name;
+        char* end = strchr(name, '/');
+        bool last = end == nullptr;
+        if (!last)
+            *end = '\0';
+        if (*name == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+            close(fd);
+            return kFolderMissing;  // the core's paths are full: no such name is one of the tree's
+        }
+        int made = 0;
+        if (last && make)
+            made = mkdirat(fd, name, 0777) == 0 || errno == EEXIST ? 0 : errno;  // there already is the usual case
+        int next = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            struct stat info;
+            bool there = fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            close(fd);
+            if (!there) {
+                errno = made != 0 ? made : ENOENT;  // why it could not be made tells most
+                return kFolderMissing;
+            }
+            return S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+        }
+        close(fd);
+        fd = next;
+        name = last ? name + strlen(name) : end + 1;
     }
     folder->handle = fd;
-    memcpy(folder->path, path, strlen(path) + 1);
+    memcpy(folder->path, path, length + 1);
     return kFolderOpened;
 }
 
@@ -193,23 +256,30 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     } else {
         // Never waits on a pipe swapped in since the look.
         held = openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        outcome = held >= 0 && fstat(held, &info) == 0 && S_ISREG(info.st_mode) && LockForReplacing(held)
+        outcome = held >= 0 && fstat(held, &info) == 0 && S_ISREG(info.st_mode) && LockForReplacing(held) &&
+                          ReachesTheDisk(at, temporary)
                       ? kPutInPlace
                       : kPutFailed;
     }
     // The rename replaces whatever the name is by then, never what it leads to.
     if (outcome == kPutInPlace && renameat(at, temporary, at, name) != 0)
         outcome = kPutFailed;
+    int error = errno;
     if (held >= 0)
         close(held);
     if (outcome != kPutInPlace)
         (void)unlinkat(at, temporary, 0);
+    errno = error;  // the reason is the step's that failed
     return outcome;
 }
 
 void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
 {
-    (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
+    int error = errno;
+    struct stat info;
+    if (fstatat(FolderDescriptor(folder), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
+    errno = error;  // the reason for removing it is what the caller tells
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)

@@ -5,15 +5,26 @@
 // the opened handle tells where it leads: every file this side opens must be
 // where its name says, in the output folder.
 //
+// The output folder is held open, without sharing its deletion, for as long
+// as files are written into it, and every file of it is made, opened,
+// renamed and removed relative to that handle (NtCreateFile and
+// NtSetInformationFile with the folder as the root): where the folder's
+// path leads meanwhile does not change where a file is made, and a file is
+// removed only through a handle found to be the folder's own entry. Wine 8
+// makes files relative to the folder's handle but renames and removes them
+// by the path it noted when they were opened; see PlatformPutInPlace.
+//
 // Each system call on a path is made in one function below (OpenPath,
-// AttributesOf, RenameOver, RemovePath; the listing of leftovers), so that
-// what paths need before the system takes them is done in one place.
+// AttributesOf, MakeFolder; the listing of leftovers), so that what paths
+// need before the system takes them is done in one place.
 
 #include "platform.h"
 
+#include "folder_files_win32.h"
 #include "system_path_win32.h"
 
 #include <windows.h>
+#include <winternl.h>
 #include <fcntl.h>
 #include <io.h>
 
@@ -30,6 +41,9 @@ const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a num
 const char kTemporaryEnd[] = ".tmp";
 const int kTemporaryTries = 100;  // names taken by leftovers of an earlier process of the same id
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const DWORD kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;  // a folder held so cannot be renamed
+const ULONG kRenameInformation = 10;  // FileRenameInformation
+const DWORD kErrorDiskQuota = 1295;   // ERROR_DISK_QUOTA_EXCEEDED, which the headers lack
 
 volatile LONG g_temporaries;  // made by this process so far: the next name's number
 
@@ -55,22 +69,6 @@ DWORD AttributesOf(const char* path)
 {
     wchar_t wide[kSystemPathSize];
     return SystemPath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
-}
-
-// Renames from to to, over a file there when replace; fails when anything
-// is there else.
-bool RenameOver(const char* from, const char* to, bool replace)
-{
-    wchar_t wideFrom[kSystemPathSize];
-    wchar_t wideTo[kSystemPathSize];
-    return SystemPath(from, wideFrom) && SystemPath(to, wideTo) &&
-           MoveFileExW(wideFrom, wideTo, replace ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
-}
-
-bool RemovePath(const char* path)
-{
-    wchar_t wide[kSystemPathSize];
-    return SystemPath(path, wide) && DeleteFileW(wide) != FALSE;
 }
 
 bool MakeFolder(const char* path)
@@ -132,10 +130,9 @@ bool SameFinalPath(const char* a, const char* b)
     return true;
 }
 
-// True when the final path of handle is the entry name of the folder whose
-// final path is folderReal, letter case aside; the entry's name as the disk
-// spells it into spelt, when asked for.
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH] = nullptr)
+}  // namespace
+
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
 {
     char real[kFilePathSize];
     char expected[kFilePathSize];
@@ -157,6 +154,41 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*s
         snprintf(*spelt, sizeof *spelt, "%s", strrchr(real, '\\') + 1);  // the name as the disk spells it
     return true;
 }
+
+HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK access, ULONG share, ULONG disposition,
+                    ULONG options, ULONG attributes, bool spelt)
+{
+    wchar_t wide[MAX_PATH];
+    int length = MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH);
+    if (length <= 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    UNICODE_STRING text;
+    text.Buffer = wide;
+    text.Length = static_cast<USHORT>((length - 1) * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES object;
+    InitializeObjectAttributes(&object, &text, spelt ? 0 : OBJ_CASE_INSENSITIVE,
+                               reinterpret_cast<HANDLE>(folder->handle), nullptr);
+    IO_STATUS_BLOCK status;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    NTSTATUS result = NtCreateFile(&file, access | SYNCHRONIZE, &object, &status, nullptr, attributes, share, disposition,
+                                   options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    if (result < 0) {
+        SetLastError(RtlNtStatusToDosError(result));
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+bool RemoveOpened(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+namespace {
 
 // The folder that holds the entry at path, and its name, split at the last
 // separator; false when path has no folder part.
@@ -264,37 +296,168 @@ PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const c
     }
 }
 
+// What stands at the name of folder that a temporary would replace: a plain
+// file of the folder (its name as the disk spells it into spelt), or what
+// else, as PutOutcome tells it.
+PutOutcome WhatIsReplaced(const PlatformFolder* folder, const char* name, char (&spelt)[MAX_PATH])
+{
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path))
+        return kPutFailed;
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Wine says so of a pipe or a device; a file gone since is the
+        // rename's to find.
+        return GetLastError() == ERROR_INVALID_PARAMETER ? kPutNameIsSpecial : kPutFailed;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return kPutNameIsLink;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return kPutNameIsFolder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE)
+        return kPutNameIsSpecial;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return kPutFailed;
+    }
+    // The file keeps the spelling it has: the index links it so.
+    return CheckReplaced(folder, path, name, spelt);
+}
+
+// True when the folder's path still leads to the folder that was opened:
+// asked just before a rename replaces a file, since Wine renames by path.
+bool StillInPlace(const PlatformFolder* folder)
+{
+    char real[kFilePathSize];
+    if (folder->real[0] == '\0')
+        return true;  // too long for Wine to tell: the check at opening has spoken
+    if (FinalPathOfFolder(folder->path, real, sizeof real) && SameFinalPath(real, folder->real))
+        return true;
+    SetLastError(kErrorElsewhere);
+    return false;
+}
+
+// Renames the open file to name in folder, over a file of that name when
+// replace; false, with the system's error, when it did not.
+bool RenameInFolder(HANDLE file, const PlatformFolder* folder, const char* name, bool replace)
+{
+    union {
+        FILE_RENAME_INFO info;
+        char room[sizeof(FILE_RENAME_INFO) + MAX_PATH * sizeof(wchar_t)];
+    } rename = {};
+    int length = MultiByteToWideChar(CP_ACP, 0, name, -1, rename.info.FileName, MAX_PATH);
+    if (length <= 1) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    rename.info.ReplaceIfExists = replace;
+    rename.info.RootDirectory = reinterpret_cast<HANDLE>(folder->handle);
+    rename.info.FileNameLength = static_cast<DWORD>((length - 1) * sizeof(wchar_t));
+    IO_STATUS_BLOCK status;
+    NTSTATUS result = NtSetInformationFile(file, &status, &rename.info, sizeof rename,
+                                           static_cast<FILE_INFORMATION_CLASS>(kRenameInformation));
+    if (result < 0) {
+        SetLastError(RtlNtStatusToDosError(result));
+        return false;
+    }
+    return true;
+}
+
+// Makes the file name in folder for writing, relative to the folder's
+// handle: never over anything that stands there, link or not. spelt: looked
+// up as it is spelt (Wine would otherwise read the whole folder to find that
+// no other spelling is there).
+HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spelt)
+{
+    return OpenInFolder(folder, name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
+                        FILE_NON_DIRECTORY_FILE, FILE_ATTRIBUTE_NORMAL, spelt);
+}
+
+// Removes the plain file name of folder: opened in the folder without
+// following a link, found to be the folder's own entry, and removed
+// through that handle. A removal by path would take what a Unix link leads
+// to under Wine, and under Wine the handle of a link opened as itself is
+// still the handle of what it leads to.
+void RemovePlainFile(const PlatformFolder* folder, const char* name)
+{
+    DWORD error = GetLastError();
+    HANDLE file = OpenInFolder(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION info;
+        DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+        if (GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & notPlain) &&
+            GetFileType(file) == FILE_TYPE_DISK && IsEntryOf(file, folder->real, name))
+            (void)RemoveOpened(file);
+        CloseHandle(file);
+    }
+    SetLastError(error);  // the reason for removing it is what the caller tells
+}
+
 }  // namespace
 
-FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
+PlatformProblem PlatformLastProblem()
+{
+    switch (GetLastError()) {
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: case kErrorDiskQuota: return kProblemDiskFull;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: return kProblemReadOnly;
+    case ERROR_FILENAME_EXCED_RANGE: case ERROR_BUFFER_OVERFLOW: return kProblemTooLong;
+    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY: return kProblemMemory;
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kProblemHeld;
+    case ERROR_DIRECTORY: return kProblemInTheWay;
+    case kErrorElsewhere: return kProblemElsewhere;
+    default: return kProblemUnknown;
+    }
+}
+
+FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
     char parent[kFilePathSize];
     const char* name = nullptr;
-    if (strlen(path) >= sizeof folder->path || !SplitPath(path, parent, &name))
+    size_t length = strlen(path);
+    if (length >= sizeof folder->path || !SplitPath(path, parent, &name))
         return kFolderMissing;
-    if (make)
-        (void)MakeFolder(path);  // there already is the usual case
+    if (named == 0 || named >= length)
+        named = static_cast<size_t>(name - path) - 1;  // the folder that holds it
+    bool made = !make || MakeFolder(path);
+    DWORD error = GetLastError();
     DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() == ERROR_INVALID_PARAMETER)
+            return kFolderNotFolder;  // Wine: a pipe
+        if (!made)
+            SetLastError(error);  // why it could not be made tells most
+        return kFolderMissing;
+    }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return kFolderIsLink;
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return kFolderNotFolder;
-    HANDLE opened = OpenPath(path, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    // Held without sharing its deletion: it cannot be renamed or replaced
+    // while the run writes into it.
+    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                             kShareNoDelete, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (opened == INVALID_HANDLE_VALUE)
         return kFolderMissing;
-    // A link that the attributes do not show still leads elsewhere.
-    char parentReal[kFilePathSize];
-    if (!FinalPathOfFolder(parent, parentReal, sizeof parentReal) || !IsEntryOf(opened, parentReal, name) ||
+    // Every folder behind the one the user named must be where the path
+    // says: a link that the attributes do not show, here or above (a
+    // folder of the tree swapped for one), still leads elsewhere.
+    char top[kFilePathSize];
+    char topReal[kFilePathSize];
+    memcpy(top, path, named);
+    top[named] = '\0';
+    if (named == 0 || top[named - 1] == ':')
+        memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
+    const char* below = path + named;
+    while (*below == '\\' || *below == '/')
+        ++below;
+    if (!FinalPathOfFolder(top, topReal, sizeof topReal) || !IsEntryOf(opened, topReal, below) ||
         !FinalPathOf(opened, folder->real, sizeof folder->real)) {
         CloseHandle(opened);
         return kFolderIsLink;
     }
     folder->handle = reinterpret_cast<intptr_t>(opened);
-    memcpy(folder->path, path, strlen(path) + 1);
+    memcpy(folder->path, path, length + 1);
     return kFolderOpened;
 }
 
@@ -312,15 +475,8 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
         snprintf(name, sizeof name, "%s%lu-%llx-%ld%s", kTemporaryStart, GetCurrentProcessId(), OwnStart(),
                  InterlockedIncrement(&g_temporaries), kTemporaryEnd);
-        char path[kFilePathSize];
-        if (!JoinPath(folder->path, name, path))
-            break;
-        // A new file never opens what stands there already. Its name is
-        // this process's own in any letter case: looked up as it is spelt
-        // (Wine would otherwise read the whole folder to find that no
-        // other spelling is there).
-        HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_POSIX_SEMANTICS);
+        // Its name is this process's own in any letter case.
+        HANDLE file = MakeFileInFolder(folder, name, true);
         if (file != INVALID_HANDLE_VALUE)
             return reinterpret_cast<PlatformFile>(file);
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -332,12 +488,8 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
 
 PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
 {
-    char path[kFilePathSize];
-    if (!JoinPath(folder->path, name, path))
-        return kNoPlatformFile;
-    // A new file never opens what stands there already, link or not.
-    HANDLE file = OpenPath(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    // Nothing stands there in any letter case, as the file system takes names.
+    HANDLE file = MakeFileInFolder(folder, name, false);
     return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
 }
 
@@ -362,53 +514,55 @@ bool PlatformCloseFile(PlatformFile file)
 
 PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
 {
-    char from[kFilePathSize];
-    char to[kFilePathSize];
-    if (!JoinPath(folder->path, temporary, from))
+    // The temporary is renamed, flushed or removed through its handle, once
+    // it is found where it was made. Wine renames by the path it noted when
+    // the handle was opened, so a folder swapped for a link in between leads
+    // the rename to the folder the link names: there it finds no temporary
+    // of this name, and fails.
+    HANDLE file = OpenInFolder(folder, temporary, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                               FILE_OPEN, FILE_NON_DIRECTORY_FILE, FILE_ATTRIBUTE_NORMAL, true);
+    if (file == INVALID_HANDLE_VALUE)
         return kPutFailed;
-    if (!JoinPath(folder->path, name, to)) {
-        (void)RemovePath(from);
+    if (!IsEntryOf(file, folder->real, temporary)) {
+        CloseHandle(file);  // left for a later run: it may be removed only where it is found
+        SetLastError(kErrorElsewhere);
         return kPutFailed;
     }
     // A name that nothing holds yet is taken in one step, which fails when
     // anything stands there: only a name taken is looked at.
-    if (RenameOver(from, to, false))
+    if (RenameInFolder(file, folder, name, false)) {
+        CloseHandle(file);
         return kPutInPlace;
+    }
     PutOutcome outcome = kPutFailed;
-    DWORD attributes = AttributesOf(to);
     char spelt[MAX_PATH];
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        // Wine says so of a pipe or a device; a file gone since is the
-        // rename's to find.
-        outcome = GetLastError() == ERROR_INVALID_PARAMETER ? kPutNameIsSpecial : kPutFailed;
-    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        outcome = kPutNameIsLink;
-    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        outcome = kPutNameIsFolder;
-    } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
-        outcome = kPutNameIsSpecial;
-    } else {
-        // The file keeps the spelling it has: the index links it so.
-        outcome = CheckReplaced(folder, to, name, spelt);
-        if (outcome == kPutInPlace && !JoinPath(folder->path, spelt, to))
+    if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+        outcome = WhatIsReplaced(folder, name, spelt);
+        // The new bytes reach the disk before they take the earlier file's
+        // place, so that a power cut leaves one or the other.
+        if (outcome == kPutInPlace && (!FlushFileBuffers(file) || !StillInPlace(folder)))
             outcome = kPutFailed;
     }
-    for (DWORD waited = 0; outcome == kPutInPlace && !RenameOver(from, to, true); waited += kShareStepMs) {
-        if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs)
+    for (DWORD waited = 0; outcome == kPutInPlace && !RenameInFolder(file, folder, spelt, true); waited += kShareStepMs) {
+        if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs) {
+            if (IsSharingFailure(GetLastError()))
+                SetLastError(ERROR_SHARING_VIOLATION);  // held past the wait: another program has it
             outcome = kPutFailed;
-        else
+        } else {
             Sleep(kShareStepMs);
+        }
     }
+    DWORD error = GetLastError();
     if (outcome != kPutInPlace)
-        (void)RemovePath(from);
+        (void)RemoveOpened(file);
+    CloseHandle(file);
+    SetLastError(error);
     return outcome;
 }
 
 void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
 {
-    char path[kFilePathSize];
-    if (JoinPath(folder->path, name, path))
-        (void)RemovePath(path);  // gone already is as good
+    RemovePlainFile(folder, name);  // gone already is as good
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)
@@ -433,12 +587,11 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
             continue;
         DWORD process = 0;
         unsigned long long start = 0;
-        char path[kFilePathSize];
         if (!MakerOfTemporary(name, &process, &start) ||
             (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;  // none of ours
-        if (MakerIsGone(process, start) && JoinPath(folder->path, name, path))
-            (void)RemovePath(path);
+        if (MakerIsGone(process, start))
+            RemovePlainFile(folder, name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
 }

@@ -104,7 +104,7 @@ void StartPage(Page* page, char* text)
         } catch (const std::bad_alloc&) {
             // out of memory the report names no path; the page is counted all the same
         }
-        QueueUnwrittenPage(number, entry, path);
+        QueueUnwrittenPage(number, entry, path, kPathTooLong);
     }
     g_tagsFound = true;
     ComposeSafely(page, [page, text] { WritePageHeader(page, text); });

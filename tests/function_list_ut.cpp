@@ -77,7 +77,8 @@ protected:
     std::vector<Listed> Entries() const
     {
         std::vector<FunctionEntry> entries;
-        EXPECT_TRUE(ReadFunctionList(List().c_str(), &entries));
+        bool torn = false;
+        EXPECT_TRUE(ReadFunctionList(List().c_str(), &entries, &torn));
         std::vector<Listed> listed;
         for (const FunctionEntry& entry : entries)
             listed.push_back({entry.name, entry.source, entry.folder});
@@ -199,27 +200,30 @@ TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
 }
 
 // An earlier list edited by hand, cut short or replaced: the later run
-// keeps what it can trust, never a link out of the tree, and tells a list
-// it cannot write.
+// keeps what it can trust, never a link out of the tree, tells a list that
+// does not end as the program ends its lists as torn, and tells a list it
+// cannot write.
 TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
 {
     const struct {
         const char* name;
         std::string list;     // "" for a folder in its place
         size_t keptOfOther;   // entries of the folder "other" kept
+        bool torn;            // it does not end as the program's lists end
     } kCases[] = {
         {"edited by hand",
          "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
          "<a href=../../x/Brindlewright/E.html>E</a> e.c <a href=../../x/Brindlewright/index.htm>..\\..\\x</a>\r\n"
          "<a href=other/Brindlewright/F.html>F</a> o.c <a href=lib/Brindlewright/index.htm>other</a>\r\n"
          "<a href=other/Brindlewright/../G.html>G</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
-         "<a href=other/Brindlewright/H.html>H<b></a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n",
-         1},
+         "<a href=other/Brindlewright/H.html>H<b></a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
+         "</script>\r\n</body>\r\n</html>\r\n",
+         1, false},
         {"cut short", "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
                       "<a href=other/Brindlewright/P.html>P</a> o.c <a href=other/Brind",
-         1},
-        {"junk", std::string("\x00\xff<a href=\r\n\n\n<pre>", 16) + std::string(70000, 'x') + "\n", 0},
-        {"a folder", "", 0},
+         1, true},
+        {"junk", std::string("\x00\xff<a href=\r\n\n\n<pre>", 16) + std::string(70000, 'x') + "\n", 0, true},
+        {"a folder", "", 0, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -237,11 +241,14 @@ TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
             EXPECT_EQ(1, totals.indexesNotWritten);
             EXPECT_EQ(1u, totals.unwrittenIndexes.size());
             EXPECT_NE(std::string::npos, ComposeReport(totals).find("not written: "));
-            EXPECT_NE(std::string::npos, ComposeReport(totals).find("\\Brindlewright\\functions.htm\r\n"));
+            EXPECT_NE(std::string::npos, ComposeReport(totals).find("\\Brindlewright\\functions.htm (a folder)\r\n"));
             EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
             EXPECT_TRUE(fs::is_directory(List()));
         } else {
-            EXPECT_FALSE(SomethingFailed(totals));
+            std::string torn = "torn: " + FullPathOf(Top()) + "\\Brindlewright\\functions.htm" +
+                               " (run /s over the top of the tree to list its functions again)\r\n";
+            EXPECT_EQ(c.torn, ComposeReport(totals).find(torn) != std::string::npos) << ComposeReport(totals);
+            EXPECT_EQ(c.torn, SomethingFailed(totals));
             std::vector<Listed> entries = Entries();
             size_t other = 0;
             for (const Listed& entry : entries) {
@@ -261,20 +268,25 @@ TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
 // the first lets it go, and a hold let go leaves no file behind.
 TEST_F(FunctionListTest, ASecondHoldWaitsForTheFirst)
 {
-    const std::string path = PathOf("functions.lock");
-    PlatformFile first = PlatformHoldFile(path.c_str());
+    const std::string path = PathOf("Brindlewright/functions.lock");
+    PlatformFolder folder;
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), 0, true, &folder));
+    HoldOutcome outcome = kHoldFailed;
+    PlatformFile first = PlatformHoldFile(&folder, "functions.lock", &outcome);
     ASSERT_NE(kNoPlatformFile, first);
     std::atomic<bool> held{false};
     std::thread second([&] {
-        PlatformFile file = PlatformHoldFile(path.c_str());
+        HoldOutcome secondOutcome = kHoldFailed;
+        PlatformFile file = PlatformHoldFile(&folder, "functions.lock", &secondOutcome);
         held = file != kNoPlatformFile;
         if (file != kNoPlatformFile)
-            PlatformReleaseFile(file, path.c_str());
+            PlatformReleaseFile(file, &folder, "functions.lock");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(held) << "the second hold did not wait";
-    PlatformReleaseFile(first, path.c_str());
+    PlatformReleaseFile(first, &folder, "functions.lock");
     second.join();
+    PlatformCloseOutputFolder(&folder);
     EXPECT_TRUE(held) << "the second hold was not taken once the first was let go";
     EXPECT_FALSE(FileExists(path));
 }

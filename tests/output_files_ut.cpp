@@ -165,7 +165,7 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
     fs::create_directories(PathOf("Brindlewright"));
     // One of this process's own, made as the run makes them: still running.
     PlatformFolder folder;
-    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), false, &folder));
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), 0, false, &folder));
     char own[kTemporaryNameSize];
     PlatformFile file = PlatformCreateTemporary(&folder, own);
     ASSERT_NE(kNoPlatformFile, file);
