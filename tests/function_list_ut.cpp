@@ -20,6 +20,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -289,6 +290,67 @@ TEST_F(FunctionListTest, ASecondHoldWaitsForTheFirst)
     PlatformCloseOutputFolder(&folder);
     EXPECT_TRUE(held) << "the second hold was not taken once the first was let go";
     EXPECT_FALSE(FileExists(path));
+}
+
+// What a copy or a crash may leave at the lock's name: an empty file, which
+// no live run holds, is taken over at once; anything but a plain file is
+// told at once with why, and left as it is, and what a link leads to is
+// never touched.
+TEST_F(FunctionListTest, ALockNoLiveRunHoldsIsTakenOverAndOneThatIsNoFileIsTold)
+{
+    const struct {
+        const char* name;
+        const char* kind;    // what stands at functions.lock
+        const char* reason;  // why the list is not written; null: it is
+    } kCases[] = {
+        {"an empty file", "file", nullptr},
+        {"a folder", "folder", "functions.lock is a folder"},
+#ifndef _WIN32  // Wine makes no links and no pipes
+        {"a link to a file outside", "link", "functions.lock is a link"},
+        {"a pipe", "pipe", "functions.lock is a pipe or a device"},
+#endif
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Write("lib/l.c", Tagged({"L"}));
+        RunTree();
+        Write("lib/l.c", Tagged({"L", "Later"}));
+        const std::string lock = Top() + "/Brindlewright/functions.lock";
+        const std::string outside = PathOf("outside.txt");
+        WriteFileBytes(outside, "the user's own");
+        std::string kind = c.kind;
+        std::error_code error;
+        if (kind == "file") {
+            WriteFileBytes(lock, "");
+        } else if (kind == "folder") {
+            fs::create_directory(lock);
+        } else if (kind == "link") {
+            fs::create_symlink(outside, lock, error);
+        } else {
+#ifndef _WIN32
+            ASSERT_EQ(0, mkfifo(lock.c_str(), 0644));
+#endif
+        }
+        ASSERT_FALSE(error) << error.message();
+
+        RunTotals totals = RunDialog("lib", {"l.c"});
+        std::string report = ComposeReport(totals);
+        bool listed = ReadFileBytes(List()).find(">Later</a>") != std::string::npos;
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(SomethingFailed(totals)) << report;
+            EXPECT_TRUE(listed);
+            EXPECT_FALSE(FileExists(lock)) << "the lock taken over is let go";
+        } else {
+            std::string line = "not written: " + FullPathOf(Top()) + "\\Brindlewright\\functions.htm (" + c.reason + ")";
+            EXPECT_NE(std::string::npos, report.find(line)) << report;
+            EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+            EXPECT_FALSE(listed);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << "what stood there is left";
+        }
+        EXPECT_EQ("the user's own", ReadFileBytes(outside));
+        TearDown();
+        SetUp();
+    }
 }
 
 #ifndef _WIN32
