@@ -306,25 +306,28 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
             if (!functions->incomplete) {
                 functions->entries.insert(functions->entries.end(), std::make_move_iterator(added.begin()),
                                           std::make_move_iterator(added.end()));
-                if (StopRequested())
-                    functions->unfinished[path] = sources;
+                if (StopRequested()) {
+                    // The source in hand when the stop came was read in part.
+                    std::vector<std::string>& wrote = functions->unfinished[path];
+                    for (const WrittenPage& page : pages)
+                        wrote.push_back(page.fileName);
+                }
             }
             if (!run.top)
                 return outcome;
             written = true;
             if (!functions->incomplete) {
                 std::string topPath = run.topPath;
-                const auto& unfinished = functions->unfinished;
+                std::unordered_map<std::string_view, FileNameSet> unfinished;  // the pages each wrote
+                for (const auto& folderPages : functions->unfinished)
+                    unfinished[folderPages.first].insert(folderPages.second.begin(), folderPages.second.end());
                 outcome.count = RewriteList(
                     root, outcome.path,
                     [&](const FunctionEntry& entry) {
                         if (!topPath.empty() && !IsAtOrBelow(entry.folder, topPath))
                             return false;
                         auto stopped = unfinished.find(entry.folder);
-                        if (stopped == unfinished.end())
-                            return true;
-                        const std::vector<std::string>& read = stopped->second;
-                        return std::find(read.begin(), read.end(), entry.source) != read.end();
+                        return stopped == unfinished.end() || stopped->second.count(PageFileNameOf(entry.name)) > 0;
                     },
                     std::move(functions->entries), !topPath.empty() || !unfinished.empty(), &outcome.problem, &torn);
             }

@@ -27,8 +27,8 @@ struct TreeFunctions {
     std::vector<FunctionEntry> entries;
     bool incomplete = false;  // memory ran out: a list made from them would miss pages
     // The folders (from the list's top) that a stop (Ctrl+C) kept from
-    // running to their end, and the sources each read: their other entries
-    // of the earlier list stay.
+    // running to their end, and the page files each wrote: their other
+    // entries of the earlier list stay.
     std::unordered_map<std::string, std::vector<std::string>> unfinished;
 };
 

@@ -15,8 +15,8 @@
 // by the path it noted when they were opened; see PlatformPutInPlace.
 //
 // Each system call on a path is made in one function below (OpenPath,
-// AttributesOf, MakeFolder; the listing of leftovers), so that what paths
-// need before the system takes them is done in one place.
+// AttributesOf; the listing of leftovers), so that what paths need before
+// the system takes them is done in one place.
 
 #include "platform.h"
 
@@ -69,12 +69,6 @@ DWORD AttributesOf(const char* path)
 {
     wchar_t wide[kSystemPathSize];
     return SystemPath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
-}
-
-bool MakeFolder(const char* path)
-{
-    wchar_t wide[kSystemPathSize];
-    return SystemPath(path, wide, kPlainFolderLimit) && CreateDirectoryW(wide, nullptr) != FALSE;
 }
 
 // folder's path, a backslash and name, into path; false when it does not fit.
@@ -415,46 +409,74 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     char parent[kFilePathSize];
     const char* name = nullptr;
     size_t length = strlen(path);
-    if (length >= sizeof folder->path || !SplitPath(path, parent, &name))
+    if (length >= sizeof folder->path || !SplitPath(path, parent, &name) || *name == '\0')
         return kFolderMissing;
-    if (named == 0 || named >= length)
-        named = static_cast<size_t>(name - path) - 1;  // the folder that holds it
-    bool made = !make || MakeFolder(path);
-    DWORD error = GetLastError();
-    DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() == ERROR_INVALID_PARAMETER)
-            return kFolderNotFolder;  // Wine: a pipe
-        if (!made)
-            SetLastError(error);  // why it could not be made tells most
+    size_t parentLength = static_cast<size_t>(name - path) - 1;
+    if (named == 0 || named > parentLength)
+        named = parentLength;  // the folder that holds it
+    // The folder that holds it is opened as its path leads, and must be
+    // where the path says below the folder the user named: a link that the
+    // attributes do not show (a folder of the tree swapped for one) still
+    // leads elsewhere. The output folder is made and opened in it.
+    PlatformFolder above;
+    HANDLE aboveHandle = OpenPath(parent, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                  kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (aboveHandle == INVALID_HANDLE_VALUE)
         return kFolderMissing;
+    above.handle = reinterpret_cast<intptr_t>(aboveHandle);
+    bool placed = FinalPathOf(aboveHandle, above.real, sizeof above.real);
+    if (placed && named < parentLength) {
+        char top[kFilePathSize];
+        char topReal[kFilePathSize];
+        memcpy(top, path, named);
+        top[named] = '\0';
+        if (named == 0 || top[named - 1] == ':')
+            memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
+        const char* between = parent + named;
+        while (*between == '\\' || *between == '/')
+            ++between;
+        placed = FinalPathOfFolder(top, topReal, sizeof topReal) && IsEntryOf(aboveHandle, topReal, between);
     }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return kFolderIsLink;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return kFolderNotFolder;
+    FolderOpening opening = placed ? kFolderOpened : kFolderIsLink;
+    DWORD error = ERROR_SUCCESS;
+    if (placed && make) {
+        HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE);
+        error = made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS ? GetLastError() : ERROR_SUCCESS;
+        if (made != INVALID_HANDLE_VALUE)
+            CloseHandle(made);
+    }
+    DWORD attributes = placed ? AttributesOf(path) : 0;
+    if (!placed) {
+        // told as a link
+    } else if (attributes == INVALID_FILE_ATTRIBUTES) {
+        opening = GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
+        if (error != ERROR_SUCCESS)
+            SetLastError(error);  // why it could not be made tells most
+    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        opening = kFolderIsLink;
+    } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        opening = kFolderNotFolder;
+    }
     // Held without sharing its deletion: it cannot be renamed or replaced
     // while the run writes into it.
-    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                             kShareNoDelete, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (opened == INVALID_HANDLE_VALUE)
-        return kFolderMissing;
-    // Every folder behind the one the user named must be where the path
-    // says: a link that the attributes do not show, here or above (a
-    // folder of the tree swapped for one), still leads elsewhere.
-    char top[kFilePathSize];
-    char topReal[kFilePathSize];
-    memcpy(top, path, named);
-    top[named] = '\0';
-    if (named == 0 || top[named - 1] == ':')
-        memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
-    const char* below = path + named;
-    while (*below == '\\' || *below == '/')
-        ++below;
-    if (!FinalPathOfFolder(top, topReal, sizeof topReal) || !IsEntryOf(opened, topReal, below) ||
-        !FinalPathOf(opened, folder->real, sizeof folder->real)) {
-        CloseHandle(opened);
-        return kFolderIsLink;
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (opening == kFolderOpened) {
+        opened = OpenInFolder(&above, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, kShareNoDelete,
+                              FILE_OPEN, FILE_DIRECTORY_FILE);
+        BY_HANDLE_FILE_INFORMATION info;
+        if (opened == INVALID_HANDLE_VALUE)
+            opening = GetLastError() == ERROR_DIRECTORY ? kFolderNotFolder : kFolderMissing;
+        else if (!GetFileInformationByHandle(opened, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+                 !IsEntryOf(opened, above.real, name) || !FinalPathOf(opened, folder->real, sizeof folder->real))
+            opening = kFolderIsLink;
+    }
+    CloseHandle(aboveHandle);
+    above.handle = -1;
+    if (opening != kFolderOpened) {
+        if (opened != INVALID_HANDLE_VALUE)
+            CloseHandle(opened);
+        folder->real[0] = '\0';
+        return opening;
     }
     folder->handle = reinterpret_cast<intptr_t>(opened);
     memcpy(folder->path, path, length + 1);
