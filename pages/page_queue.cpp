@@ -378,8 +378,10 @@ void BeginPage(Page* page, int number, int entry)
     page->number = number;
     page->entry = entry;
     memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
-    if (!g_writingStarted)
+    if (!g_writingStarted) {
+        OpenRunOutputFolder(page->path);  // the writers take it as opened here
         StartWriting();
+    }
     if (!g_inLine)
         StartPageInMemory(page);
     else if (!OpenPageAtPath(page))

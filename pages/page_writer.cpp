@@ -66,6 +66,13 @@ FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again)
         return kFolderMissing;
     if (!again && folder->handle != -1 && strncmp(folder->path, path, length) == 0 && folder->path[length] == '\0')
         return kFolderOpened;
+    // A writer thread takes the folder as the run's thread opened and
+    // checked it: under Wine each look at a path costs a look at every
+    // folder above it.
+    const PlatformFolder& run = g_runOutputFolder;
+    if (!again && folder != &run && run.handle != -1 && strncmp(run.path, path, length) == 0 &&
+        run.path[length] == '\0' && PlatformCopyOutputFolder(&run, folder))
+        return kFolderOpened;
     char name[sizeof folder->path];
     memcpy(name, path, length);
     name[length] = '\0';
@@ -239,6 +246,11 @@ bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder*
         whole = false;
     }
     return PutOutputFile(path, folder, &file, whole, problem);
+}
+
+void OpenRunOutputFolder(const char* path)
+{
+    (void)OpenFolderOf(path, &g_runOutputFolder, false);  // a failure is the first page's to tell
 }
 
 void ReleaseRunOutputFolder()

@@ -111,6 +111,11 @@ bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder*
 // Why a file was not written, from what the system said of the failure.
 NotWrittenReason ReasonOfProblem(PlatformProblem problem);
 
+// Opens the run's output folder for the file at path, unless the run holds
+// it open already: on the run's thread, before the writer threads take
+// their copies of it.
+void OpenRunOutputFolder(const char* path);
+
 // Closes the run's hold on its output folder.
 void ReleaseRunOutputFolder();
 

@@ -1,10 +1,11 @@
 #ifndef PLATFORM_FOLDER_FILES_WIN32_H
 #define PLATFORM_FOLDER_FILES_WIN32_H
 
-// The files of an output folder as the Win32 side opens them: relative to
-// the folder's handle, and each checked to be the folder's own entry before
-// anything is removed through it. Windows only: the output files and the
-// held file share it.
+// The files of an output folder as the Win32 side opens them: by their
+// paths, each checked by its final path to be the folder's own entry before
+// anything is written into it or removed through it; the output folder
+// itself relative to the folder that holds it. Windows only: the output
+// files and the held file share it.
 
 #include "platform.h"
 
@@ -14,12 +15,23 @@
 // not to be where its path says, as when the folder was swapped for a link.
 const DWORD kErrorElsewhere = 0x20000001;
 
-// Opens or makes name in folder (NtCreateFile with the folder's handle as
-// the root; disposition and options as it takes them, FILE_OPEN_REPARSE_POINT
-// and synchronous writes always), looked up without regard to letter case
-// unless spelt. INVALID_HANDLE_VALUE, with the system's error, when it fails.
+// Opens or makes name in folder relative to the folder's handle
+// (NtCreateFile with it as the root; disposition and options as it takes
+// them, FILE_OPEN_REPARSE_POINT and synchronous use always), looked up
+// without regard to letter case. Where the folder's path leads meanwhile
+// does not matter; but Wine makes such calls of all threads one at a time,
+// so files that writer threads make take OpenFileIn. INVALID_HANDLE_VALUE,
+// with the system's error, when it fails.
 HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options, ULONG attributes = FILE_ATTRIBUTE_NORMAL, bool spelt = false);
+                    ULONG options);
+
+// Opens or makes name in folder by its path (CreateFileW's access, sharing,
+// disposition and flags; FILE_FLAG_OPEN_REPARSE_POINT always): a link is
+// never followed where the system shows it, and the caller checks where the
+// handle is (IsEntryOf). INVALID_HANDLE_VALUE, with the system's error,
+// when it fails.
+HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, DWORD share, DWORD disposition,
+                  DWORD flags);
 
 // True when the final path of handle is the entry name of the folder whose
 // final path is folderReal, letter case aside; the entry's name as the disk

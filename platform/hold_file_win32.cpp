@@ -8,7 +8,6 @@
 #include "folder_files_win32.h"
 
 #include <windows.h>
-#include <winternl.h>
 
 namespace {
 
@@ -38,19 +37,25 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
 {
     const ACCESS_MASK access = GENERIC_READ | GENERIC_WRITE | DELETE;
     for (DWORD waited = 0;; waited += kHoldStepMs) {
-        // A file of its own, made in the held folder: deleted on close.
-        HANDLE file = OpenInFolder(folder, name, access, 0, FILE_CREATE, FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE,
-                                   FILE_ATTRIBUTE_HIDDEN);
+        // A file of its own, deleted on close: made elsewhere (the folder
+        // swapped for a link), it is gone again as it is let go.
+        HANDLE file = OpenFileIn(folder, name, access, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
         if (file != INVALID_HANDLE_VALUE) {
-            *outcome = kHoldTaken;
-            return reinterpret_cast<PlatformFile>(file);
+            if (IsEntryOf(file, folder->real, name)) {
+                *outcome = kHoldTaken;
+                return reinterpret_cast<PlatformFile>(file);
+            }
+            CloseHandle(file);
+            SetLastError(kErrorElsewhere);
+            *outcome = kHoldFailed;
+            return kNoPlatformFile;
         }
         DWORD error = GetLastError();
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
             // One there already: a live run's when it cannot be opened for
             // no one else. Opened, it is looked at before it is marked for
             // deletion: a link's handle under Wine is what the link leads to.
-            file = OpenInFolder(folder, name, access, 0, FILE_OPEN, 0);
+            file = OpenFileIn(folder, name, access, 0, OPEN_EXISTING, 0);
             error = GetLastError();
             if (file != INVALID_HANDLE_VALUE) {
                 *outcome = WhatIsHeld(file, folder, name);
@@ -65,8 +70,8 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
         if (error == ERROR_ACCESS_DENIED) {
             // A folder of that name, or a file being deleted as the run that
             // held it lets it go.
-            file = OpenInFolder(folder, name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                FILE_OPEN, 0);
+            file = OpenFileIn(folder, name, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
             if (file != INVALID_HANDLE_VALUE) {
                 HoldOutcome what = WhatIsHeld(file, folder, name);
                 CloseHandle(file);

@@ -9,8 +9,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -118,6 +120,47 @@ bool ReachesTheDisk(int at, const char* temporary)
     return flushed;
 }
 
+// The folder at rest (names split by '/') below the folder open as at,
+// opened through real folders only: in one call where the system has
+// openat2, else a name at a time. -1, with *opening telling what stood in
+// the way, when it cannot be opened so.
+int OpenFolderBelow(int at, char* rest, FolderOpening* opening)
+{
+#ifdef SYS_openat2
+    struct open_how how = {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    int fd = static_cast<int>(syscall(SYS_openat2, at, rest, &how, sizeof how));
+    if (fd >= 0)
+        return fd;  // else a name at a time tells what is in the way, or does what an older system cannot
+#endif
+    int folder = at;
+    for (char* name = rest; *name != '\0';) {
+        char* end = strchr(name, '/');
+        if (end != nullptr)
+            *end = '\0';
+        int next = -1;
+        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+            next = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            struct stat info;
+            bool there = fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            *opening = !there ? kFolderMissing : S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+        }
+        if (folder != at)
+            close(folder);
+        if (end != nullptr)
+            *end = '/';
+        if (next < 0)
+            return -1;
+        folder = next;
+        name = end != nullptr ? end + 1 : name + strlen(name);
+        while (*name == '/')
+            ++name;
+    }
+    return folder == at ? dup(at) : folder;
+}
+
 }  // namespace
 
 PlatformProblem PlatformLastProblem()
@@ -140,51 +183,65 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     size_t length = strlen(path);
     if (length >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
         return kFolderMissing;
-    // The folder the user named is opened as its path leads; each folder
-    // behind it in the folder before it, never through a link.
-    if (named == 0 || named >= length) {
-        const char* last = strrchr(native, '/');
-        named = last != nullptr ? static_cast<size_t>(last - native) : 0;
-    }
+    char* last = strrchr(native, '/');
+    if (last == nullptr || last[1] == '\0')
+        return kFolderMissing;
+    size_t parentLength = static_cast<size_t>(last - native);
+    if (named == 0 || named > parentLength)
+        named = parentLength;  // the folder that holds it
+    // The folder the user named is opened as its path leads; the folders
+    // behind it, down to the one that holds the output folder, through real
+    // folders only; the output folder itself in that one, never a link.
     char top[kNativePathSize];
     memcpy(top, native, named);
     top[named] = '\0';
-    int fd = open(named == 0 ? "." : (top[0] == '\0' ? "/" : top), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    int at = open(named == 0 ? "/" : top, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
         return kFolderMissing;
-    char* name = native + named;
-    while (*name != '\0') {
-        while (*name == '/')
-            ++name;
-        char* end = strchr(name, '/');
-        bool last = end == nullptr;
-        if (!last)
-            *end = '\0';
-        if (*name == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
-            close(fd);
-            return kFolderMissing;  // the core's paths are full: no such name is one of the tree's
-        }
+    *last = '\0';
+    char* between = native + named;
+    while (*between == '/')
+        ++between;
+    FolderOpening opening = kFolderOpened;
+    int parent = *between == '\0' ? at : OpenFolderBelow(at, between, &opening);
+    const char* name = last + 1;
+    int fd = -1;
+    if (parent >= 0) {
         int made = 0;
-        if (last && make)
-            made = mkdirat(fd, name, 0777) == 0 || errno == EEXIST ? 0 : errno;  // there already is the usual case
-        int next = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
+        if (make)
+            made = mkdirat(parent, name, 0777) == 0 || errno == EEXIST ? 0 : errno;  // there already is the usual case
+        fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
             struct stat info;
-            bool there = fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
-            close(fd);
-            if (!there) {
+            if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                opening = kFolderMissing;
                 errno = made != 0 ? made : ENOENT;  // why it could not be made tells most
-                return kFolderMissing;
+            } else {
+                opening = S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
             }
-            return S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
         }
-        close(fd);
-        fd = next;
-        name = last ? name + strlen(name) : end + 1;
+        if (parent != at)
+            close(parent);
     }
+    int error = errno;
+    close(at);
+    errno = error;
+    if (fd < 0)
+        return opening;
     folder->handle = fd;
     memcpy(folder->path, path, length + 1);
     return kFolderOpened;
+}
+
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)
+{
+    PlatformCloseOutputFolder(to);
+    int fd = fcntl(FolderDescriptor(from), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    to->handle = fd;
+    memcpy(to->path, from->path, sizeof to->path);
+    return true;
 }
 
 void PlatformCloseOutputFolder(PlatformFolder* folder)

@@ -5,18 +5,24 @@
 // the opened handle tells where it leads: every file this side opens must be
 // where its name says, in the output folder.
 //
-// The output folder is held open, without sharing its deletion, for as long
-// as files are written into it, and every file of it is made, opened,
-// renamed and removed relative to that handle (NtCreateFile and
-// NtSetInformationFile with the folder as the root): where the folder's
-// path leads meanwhile does not change where a file is made, and a file is
-// removed only through a handle found to be the folder's own entry. Wine 8
-// makes files relative to the folder's handle but renames and removes them
-// by the path it noted when they were opened; see PlatformPutInPlace.
-//
+// The output folder is made and opened relative to the folder that holds
+// it, that one checked to be where its path says below the folder the user
+// named, and held open without sharing its deletion for as long as files are
+// written into it: on Windows it cannot be renamed or swapped meanwhile.
+// Each file of it is made or opened by its path and then checked, by its
+// final path, to be the folder's own entry: one that turned out to be
+// elsewhere (a Unix process under Wine swapped the folder for a link) is
+// removed again when this run made it, and left alone else. A file is
+// removed only through such a checked handle, and renamed through it
+// relative to the held folder (NtSetInformationFile). Wine 8 renames and
+// removes by the path it noted when a handle was opened: see
+// PlatformPutInPlace for what that leaves open. (Files are not made
+// relative to the held folder's handle: Wine makes such calls of all
+// threads one at a time, which costs the writer threads their speed.)
+
 // Each system call on a path is made in one function below (OpenPath,
-// AttributesOf; the listing of leftovers), so that what paths need before
-// the system takes them is done in one place.
+// RenameByPath, AttributesOf; the listing of leftovers), so that what paths
+// need before the system takes them is done in one place.
 
 #include "platform.h"
 
@@ -63,6 +69,14 @@ HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, 
     if (!SystemPath(path, wide))
         return INVALID_HANDLE_VALUE;
     return CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
+}
+
+// Renames from to to, which nothing may hold yet.
+bool RenameByPath(const char* from, const char* to)
+{
+    wchar_t wideFrom[kSystemPathSize];
+    wchar_t wideTo[kSystemPathSize];
+    return SystemPath(from, wideFrom) && SystemPath(to, wideTo) && MoveFileExW(wideFrom, wideTo, 0) != FALSE;
 }
 
 DWORD AttributesOf(const char* path)
@@ -126,12 +140,13 @@ bool SameFinalPath(const char* a, const char* b)
 
 }  // namespace
 
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
+namespace {
+
+// True when real, a final path, is the entry name of the folder whose final
+// path is folderReal; as IsEntryOf tells it.
+bool IsEntryAt(const char* real, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
 {
-    char real[kFilePathSize];
     char expected[kFilePathSize];
-    if (!FinalPathOf(handle, real, sizeof real))
-        return false;
     if (real[0] == '\0' || folderReal[0] == '\0') {
         // Too long for the system to say (see FinalPathOf): the attributes
         // have spoken.
@@ -149,8 +164,16 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*s
     return true;
 }
 
+}  // namespace
+
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
+{
+    char real[kFilePathSize];
+    return FinalPathOf(handle, real, sizeof real) && IsEntryAt(real, folderReal, name, spelt);
+}
+
 HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK access, ULONG share, ULONG disposition,
-                    ULONG options, ULONG attributes, bool spelt)
+                    ULONG options)
 {
     wchar_t wide[MAX_PATH];
     int length = MultiByteToWideChar(CP_ACP, 0, name, -1, wide, MAX_PATH);
@@ -163,17 +186,28 @@ HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK 
     text.Length = static_cast<USHORT>((length - 1) * sizeof(wchar_t));
     text.MaximumLength = text.Length;
     OBJECT_ATTRIBUTES object;
-    InitializeObjectAttributes(&object, &text, spelt ? 0 : OBJ_CASE_INSENSITIVE,
-                               reinterpret_cast<HANDLE>(folder->handle), nullptr);
+    InitializeObjectAttributes(&object, &text, OBJ_CASE_INSENSITIVE, reinterpret_cast<HANDLE>(folder->handle), nullptr);
     IO_STATUS_BLOCK status;
     HANDLE file = INVALID_HANDLE_VALUE;
-    NTSTATUS result = NtCreateFile(&file, access | SYNCHRONIZE, &object, &status, nullptr, attributes, share, disposition,
-                                   options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    NTSTATUS result = NtCreateFile(&file, access | SYNCHRONIZE, &object, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                                   disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
+                                   nullptr, 0);
     if (result < 0) {
         SetLastError(RtlNtStatusToDosError(result));
         return INVALID_HANDLE_VALUE;
     }
     return file;
+}
+
+HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, DWORD share, DWORD disposition,
+                  DWORD flags)
+{
+    char path[kFilePathSize];
+    if (!JoinPath(folder->path, name, path)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return OpenPath(path, access, share, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 bool RemoveOpened(HANDLE file)
@@ -357,25 +391,32 @@ bool RenameInFolder(HANDLE file, const PlatformFolder* folder, const char* name,
     return true;
 }
 
-// Makes the file name in folder for writing, relative to the folder's
-// handle: never over anything that stands there, link or not. spelt: looked
-// up as it is spelt (Wine would otherwise read the whole folder to find that
-// no other spelling is there).
+// Makes the file name in folder for writing, never over anything that
+// stands there, link or not. One that a folder swapped for a link (a Unix
+// process under Wine) led elsewhere is made by this run: it is removed
+// again, and the make fails. spelt: looked up as it is spelt (Wine would
+// otherwise read the whole folder to find that no other spelling is there).
 HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spelt)
 {
-    return OpenInFolder(folder, name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, FILE_CREATE,
-                        FILE_NON_DIRECTORY_FILE, FILE_ATTRIBUTE_NORMAL, spelt);
+    HANDLE file = OpenFileIn(folder, name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL | (spelt ? FILE_FLAG_POSIX_SEMANTICS : 0));
+    if (file == INVALID_HANDLE_VALUE || IsEntryOf(file, folder->real, name))
+        return file;
+    (void)RemoveOpened(file);
+    CloseHandle(file);
+    SetLastError(kErrorElsewhere);
+    return INVALID_HANDLE_VALUE;
 }
 
-// Removes the plain file name of folder: opened in the folder without
-// following a link, found to be the folder's own entry, and removed
-// through that handle. A removal by path would take what a Unix link leads
-// to under Wine, and under Wine the handle of a link opened as itself is
-// still the handle of what it leads to.
+// Removes the plain file name of folder: opened without following a link,
+// found to be the folder's own entry, and removed through that handle. A
+// removal by path would take what a Unix link leads to under Wine, and
+// under Wine the handle of a link opened as itself is still the handle of
+// what it leads to.
 void RemovePlainFile(const PlatformFolder* folder, const char* name)
 {
     DWORD error = GetLastError();
-    HANDLE file = OpenInFolder(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE);
+    HANDLE file = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0);
     if (file != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION info;
         DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
@@ -385,6 +426,62 @@ void RemovePlainFile(const PlatformFolder* folder, const char* name)
         CloseHandle(file);
     }
     SetLastError(error);  // the reason for removing it is what the caller tells
+}
+
+// Where the folder the user named is, as the system says, into real: kept
+// for the last folder asked about, since every output folder of a tree is
+// checked against its top, and under Wine each final path costs a look at
+// every folder above. The folders above it are the user's to choose.
+bool RealOfNamedFolder(const char* top, char* real, size_t size)
+{
+    static SRWLOCK lock = SRWLOCK_INIT;
+    static char keptTop[kFilePathSize];   // the folder last asked about
+    static char keptReal[kFilePathSize];  // and where it is
+    AcquireSRWLockShared(&lock);
+    bool kept = keptTop[0] != '\0' && strcmp(keptTop, top) == 0 && strlen(keptReal) < size;
+    if (kept)
+        memcpy(real, keptReal, strlen(keptReal) + 1);
+    ReleaseSRWLockShared(&lock);
+    if (kept)
+        return true;
+    if (!FinalPathOfFolder(top, real, size))
+        return false;
+    AcquireSRWLockExclusive(&lock);
+    if (strlen(top) < sizeof keptTop && strlen(real) < sizeof keptReal) {
+        memcpy(keptTop, top, strlen(top) + 1);
+        memcpy(keptReal, real, strlen(real) + 1);
+    }
+    ReleaseSRWLockExclusive(&lock);
+    return true;
+}
+
+// Makes the output folder name in the folder at parent, which must be found
+// where topReal and the names between say, relative to its handle: a folder
+// of the tree swapped for a link gets no folder made through it.
+FolderOpening MakeOutputFolder(const char* parent, const char* topReal, const char* between, const char* name)
+{
+    PlatformFolder above;
+    HANDLE aboveHandle = OpenPath(parent, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                  kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    if (aboveHandle == INVALID_HANDLE_VALUE)
+        return kFolderMissing;
+    above.handle = reinterpret_cast<intptr_t>(aboveHandle);
+    FolderOpening opening = kFolderOpened;
+    if (!FinalPathOf(aboveHandle, above.real, sizeof above.real) ||
+        !(between[0] == '\0' ? SameFinalPath(above.real, topReal) || above.real[0] == '\0'
+                             : IsEntryAt(above.real, topReal, between, nullptr))) {
+        opening = kFolderIsLink;
+    } else {
+        HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE);
+        if (made != INVALID_HANDLE_VALUE)
+            CloseHandle(made);
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            opening = kFolderMissing;  // why it could not be made is the last error
+    }
+    DWORD error = GetLastError();
+    CloseHandle(aboveHandle);
+    SetLastError(error);
+    return opening;
 }
 
 }  // namespace
@@ -414,73 +511,66 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     size_t parentLength = static_cast<size_t>(name - path) - 1;
     if (named == 0 || named > parentLength)
         named = parentLength;  // the folder that holds it
-    // The folder that holds it is opened as its path leads, and must be
-    // where the path says below the folder the user named: a link that the
-    // attributes do not show (a folder of the tree swapped for one) still
-    // leads elsewhere. The output folder is made and opened in it.
-    PlatformFolder above;
-    HANDLE aboveHandle = OpenPath(parent, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                  kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-    if (aboveHandle == INVALID_HANDLE_VALUE)
-        return kFolderMissing;
-    above.handle = reinterpret_cast<intptr_t>(aboveHandle);
-    bool placed = FinalPathOf(aboveHandle, above.real, sizeof above.real);
-    if (placed && named < parentLength) {
-        char top[kFilePathSize];
-        char topReal[kFilePathSize];
-        memcpy(top, path, named);
-        top[named] = '\0';
-        if (named == 0 || top[named - 1] == ':')
-            memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
-        const char* between = parent + named;
-        while (*between == '\\' || *between == '/')
-            ++between;
-        placed = FinalPathOfFolder(top, topReal, sizeof topReal) && IsEntryOf(aboveHandle, topReal, between);
+    // Every folder behind the one the user named must be where the path
+    // says: a link that the attributes do not show, here or above (a
+    // folder of the tree swapped for one), still leads elsewhere. So the
+    // output folder's final path must be the named folder's and the names
+    // behind it; and before a folder is made, that of the folder to hold it.
+    char top[kFilePathSize];
+    char topReal[kFilePathSize];
+    memcpy(top, path, named);
+    top[named] = '\0';
+    if (named == 0 || top[named - 1] == ':')
+        memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
+    const char* behind = path + named;
+    while (*behind == '\\' || *behind == '/')
+        ++behind;
+    if (!RealOfNamedFolder(top, topReal, sizeof topReal))
+        return kFolderIsLink;
+    DWORD attributes = AttributesOf(path);
+    if (make && attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_INVALID_PARAMETER) {
+        // Made in the folder that holds it, once that is found in place.
+        FolderOpening made = MakeOutputFolder(parent, topReal, parentLength > named ? parent + (behind - path) : "",
+                                              name);
+        if (made != kFolderOpened)
+            return made;
+        attributes = AttributesOf(path);
     }
-    FolderOpening opening = placed ? kFolderOpened : kFolderIsLink;
-    DWORD error = ERROR_SUCCESS;
-    if (placed && make) {
-        HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE);
-        error = made == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS ? GetLastError() : ERROR_SUCCESS;
-        if (made != INVALID_HANDLE_VALUE)
-            CloseHandle(made);
-    }
-    DWORD attributes = placed ? AttributesOf(path) : 0;
-    if (!placed) {
-        // told as a link
-    } else if (attributes == INVALID_FILE_ATTRIBUTES) {
-        opening = GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
-        if (error != ERROR_SUCCESS)
-            SetLastError(error);  // why it could not be made tells most
-    } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        opening = kFolderIsLink;
-    } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        opening = kFolderNotFolder;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return kFolderIsLink;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kFolderNotFolder;
     // Held without sharing its deletion: it cannot be renamed or replaced
     // while the run writes into it.
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    if (opening == kFolderOpened) {
-        opened = OpenInFolder(&above, name, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, kShareNoDelete,
-                              FILE_OPEN, FILE_DIRECTORY_FILE);
-        BY_HANDLE_FILE_INFORMATION info;
-        if (opened == INVALID_HANDLE_VALUE)
-            opening = GetLastError() == ERROR_DIRECTORY ? kFolderNotFolder : kFolderMissing;
-        else if (!GetFileInformationByHandle(opened, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                 !IsEntryOf(opened, above.real, name) || !FinalPathOf(opened, folder->real, sizeof folder->real))
-            opening = kFolderIsLink;
-    }
-    CloseHandle(aboveHandle);
-    above.handle = -1;
-    if (opening != kFolderOpened) {
-        if (opened != INVALID_HANDLE_VALUE)
-            CloseHandle(opened);
+    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                             kShareNoDelete, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (opened == INVALID_HANDLE_VALUE)
+        return kFolderMissing;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(opened, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !FinalPathOf(opened, folder->real, sizeof folder->real) || !IsEntryAt(folder->real, topReal, behind, nullptr)) {
+        CloseHandle(opened);
         folder->real[0] = '\0';
-        return opening;
+        return kFolderIsLink;
     }
     folder->handle = reinterpret_cast<intptr_t>(opened);
     memcpy(folder->path, path, length + 1);
     return kFolderOpened;
+}
+
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)
+{
+    PlatformCloseOutputFolder(to);
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), reinterpret_cast<HANDLE>(from->handle), GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS))
+        return false;
+    to->handle = reinterpret_cast<intptr_t>(copy);
+    memcpy(to->path, from->path, sizeof to->path);
+    memcpy(to->real, from->real, sizeof to->real);
+    return true;
 }
 
 void PlatformCloseOutputFolder(PlatformFolder* folder)
@@ -536,13 +626,23 @@ bool PlatformCloseFile(PlatformFile file)
 
 PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
 {
-    // The temporary is renamed, flushed or removed through its handle, once
+    // A name that nothing holds yet is taken in one step, which fails when
+    // anything stands there: only a name taken is looked at. The folder is
+    // held, so that on Windows its path leads to it; under Wine a folder
+    // swapped for a link leads the rename to the folder the link names,
+    // where no temporary of this name is found.
+    char from[kFilePathSize];
+    char to[kFilePathSize];
+    if (JoinPath(folder->path, temporary, from) && JoinPath(folder->path, name, to) &&
+        RenameByPath(from, to))
+        return kPutInPlace;
+    DWORD refused = GetLastError();
+    bool taken = refused == ERROR_ALREADY_EXISTS || refused == ERROR_FILE_EXISTS;
+    // The temporary is flushed, renamed or removed through its handle, once
     // it is found where it was made. Wine renames by the path it noted when
-    // the handle was opened, so a folder swapped for a link in between leads
-    // the rename to the folder the link names: there it finds no temporary
-    // of this name, and fails.
-    HANDLE file = OpenInFolder(folder, temporary, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                               FILE_OPEN, FILE_NON_DIRECTORY_FILE, FILE_ATTRIBUTE_NORMAL, true);
+    // the handle was opened: see above.
+    HANDLE file = OpenFileIn(folder, temporary, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
+                             OPEN_EXISTING, FILE_FLAG_POSIX_SEMANTICS);
     if (file == INVALID_HANDLE_VALUE)
         return kPutFailed;
     if (!IsEntryOf(file, folder->real, temporary)) {
@@ -550,15 +650,11 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
         SetLastError(kErrorElsewhere);
         return kPutFailed;
     }
-    // A name that nothing holds yet is taken in one step, which fails when
-    // anything stands there: only a name taken is looked at.
-    if (RenameInFolder(file, folder, name, false)) {
-        CloseHandle(file);
-        return kPutInPlace;
-    }
     PutOutcome outcome = kPutFailed;
     char spelt[MAX_PATH];
-    if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+    if (!taken) {
+        SetLastError(refused);  // the rename's own reason
+    } else {
         outcome = WhatIsReplaced(folder, name, spelt);
         // The new bytes reach the disk before they take the earlier file's
         // place, so that a power cut leaves one or the other.

@@ -129,6 +129,11 @@ enum FolderOpening {
 FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder);
 void PlatformCloseOutputFolder(PlatformFolder* folder);
 
+// Opens to as the output folder from is open, without looking at the disk
+// again: for a writer thread that writes into the folder the run's thread
+// opened and checked. False when it cannot.
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to);
+
 enum PutOutcome {
     kPutInPlace,
     kPutFailed,          // the rename failed, or another program held the file past a short wait
