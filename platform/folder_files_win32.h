@@ -43,4 +43,11 @@ bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*s
 // closed.
 bool RemoveOpened(HANDLE file);
 
+// Removes the file that this run just made as file (by the path of name in
+// folder, with DELETE access), which turned out not to be the folder's own
+// entry, and closes file: where the system says it is, or, when Wine has
+// lost its name (a folder swapped back and forth as it was made), as its
+// path finds it again, known by its file id, for a short, bounded time.
+void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name);
+
 #endif

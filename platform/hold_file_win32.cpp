@@ -37,15 +37,15 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
 {
     const ACCESS_MASK access = GENERIC_READ | GENERIC_WRITE | DELETE;
     for (DWORD waited = 0;; waited += kHoldStepMs) {
-        // A file of its own, deleted on close: made elsewhere (the folder
-        // swapped for a link), it is gone again as it is let go.
+        // A file of its own, deleted on close: one made elsewhere (the
+        // folder swapped for a link) is removed again.
         HANDLE file = OpenFileIn(folder, name, access, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
         if (file != INVALID_HANDLE_VALUE) {
             if (IsEntryOf(file, folder->real, name)) {
                 *outcome = kHoldTaken;
                 return reinterpret_cast<PlatformFile>(file);
             }
-            CloseHandle(file);
+            RemoveMadeElsewhere(file, folder, name);
             SetLastError(kErrorElsewhere);
             *outcome = kHoldFailed;
             return kNoPlatformFile;

@@ -49,6 +49,7 @@ const int kTemporaryTries = 100;  // names taken by leftovers of an earlier proc
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 const DWORD kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;  // a folder held so cannot be renamed
 const ULONG kRenameInformation = 10;  // FileRenameInformation
+const ULONG kInternalInformation = 6;  // FileInternalInformation
 const DWORD kErrorDiskQuota = 1295;   // ERROR_DISK_QUOTA_EXCEEDED, which the headers lack
 
 volatile LONG g_temporaries;  // made by this process so far: the next name's number
@@ -214,6 +215,53 @@ bool RemoveOpened(HANDLE file)
 {
     FILE_DISPOSITION_INFO disposition = {TRUE};
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+namespace {
+
+// The file's index on its volume (its inode under Wine), which Wine tells
+// also of a file whose name it has lost; false when it cannot be asked.
+bool IndexOfFile(HANDLE file, LONGLONG* index)
+{
+    struct {
+        LARGE_INTEGER IndexNumber;  // FILE_INTERNAL_INFORMATION, which the headers lack
+    } internal = {};
+    IO_STATUS_BLOCK status;
+    if (NtQueryInformationFile(file, &status, &internal, sizeof internal,
+                               static_cast<FILE_INFORMATION_CLASS>(kInternalInformation)) < 0)
+        return false;
+    *index = internal.IndexNumber.QuadPart;
+    return true;
+}
+
+}  // namespace
+
+void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name)
+{
+    LONGLONG made = 0;
+    char real[kFilePathSize];
+    if ((FinalPathOf(file, real, sizeof real) && real[0] != '\0') || !IndexOfFile(file, &made)) {
+        (void)RemoveOpened(file);  // where the system says it is: the close removes it there
+        CloseHandle(file);
+        return;
+    }
+    CloseHandle(file);
+    // Wine made it through a link the folder was swapped for, and lost its
+    // name as the folder came back: it is found again by its path, known
+    // by its file index, while the swaps go on.
+    for (DWORD waited = 0; waited < kShareWaitMs; waited += kShareStepMs) {
+        HANDLE again = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0);
+        LONGLONG found = 0;
+        bool removed = false;
+        if (again != INVALID_HANDLE_VALUE) {
+            removed = IndexOfFile(again, &found) && found == made && FinalPathOf(again, real, sizeof real) &&
+                      real[0] != '\0' && RemoveOpened(again);
+            CloseHandle(again);
+        }
+        if (removed)
+            return;
+        Sleep(kShareStepMs);
+    }
 }
 
 namespace {
@@ -402,8 +450,7 @@ HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spe
                              FILE_ATTRIBUTE_NORMAL | (spelt ? FILE_FLAG_POSIX_SEMANTICS : 0));
     if (file == INVALID_HANDLE_VALUE || IsEntryOf(file, folder->real, name))
         return file;
-    (void)RemoveOpened(file);
-    CloseHandle(file);
+    RemoveMadeElsewhere(file, folder, name);
     SetLastError(kErrorElsewhere);
     return INVALID_HANDLE_VALUE;
 }
