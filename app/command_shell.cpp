@@ -111,22 +111,66 @@ std::string WithCrLf(const char* text)
     return out;
 }
 
-// The usage text, with why the line could not be run ahead of it. It goes
-// to standard output; only without one does a box show it.
+// The console program (Brindlewright.com), which differs from the window
+// program only in the subsystem its header names.
+bool IsConsoleProgram()
+{
+    const BYTE* image = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+    const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+    const IMAGE_NT_HEADERS* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+    return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
+// The program's file name as it was started, Brindlewright.com or
+// Brindlewright.exe, for the usage to name.
+std::string ProgramName()
+{
+    wchar_t path[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return IsConsoleProgram() ? "Brindlewright.com" : "Brindlewright.exe";
+    const wchar_t* name = path + length;
+    while (name > path && name[-1] != L'\\' && name[-1] != L'/')
+        --name;
+    bool misspelt = false;
+    return AnsiName(name, &misspelt);
+}
+
+// A text that the command line asked for (the usage, the version), with
+// why the line could not be run ahead of it. It goes to standard output;
+// only without one does a box show it.
+void ShowText(const std::string& text, bool quiet, bool warning)
+{
+    if (StandardOutput() != nullptr)
+        WriteOutput(WithCrLf(text.c_str()));
+    else if (!quiet)
+        (void)ShowMessageBox(text.c_str(), kClosingCaption,
+                             MB_OK | (warning ? MB_ICONWARNING : 0u));  // OK is the only answer
+}
+
 void ShowUsage(const CommandLine& line)
 {
     std::string text;
     bool wrong = !line.help && !line.usageError.empty();
     if (wrong)
         text = "Brindlewright: " + line.usageError + "\n\n";
-    text += kUsageText;
-    if (StandardOutput() != nullptr)
-        WriteOutput(WithCrLf(text.c_str()));
-    else if (!line.quiet)
-        (void)ShowMessageBox(text.c_str(), kClosingCaption,
-                             MB_OK | (wrong ? MB_ICONWARNING : 0u));  // OK is the only answer
+    text += UsageText(ProgramName());
+    ShowText(text, line.quiet, wrong);
 }
 
+// True for the console program (Brindlewright.com) at a console that it
+// shares with the process that started it: a command prompt, a batch file,
+// PowerShell, a CI job. The report is on that console, and a box would hold
+// the prompt until someone clicks it. On a console of its own (it was
+// double-clicked, or files were dropped on its icon) the console closes
+// with the program, and the box is all that stays.
+bool AtSharedConsole()
+{
+    if (!IsConsoleProgram())
+        return false;  // the window program shows its box wherever it was started
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) > 1;  // 0 without a console, 1 for a console of its own
+}
 
 // Plans and runs the paths of line, reports on standard output and, unless
 // quiet, in the closing message. Paths the code page cannot spell are not
@@ -141,8 +185,10 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
     WriteOutput(ComposeReport(totals));
-    // A user who stopped the run is at the console that shows the report.
-    if (!line.quiet && !totals.stopped)
+    // A user who stopped the run, or who started the console program from a
+    // console, is at the console that shows the report. A drop is on the
+    // window, and gets its box.
+    if (!line.quiet && !totals.stopped && (overWindow || !AtSharedConsole()))
         ShowClosingMessage(totals);
     return ExitCodeFor(totals);
 }
@@ -191,6 +237,10 @@ int RunCommandLine(int argc, char** argv)
             misspelt.clear();
     }
     CommandLine line = ParseCommandLine(arguments, misspelt);
+    if (line.version && !line.help) {
+        ShowText(std::string(kVersionLine) + "\n", line.quiet, false);
+        return kExitDone;
+    }
     if (line.help || !line.usageError.empty()) {
         ShowUsage(line);
         return line.help ? kExitDone : kExitUsage;

@@ -5,16 +5,20 @@
 #include "file_names.h"
 #include "paths.h"
 #include "platform.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
-const char kUsageText[] =
-    "Brindlewright writes HTML reference pages from the documentation tags in C and C++ sources.\n"
-    "\n"
-    "Usage: Brindlewright.exe [/q] [/s] PATH...\n"
+const char kVersionLine[] = "Brindlewright " BRINDLEWRIGHT_VERSION_TEXT;
+
+namespace {
+
+// The usage behind its first line and the program's name.
+const char kUsageSwitches[] =
+    " [/q] [/s] PATH...\n"
     "\n"
     "  PATH  a source file, a folder (its .c .cc .cpp .cxx .c++ .h .hh .hpp .hxx\n"
     "        .h++ .inl .ipp files), or a pattern such as src\\*.cpp; the pages go\n"
@@ -22,6 +26,7 @@ const char kUsageText[] =
     "  /q    quiet: no message box at the end\n"
     "  /s    folders include the folders below them\n"
     "  /?    this text (also /h)\n"
+    "  /version  the program's name and version (also --version)\n"
     "  --    what follows are paths, even when they start with / or -\n"
     "\n"
     "Exit codes:\n"
@@ -32,6 +37,15 @@ const char kUsageText[] =
     "  4  the run was stopped by Ctrl+C or Ctrl+Break\n"
     "\n"
     "Without a PATH or a switch, Brindlewright opens its window.\n";
+
+}  // namespace
+
+std::string UsageText(const std::string& program)
+{
+    return std::string(kVersionLine) +
+           " writes HTML reference pages from the documentation tags\nin C and C++ sources.\n\nUsage: " + program +
+           kUsageSwitches;
+}
 
 const char kMisspeltName[] = "the name has characters outside the ANSI code page";
 
@@ -133,6 +147,8 @@ bool TakeSwitch(const std::string& argument, CommandLine* line)
         line->subfolders = true;
     else if (folded == "/?" || folded == "-?" || folded == "/h" || folded == "-h" || folded == "--help")
         line->help = true;
+    else if (folded == "/version" || folded == "-version" || folded == "--version")
+        line->version = true;
     else
         return false;
     return true;
@@ -168,7 +184,7 @@ struct Planner {
     bool subfolders;
 };
 
-void AddProblem(Planner* planner, const std::string& path, const char* reason)
+void AddProblem(Planner* planner, const std::string& path, const std::string& reason)
 {
     planner->plan.problems.push_back({path, reason});
 }
@@ -390,13 +406,25 @@ const char* ShapeProblem(const std::string& path, size_t lastPart)
     return nullptr;
 }
 
+// Why path names nothing. Windows allows no quote in a name: one in a path
+// is the quote of "C:\with space\", which the command line's rules read as
+// a quote inside the argument, so the user hears how to write it.
+std::string MissingPathReason(const std::string& path)
+{
+    size_t quote = path.find('"');
+    if (quote == std::string::npos)
+        return "no such file or folder";
+    return "a quoted path that ends in \\\" keeps the quote; write \"" + path.substr(0, quote) +
+           "\" without the last \\";
+}
+
 // A path that names nothing to read (kind missing or other). A name chosen
 // in a folder that is there: that folder's run counts it, and its index
 // lists it.
 void AddGonePath(Planner* planner, const std::string& path, const std::string& parent, bool inOutputFolder,
                  PathKind kind)
 {
-    const char* reason = kind == kPathMissing ? "no such file or folder" : "a pipe or a device, not a file";
+    std::string reason = kind == kPathMissing ? MissingPathReason(path) : "a pipe or a device, not a file";
     if (!parent.empty() && !inOutputFolder && PlatformPathKind(parent.c_str()) == kPathFolder)
         planner->plan.groups[GroupFor(planner, parent)].gone.push_back({path, reason});
     else
@@ -520,7 +548,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
             line.paths.push_back(argument);
         }
     }
-    if (line.usageError.empty() && line.paths.empty() && line.misspelt.empty())
+    if (line.usageError.empty() && line.paths.empty() && line.misspelt.empty() && !line.version)
         line.usageError = "no file or folder given";
     return line;
 }

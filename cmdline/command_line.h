@@ -14,17 +14,22 @@
 #include <string>
 #include <vector>
 
-extern const char kUsageText[];  // what /? prints
+extern const char kVersionLine[];  // what /version prints: "Brindlewright 1.1.0"
 extern const char kMisspeltName[];  // why a name the code page cannot spell is not read
 
 struct CommandLine {
     bool quiet = false;       // /q: no message box
     bool subfolders = false;  // /s: folders include the folders below them
     bool help = false;        // /?: the usage text and nothing else
+    bool version = false;     // /version: the program's name and version, and nothing else
     std::string usageError;   // why the line cannot be run; empty when it can
     std::vector<std::string> paths;  // files, folders and patterns, as given
     std::vector<std::string> misspelt;  // paths the code page cannot spell, with '?' for what it lacks
 };
+
+// What /? prints: the version on its first line, and the usage naming the
+// program as it was started ("Brindlewright.com").
+std::string UsageText(const std::string& program);
 
 // Reads the arguments behind the program's name. A switch is one of the
 // known ones, in either letter case, with / or -, anywhere before "--";

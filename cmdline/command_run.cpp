@@ -40,10 +40,15 @@ std::string ComposeReport(const RunTotals& totals)
         report += "index: " + path + "\r\n";
     if (totals.stopped)
         report += "stopped: Ctrl+C\r\n";
+    else if (ExitCodeFor(totals) == kExitNoTags)
+        report += "no \"@function\" tag in the files read\r\n";  // or the zeros below would be all it says
     report += "pages written: " + std::to_string(totals.pagesTried - totals.pagesFailed) +
               ", output folders: " + std::to_string(totals.outputFolders) +
               ", pages not written: " + std::to_string(totals.pagesFailed) +
               ", files not read: " + std::to_string(totals.filesNotScanned) + "\r\n";
+    if (totals.pagesUnchanged > 0)
+        report += "unchanged: " + std::to_string(totals.pagesUnchanged) + " of " +
+                  std::to_string(totals.pagesTried - totals.pagesFailed) + " pages left as they were\r\n";
     return report;
 }
 

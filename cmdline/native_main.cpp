@@ -31,10 +31,16 @@ void OnInterrupt(int signal)
 int main(int argc, char** argv)
 {
     CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.version && !line.help) {
+        printf("%s\n", kVersionLine);
+        return kExitDone;
+    }
     if (line.help || !line.usageError.empty()) {
+        std::string program = argc > 0 ? argv[0] : "brindlewright_native";
+        program = program.substr(program.find_last_of('/') + 1);
         if (!line.help)
-            fprintf(stderr, "brindlewright_native: %s\n\n", line.usageError.c_str());
-        fputs(kUsageText, line.help ? stdout : stderr);
+            fprintf(stderr, "%s: %s\n\n", program.c_str(), line.usageError.c_str());
+        fputs(UsageText(program).c_str(), line.help ? stdout : stderr);
         return line.help ? kExitDone : kExitUsage;
     }
     (void)std::signal(SIGINT, OnInterrupt);  // the default ends the run anywhere

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(line.paths.size() <= arguments.size());
     for (const auto& path : line.paths)
         FUZZ_CHECK(std::find(arguments.begin(), arguments.end(), path) != arguments.end());
-    FUZZ_CHECK(line.help || !line.usageError.empty() || !line.paths.empty());
+    FUZZ_CHECK(line.help || line.version || !line.usageError.empty() || !line.paths.empty());
     // A known switch is a path only behind "--".
     auto isSwitch = [](const std::string& a) { return Folded(a) == "/q" || Folded(a) == "-s" || a == "/?"; };
     size_t switchesBehind = 0;

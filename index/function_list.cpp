@@ -145,15 +145,29 @@ NotWrittenReason ReasonOfOpening(FolderOpening opening)
     }
 }
 
+// The names of the entries written, for the start page's box to count what
+// Enter will find in the list; none when memory runs out, and the box counts
+// only its folders.
+void KeepNames(const std::vector<FunctionEntry>& entries, std::string* names)
+{
+    try {
+        for (const FunctionEntry& entry : entries)
+            AppendStartPageName(names, entry.name);
+    } catch (const std::bad_alloc&) {
+        names->clear();
+        names->shrink_to_fit();
+    }
+}
+
 // Rewrites the list of the tree at root, held the while: the entries of the
 // earlier list (when readEarlier) that replaced does not take, and added.
 // The lock and the list are made in the output folder of root, opened once
-// and never through a link. Gives the entries written; -1, with *problem,
-// when the list could not be written. *torn when the earlier list read was
-// cut short.
+// and never through a link. Gives the entries written, and their names into
+// names unless it is null; -1, with *problem, when the list could not be
+// written. *torn when the earlier list read was cut short.
 template <typename Replaced>
 long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
-                 bool readEarlier, NotWrittenReason* problem, bool* torn)
+                 bool readEarlier, std::string* names, NotWrittenReason* problem, bool* torn)
 {
     // A tree without pages gets no list, as a folder without pages gets no
     // index: a run that finds none and has none to add writes nothing.
@@ -181,8 +195,11 @@ long RewriteList(const std::string& root, const std::string& path, Replaced repl
             entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
-        if (WriteIndexText(path.c_str(), ComposeList(root, entries), &folder, problem))
+        if (WriteIndexText(path.c_str(), ComposeList(root, entries), &folder, problem)) {
             count = static_cast<long>(entries.size());
+            if (names != nullptr)
+                KeepNames(entries, names);
+        }
     } catch (const std::bad_alloc&) {
         *problem = kOutOfMemory;
         count = -1;
@@ -329,7 +346,8 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         auto stopped = unfinished.find(entry.folder);
                         return stopped == unfinished.end() || stopped->second.count(PageFileNameOf(entry.name)) > 0;
                     },
-                    std::move(functions->entries), !topPath.empty() || !unfinished.empty(), &outcome.problem, &torn);
+                    std::move(functions->entries), !topPath.empty() || !unfinished.empty(),
+                    outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
             }
             functions->entries.clear();
         } else {
@@ -361,7 +379,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         return SameFileName(entry.folder, path) &&
                                (read.count(entry.source) > 0 || held.count(PageFileNameOf(entry.name)) > 0);
                     },
-                    std::move(added), true, &outcome.problem, &torn);
+                    std::move(added), true, outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
             }
         }
     } catch (const std::bad_alloc&) {

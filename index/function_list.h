@@ -44,6 +44,7 @@ struct FunctionListOutcome {
     bool inTree = false;       // the folder belongs to a tree: its index links the list
     bool startPage = false;    // the folder is the top the list belongs to
     long count = -1;           // entries the list holds now; -1 when not known
+    std::string names;         // for the start page's box: its names, AppendStartPageName's; empty when not known
     bool notWritten = false;   // it should have been written, and was not
     NotWrittenReason problem = kNoReason;  // why, when not written
     std::string path;          // of the list

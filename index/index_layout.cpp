@@ -94,7 +94,7 @@ const char kFunctionsScript[] = R"js(<script>
     indexes.push(index);
     folders.push(plain(line.slice(d + 1, e)));
   }
-  var total = names.length, shown = null, count = total, choice = 0, height = 0;
+  var total = names.length, shown = null, count = total, choice = 0, height = 0, narrowed = null;
   function text(k) { return String(k).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
   function at(k) { return shown ? shown[k] : k; }
   function link(href, label) {
@@ -120,6 +120,7 @@ const char kFunctionsScript[] = R"js(<script>
   }
   function filter() {
     var t = q.value.toLowerCase();
+    narrowed = q.value;
     shown = null;
     if (t) {
       shown = [];
@@ -139,12 +140,24 @@ const char kFunctionsScript[] = R"js(<script>
     else if ((k + 1) * height > view.scrollTop + view.clientHeight) view.scrollTop = (k + 1) * height - view.clientHeight;
     render();
   }
+  // Back, Forward and a reload give the box what it held, and tell nobody:
+  // the list follows the box, and Enter opens the row shown as chosen.
+  function follow() { if (q.value !== narrowed) filter(); }
   q.addEventListener('input', filter);
   view.addEventListener('scroll', render);
+  window.addEventListener('pageshow', follow);
+  document.addEventListener('keydown', function (e) {
+    if (e.key === '/' && e.target !== q && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      q.focus();
+      e.preventDefault();
+    }
+  });
   q.addEventListener('keydown', function (e) {
     if (e.key === 'ArrowDown' || e.key === 'ArrowUp') {
+      follow();
       choose(choice + (e.key === 'ArrowDown' ? 1 : -1));
     } else if (e.key === 'Enter') {
+      follow();
       if (choice < count) location.href = new URL(pages[at(choice)], document.baseURI).href;
     } else if (e.key === 'Escape') {
       q.value = '';
@@ -168,30 +181,51 @@ const char kFunctionsScript[] = R"js(<script>
 )js";
 
 // The start page's script: the box narrows the folders below, and Enter
-// takes what was typed to the list of functions.
+// takes what was typed to the list of functions. The count says what both
+// hold: the folders shown, and the names of the list that Enter will find,
+// read from the list's names behind the foot (as the list holds them when
+// the start page was written).
 const char kStartPageScript[] = R"js(<script>
 (function () {
   var box = document.getElementById('box'), q = document.getElementById('q'), n = document.getElementById('n');
-  var rows = [], names = [], links = document.getElementsByTagName('a');
+  var data = document.getElementById('names'), functions = data ? data.textContent.split('\n') : [];
+  functions = functions.filter(function (name) { return name; });  // no name is empty: see "(no name)"
+  var rows = [], folders = [], links = document.getElementsByTagName('a'), narrowed = null;
+  var entity = /&(amp|lt|gt|quot);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
   for (var i = 0; i < links.length; i++) {
     var href = links[i].getAttribute('href') || '';
     if (href.indexOf('../') === 0 && /\/index\.htm$/.test(href)) {
       rows.push(links[i].parentNode);
-      names.push(links[i].textContent.toLowerCase());
+      folders.push(links[i].textContent.toLowerCase());
     }
   }
+  for (var j = 0; j < functions.length; j++)
+    functions[j] = functions[j].replace(entity, function (m, e) { return chars[e]; }).toLowerCase();
   function text(k) { return String(k).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
   function filter() {
-    var t = q.value.toLowerCase(), k = 0;
+    var t = q.value.toLowerCase(), k = 0, f = 0, said = [];
+    narrowed = q.value;
     for (var i = 0; i < rows.length; i++) {
-      var on = names[i].indexOf(t) >= 0;
+      var on = folders[i].indexOf(t) >= 0;
       k += on ? 1 : 0;
       rows[i].hidden = !on;
       if (rows[i].nextElementSibling && rows[i].nextElementSibling.tagName === 'BR') rows[i].nextElementSibling.hidden = !on;
     }
-    n.textContent = rows.length ? text(k) + ' of ' + text(rows.length) + ' folders' : '';
+    for (var j = 0; j < functions.length; j++) f += functions[j].indexOf(t) >= 0 ? 1 : 0;
+    if (rows.length) said.push(text(k) + ' of ' + text(rows.length) + ' folders');
+    if (data) said.push(text(f) + (f === 1 ? ' function' : ' functions'));
+    n.textContent = said.join(', ');
   }
+  // Back, Forward and a reload give the box what it held, and tell nobody.
+  function follow() { if (q.value !== narrowed) filter(); }
   q.addEventListener('input', filter);
+  window.addEventListener('pageshow', follow);
+  document.addEventListener('keydown', function (e) {
+    if (e.key === '/' && e.target !== q && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      q.focus();
+      e.preventDefault();
+    }
+  });
   q.addEventListener('keydown', function (e) {
     if (e.key === 'Enter') {
       location.href = 'functions.htm' + (q.value ? '#' + encodeURIComponent(q.value) : '');
@@ -203,12 +237,23 @@ const char kStartPageScript[] = R"js(<script>
     }
     e.preventDefault();
   });
+  // The box stays in view while the folders it narrows scroll by.
+  box.style.position = 'sticky';
+  box.style.top = '0';
+  box.style.display = 'inline-block';
+  box.style.marginLeft = '0.3em';
+  box.style.background = '#fff';
   box.hidden = false;
   filter();
   q.focus();
 })();
 </script>
 )js";
+
+// The list's names behind the start page's foot, as text that the browser
+// neither shows nor runs; AppendEscaped leaves no "</script>" in them.
+const char kNamesStart[] = "<script type=\"text/plain\" id=\"names\">\n";
+const char kNamesEnd[] = "</script>\n";
 
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
@@ -449,10 +494,15 @@ void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& belo
     }
 }
 
-void AppendIndexFoot(std::string* index, bool startPage)
+void AppendIndexFoot(std::string* index, bool startPage, std::string_view names)
 {
     *index += kFootLine;
     *index += '\n';
+    if (startPage && !names.empty()) {
+        *index += kNamesStart;
+        *index += names;
+        *index += kNamesEnd;
+    }
     if (startPage)
         AppendStartPageScript(index);
     *index += kDocumentEnd;
@@ -664,6 +714,12 @@ void AppendStartPageFunctions(std::string* index, long count)
     *index += kLinkEnd;
     *index += "</font>";
     *index += "<span id=\"box\" hidden> <input id=\"q\" size=\"30\" autofocus> <span id=\"n\"></span></span><br>\n";
+}
+
+void AppendStartPageName(std::string* names, std::string_view name)
+{
+    AppendEscaped(names, ShownName(name));
+    *names += '\n';
 }
 
 void AppendStartPageScript(std::string* index) { *index += kStartPageScript; }

@@ -82,8 +82,10 @@ void AppendEarlierPagesHeading(std::string* index);
 // when there is none.
 void AppendFoldersBelow(std::string* index, const std::vector<FolderBelow>& below);
 
-// The foot of an index; a start page's carries its box's script.
-void AppendIndexFoot(std::string* index, bool startPage);
+// The foot of an index; a start page's carries its box's script, and the
+// names of the tree's list of functions (AppendStartPageName's), when known,
+// for the box to count.
+void AppendIndexFoot(std::string* index, bool startPage, std::string_view names = {});
 
 // True when line, without its line end, begins a section or the foot.
 bool IsSectionStart(std::string_view line);
@@ -150,6 +152,9 @@ void AppendFunctionsLinkBeside(std::string* index, int levels);
 // Under the start page's title: the link to the list with its count (none
 // when it is not known), and the box that narrows the folders below.
 void AppendStartPageFunctions(std::string* index, long count);
+
+// One name of the tree's list, as the list shows it, for the start page.
+void AppendStartPageName(std::string* names, std::string_view name);
 
 // Behind the start page's foot: the box's script.
 void AppendStartPageScript(std::string* index);

@@ -178,6 +178,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
         about += 72 + page.name.size() + page.fileName.size();
     for (const FolderBelow& below : place.below)
         about += 100 + 3 * below.path.size();
+    about += functions.names.size();
     std::string index;
     index.reserve(about);
     *pages = CountLinkedPages(holders, earlierPages.size());
@@ -196,27 +197,32 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
             AppendPageLink(&index, name, name);
     }
     AppendFoldersBelow(&index, place.below);
-    AppendIndexFoot(&index, functions.inTree && functions.startPage);
+    AppendIndexFoot(&index, functions.inTree && functions.startPage, functions.names);
     return index;
 }
 
 // False, with *problem, when the whole index did not take the place of the
 // earlier one, which then stays as it was. It is written as the pages are,
-// a temporary put in place, so that two runs at once each leave it whole.
-// Leftovers of runs that were killed go first.
+// a temporary put in place, so that two runs at once each leave it whole,
+// unless the file holds it already. Leftovers of runs that were killed go
+// with a run that writes into the folder: a run that leaves every file as it
+// was touches none.
 bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
 {
     OutputFile file;
     if (!OpenOutputFile(path, folder, &file, problem, false))
         return false;
-    PlatformRemoveLeftovers(folder);
     TextWriter writer;
-    StartTextToFile(&writer, file.file);
+    StartTextToFile(&writer, &file);
     WriteText(&writer, index.c_str());
     bool whole = FinishTextWriter(&writer);
     if (!whole)
         *problem = ReasonOfProblem(writer.problem);
-    return PutOutputFile(path, folder, &file, whole, problem);
+    bool written = PutOutputFile(path, folder, &file, whole, problem);
+    bool pagesWritten = g_pagesTried - g_pagesFailed > RunSoFar().pagesUnchanged;
+    if (!(written && file.unchanged) || pagesWritten)
+        PlatformRemoveLeftovers(folder);
+    return written;
 }
 
 // The pages of the run that a later page replaced, to the run's ledger.

@@ -31,6 +31,7 @@ struct PagePart {
     int entry = -1;     // its number in the run's record
     bool first = true;  // opens the file
     bool last = true;   // closes it
+    bool compare = true;  // the file of its name is compared with first
     std::string path;   // on the first part only
     std::string bytes;
 };
@@ -39,6 +40,7 @@ struct Outcome {
     int number;
     int entry;
     bool written;
+    bool unchanged;  // the file held the page already, and was left as it was
     NotWrittenReason problem;
     std::string path;  // kept only for a page not written
 };
@@ -77,6 +79,10 @@ struct PageQueue {
 PageQueue g_queue;                   // shared by the scanner and the writers
 std::vector<std::thread> g_writers;  // this run's writer threads
 bool g_writingStarted;               // the run has begun a page: writers chosen
+int g_writersWanted;                 // writer threads to start with the first page handed over
+bool g_folderLookedAt;               // the run's output folder was looked for, on its first page:
+bool g_folderWasThere;               // it was there, and its files are compared before they are written
+int g_pagesHere;                     // pages compared and written on the scanner's thread, before any writer
 bool g_inLine;                       // the run's pages are written on the scanner's thread
 int g_writerCount = 1;               // parts are shared out among this many writers
 
@@ -160,8 +166,8 @@ void TellWritersWaitingAlone() { g_queue.turn.notify_all(); }
 
 void PushOutcome(PartWriter* writer, bool written)
 {
-    g_queue.outcomes.push_back({writer->number, writer->entry, written, writer->problem,
-                                written ? std::string() : std::move(writer->path)});  // room made ahead
+    g_queue.outcomes.push_back({writer->number, writer->entry, written, written && writer->output.unchanged,
+                                writer->problem, written ? std::string() : std::move(writer->path)});  // room made ahead
     --g_queue.outcomesDue;
 }
 
@@ -172,16 +178,17 @@ void WritePart(PartWriter* writer, PagePart* part)
         writer->path = std::move(part->path);
         writer->number = part->number;
         writer->entry = part->entry;
-        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true);
+        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true,
+                                        part->compare);
         writer->whole = true;
     }
     if (!writer->opened)
         return;
-    if (writer->whole && !PlatformWriteFile(writer->output.file, part->bytes.data(), part->bytes.size())) {
+    if (writer->whole && !WriteToOutputFile(&writer->output, part->bytes.data(), part->bytes.size())) {
         writer->whole = false;
         writer->problem = ReasonOfProblem(PlatformLastProblem());
     }
-    if (part->last && !PlatformCloseFile(writer->output.file) && writer->whole) {
+    if (part->last && !CloseOutputFile(&writer->output) && writer->whole) {
         writer->whole = false;
         writer->problem = ReasonOfProblem(PlatformLastProblem());
     }
@@ -203,7 +210,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     ++g_queue.writing;
     hold->unlock();
 
-    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->problem);
+    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->output, &writer->problem);
 
     hold->lock();
     g_queue.retrying = false;
@@ -270,26 +277,31 @@ void RunPageWriter(int index)
 }
 
 // On the run's first page: as many writers as asked for, or as there are
-// processors up to the limit. Fewer when threads cannot be had; none, and
-// pages written in line, with one.
-void StartWriting()
+// processors up to the limit; none, and pages written in line, with one.
+// The threads start with the first page handed over.
+void ChooseWriters()
 {
     g_writingStarted = true;
     int wanted = g_pageWriters;
     if (wanted <= 0)
         wanted = std::min(static_cast<int>(std::thread::hardware_concurrency()), kPageWriterLimit);
-    wanted = std::min(std::max(wanted, 1), kMostPageWriters);
-    if (wanted > 1) {
-        try {
-            g_writers.reserve(static_cast<size_t>(wanted));
-            while (static_cast<int>(g_writers.size()) < wanted)
-                g_writers.emplace_back(RunPageWriter, static_cast<int>(g_writers.size()));
-        } catch (const std::exception&) {
-            // the threads there are will do
-        }
+    g_writersWanted = std::min(std::max(wanted, 1), kMostPageWriters);
+    g_inLine = g_writersWanted <= 1;
+}
+
+// Starts the writers chosen; fewer when threads cannot be had. False when
+// there are none.
+bool StartWriterThreads()
+{
+    try {
+        g_writers.reserve(static_cast<size_t>(g_writersWanted));
+        while (static_cast<int>(g_writers.size()) < g_writersWanted)
+            g_writers.emplace_back(RunPageWriter, static_cast<int>(g_writers.size()));
+    } catch (const std::exception&) {
+        // the threads there are will do
     }
     g_writerCount = std::max(static_cast<int>(g_writers.size()), 1);
-    g_inLine = g_writers.empty();
+    return !g_writers.empty();
 }
 
 // The outcomes so far, in page order, to the run; on the scanner's thread.
@@ -305,6 +317,8 @@ void HandOverOutcomes()
     for (const Outcome& outcome : outcomes) {
         if (!outcome.written)
             NotePageNotWritten(outcome.path, outcome.problem);
+        if (outcome.unchanged)
+            NotePageUnchanged();
         RecordPageOutcome(outcome.entry, outcome.written, outcome.written);
     }
 }
@@ -315,6 +329,8 @@ void GiveOutcome(const Page& page, bool written)
 {
     if (!written)
         NotePageNotWritten(page.path, page.problem);
+    if (written && page.output.unchanged)
+        NotePageUnchanged();
     RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
@@ -330,6 +346,26 @@ void MakeOutcomeRoom()
 // is now written on this thread.
 bool HandToWriter(Page* page, bool last)
 {
+    // In a folder that has pages already, the run's first few whole pages
+    // are compared, and written when they differ, here: a folder whose pages
+    // are as they were, or differ in a few, starts no thread, which costs as
+    // much as a dozen pages compared under Wine. The writers compare the
+    // pages of a larger folder side by side.
+    if (g_writers.empty() && last && !page->partsSent && page->compareEarlier && g_pagesHere < kPagesBeforeWriters) {
+        ++g_pagesHere;
+        HandOverOutcomes();
+        GiveOutcome(*page, WriteOutputFile(page->path, page->bytes, &g_runOutputFolder, &page->output, &page->problem));
+        page->bytes.clear();
+        page->open = false;
+        return true;
+    }
+    if (g_writers.empty()) {
+        HoldRunOutputFolder(page->path);  // the writers take it as opened here
+        if (!StartWriterThreads()) {
+            WritePagesHere(page);
+            return false;
+        }
+    }
     int index = PageWriterFor(strrchr(page->path, '\\') + 1, g_writerCount);
     bool first = !page->partsSent;
     PagePart part;
@@ -337,6 +373,7 @@ bool HandToWriter(Page* page, bool last)
     part.entry = page->entry;
     part.first = first;
     part.last = last;
+    part.compare = page->compareEarlier;
     part.bytes = std::move(page->bytes);  // keeps its block: asks for no memory
     try {
         if (first)
@@ -378,10 +415,16 @@ void BeginPage(Page* page, int number, int entry)
     page->number = number;
     page->entry = entry;
     memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
-    if (!g_writingStarted) {
-        OpenRunOutputFolder(page->path);  // the writers take it as opened here
-        StartWriting();
+    if (!g_writingStarted)
+        ChooseWriters();
+    if (!g_folderLookedAt) {
+        // A folder the run makes holds no earlier page: looking for each
+        // page's file there would cost a first run a look through the whole
+        // folder per page under Wine, which finds names letter case aside.
+        g_folderWasThere = OpenRunOutputFolder(page->path);
+        g_folderLookedAt = true;
     }
+    page->compareEarlier = g_folderWasThere;
     if (!g_inLine)
         StartPageInMemory(page);
     else if (!OpenPageAtPath(page))
@@ -421,14 +464,14 @@ void WritePagesHere(Page* page)
 void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason reason)
 {
     if (!g_writingStarted)
-        StartWriting();  // so that this outcome and the next ones keep their order
+        ChooseWriters();  // so that this outcome and the next ones keep their order
     if (!g_inLine) {
         try {
             std::lock_guard<std::mutex> hold(g_queue.lock);
             // Room for this one as well as for the pages the writers have:
             // a writer must never find its place taken.
             MakeOutcomeRoom();
-            g_queue.outcomes.push_back({number, entry, false, reason, path});
+            g_queue.outcomes.push_back({number, entry, false, false, reason, path});
             return;
         } catch (const std::bad_alloc&) {
             WritePagesHere(nullptr);
@@ -453,6 +496,8 @@ void FinishPageWriting()
     }
     HandOverOutcomes();
     g_writingStarted = false;
+    g_folderLookedAt = false;
+    g_pagesHere = 0;
     g_inLine = false;
     g_writerCount = 1;
 }

@@ -20,6 +20,7 @@ const int kPageWriterLimit = 6;             // writers by default at most: more 
 const int kMostPageWriters = 16;            // writers a test may ask for
 const size_t kPagePartSize = 1 << 20;       // a longer page is handed over in parts of this
 const size_t kWaitingBytesLimit = 8 << 20;  // the scanner waits while this much is waiting
+const int kPagesBeforeWriters = 16;         // over earlier pages, written here before writers start (performance.md)
 
 extern int g_pageWriters;  // writers of the next run: 0 for one per processor up to kPageWriterLimit; 1 for none
 

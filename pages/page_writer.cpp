@@ -58,7 +58,7 @@ size_t NamedLengthOf(const char* path)
 // Opens the output folder that path names a file in, into *folder, unless
 // it holds that folder open already. No memory is asked for: a writer
 // thread calls it, and the run goes on when memory runs out.
-FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again)
+FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again, bool make = true)
 {
     const char* last = strrchr(path, '\\');
     size_t length = last != nullptr ? static_cast<size_t>(last - path) : 0;
@@ -76,7 +76,7 @@ FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again)
     char name[sizeof folder->path];
     memcpy(name, path, length);
     name[length] = '\0';
-    return PlatformOpenOutputFolder(name, NamedLengthOf(path), true, folder);
+    return PlatformOpenOutputFolder(name, NamedLengthOf(path), make, folder);
 }
 
 void WritePiece(Page* page, const char* format, const char* text)
@@ -146,9 +146,10 @@ bool OpenPageAtPath(Page* page)
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open = OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true);
+    page->open =
+        OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true, page->compareEarlier);
     if (page->open)
-        StartTextToFile(&page->writer, page->output.file);
+        StartTextToFile(&page->writer, &page->output);
     return page->open;
 }
 
@@ -167,14 +168,17 @@ bool MovePageToItsFile(Page* page)
     if (!OpenPageAtPath(page))
         return false;
     // The bytes are a file's already, their line ends translated.
-    if (!PlatformWriteFile(page->writer.platformFile, page->bytes.data(), page->bytes.size()))
+    if (!WriteToOutputFile(&page->output, page->bytes.data(), page->bytes.size()))
         page->writer.failed = true;
     page->bytes.clear();
     return true;
 }
 
-bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
-                    bool newInPlace)
+namespace {
+
+// Makes the file at path, or its temporary, as OpenOutputFile tells.
+bool CreateOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                      bool newInPlace)
 {
     // Opening the folder costs system calls; before every page of a run with
     // thousands of them that is a good part of the run. So it is opened on
@@ -183,6 +187,7 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
     *problem = kNoReason;
     bool wasOpen = folder->handle != -1;
     file->file = kNoPlatformFile;
+    file->temporary[0] = '\0';
     for (int attempt = 0; attempt < 2; ++attempt) {
         FolderOpening opening = OpenFolderOf(path, folder, attempt > 0);
         if (opening != kFolderOpened) {
@@ -207,13 +212,83 @@ bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, 
     return file->file != kNoPlatformFile;
 }
 
+// The bytes differ from the earlier file's from here on: a temporary is made
+// after all, and starts with the bytes that matched. False when it cannot
+// be made or given them.
+bool WriteOverEarlier(OutputFile* file)
+{
+    NotWrittenReason problem = kNoReason;  // the folder was open: its outcome is the file's alone
+    bool made = CreateOutputFile(file->path, file->folder, file, &problem, false) &&
+                CopyMatchedBytes(file->earlier, file->file);
+    CloseEarlierFile(&file->earlier);
+    return made;
+}
+
+}  // namespace
+
+bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+                    bool newInPlace, bool compare)
+{
+    file->path = path;
+    file->folder = folder;
+    file->unchanged = false;
+    // A file that holds the bytes already is to be left as it is, so the one
+    // there is compared first; no file is made before a byte differs.
+    if (compare && OpenFolderOf(path, folder, false) == kFolderOpened &&
+        OpenEarlierFile(folder, strrchr(path, '\\') + 1, &file->earlier)) {
+        *problem = kNoReason;
+        file->file = kNoPlatformFile;
+        return true;
+    }
+    return CreateOutputFile(path, folder, file, problem, newInPlace);
+}
+
+bool OpenRunOutputFolder(const char* path)
+{
+    return OpenFolderOf(path, &g_runOutputFolder, false, false) == kFolderOpened;
+}
+
+bool WriteToOutputFile(OutputFile* file, const char* bytes, size_t size)
+{
+    if (file->earlier.file != kNoPlatformFile && !MatchEarlier(&file->earlier, bytes, size) && !WriteOverEarlier(file))
+        return false;
+    if (file->earlier.file != kNoPlatformFile)
+        return true;  // the same so far
+    return file->file != kNoPlatformFile && PlatformWriteFile(file->file, bytes, size);
+}
+
+bool CloseOutputFile(OutputFile* file)
+{
+    return file->file == kNoPlatformFile || PlatformCloseFile(file->file);
+}
+
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem)
 {
+    if (file->earlier.file != kNoPlatformFile) {
+        // Compared to the end: the file there holds these bytes, or it is
+        // the start of them and is written after all.
+        if (whole && MatchedWhole(file->earlier)) {
+            CloseEarlierFile(&file->earlier);
+            file->unchanged = true;
+            *problem = kNoReason;
+            return true;
+        }
+        if (whole && !WriteOverEarlier(file)) {
+            whole = false;
+            *problem = ReasonOfProblem(PlatformLastProblem());
+        }
+        CloseEarlierFile(&file->earlier);
+        if (!CloseOutputFile(file) && whole) {
+            whole = false;
+            *problem = ReasonOfProblem(PlatformLastProblem());
+        }
+    }
     file->file = kNoPlatformFile;
     const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
     if (!whole) {
-        PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none; *problem told why
+        if (name[0] != '\0')
+            PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none; *problem told why
         return false;
     }
     *problem = kNoReason;
@@ -226,6 +301,7 @@ bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* f
 
 void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file)
 {
+    CloseEarlierFile(&file->earlier);
     if (file->file == kNoPlatformFile)
         return;
     (void)PlatformCloseFile(file->file);
@@ -233,22 +309,22 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
     PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary);
 }
 
-bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, NotWrittenReason* problem)
+bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
+                     NotWrittenReason* problem)
 {
-    OutputFile file;
-    if (!OpenOutputFile(path, folder, &file, problem, true))
+    if (!OpenOutputFile(path, folder, file, problem, true))
         return false;
-    bool whole = PlatformWriteFile(file.file, bytes.data(), bytes.size());
+    bool whole = WriteToOutputFile(file, bytes.data(), bytes.size());
     if (!whole)
         *problem = ReasonOfProblem(PlatformLastProblem());
-    if (!PlatformCloseFile(file.file) && whole) {
+    if (!CloseOutputFile(file) && whole) {
         *problem = ReasonOfProblem(PlatformLastProblem());
         whole = false;
     }
-    return PutOutputFile(path, folder, &file, whole, problem);
+    return PutOutputFile(path, folder, file, whole, problem);
 }
 
-void OpenRunOutputFolder(const char* path)
+void HoldRunOutputFolder(const char* path)
 {
     (void)OpenFolderOf(path, &g_runOutputFolder, false);  // a failure is the first page's to tell
 }

@@ -1,5 +1,7 @@
 #include "text_writer.h"
 
+#include "page_writer.h"
+
 #include <cstring>
 #include <new>
 
@@ -17,7 +19,7 @@ void Flush(TextWriter* writer)
 {
     if (writer->used == 0)
         return;
-    if (!PlatformWriteFile(writer->platformFile, writer->block, writer->used))
+    if (!WriteToOutputFile(writer->output, writer->block, writer->used))
         Fail(writer, PlatformLastProblem());
     writer->used = 0;
 }
@@ -64,9 +66,9 @@ void PutText(TextWriter* writer, const char* text, size_t count)
 
 }  // namespace
 
-void StartTextToFile(TextWriter* writer, PlatformFile file)
+void StartTextToFile(TextWriter* writer, OutputFile* output)
 {
-    writer->platformFile = file;
+    writer->output = output;
     writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
@@ -75,7 +77,7 @@ void StartTextToFile(TextWriter* writer, PlatformFile file)
 
 void StartTextInMemory(TextWriter* writer, std::string* memory)
 {
-    writer->platformFile = kNoPlatformFile;
+    writer->output = nullptr;
     writer->memory = memory;
     writer->used = 0;
     writer->failed = false;
@@ -106,8 +108,8 @@ void WriteTemplate(TextWriter* writer, const char* format, const char* const* te
 bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
-    if (!PlatformCloseFile(writer->platformFile))
+    if (!CloseOutputFile(writer->output))
         Fail(writer, PlatformLastProblem());
-    writer->platformFile = kNoPlatformFile;
+    writer->output = nullptr;
     return !writer->failed;
 }

@@ -12,8 +12,10 @@
 
 const size_t kWriteBlockSize = 16384;
 
+struct OutputFile;  // page_writer.h
+
 struct TextWriter {
-    PlatformFile platformFile;     // where the bytes go: a file of the system's own,
+    OutputFile* output;            // where the bytes go: a file of the output folder,
     std::string* memory;           // or the end of a block of memory
     size_t used;                   // bytes waiting in block
     bool failed;                   // a write went wrong, or memory ran out: not whole
@@ -21,7 +23,7 @@ struct TextWriter {
     char block[kWriteBlockSize];
 };
 
-void StartTextToFile(TextWriter* writer, PlatformFile file);
+void StartTextToFile(TextWriter* writer, OutputFile* output);
 
 // Gathers the bytes a file would get at the end of memory. When memory runs
 // out, failed is set and nothing more is gathered.

@@ -26,6 +26,7 @@
 
 #include "platform.h"
 
+#include "entry_check_win32.h"
 #include "folder_files_win32.h"
 #include "system_path_win32.h"
 
@@ -801,4 +802,9 @@ FILE* PlatformOpenPlainFile(const char* path)
     if (stream == nullptr)
         _close(fd);
     return stream;
+}
+
+bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name)
+{
+    return IsEntryOf(handle, folder->real, name);
 }

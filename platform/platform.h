@@ -200,6 +200,19 @@ enum PlatformProblem {
 };
 PlatformProblem PlatformLastProblem();
 
+// An earlier file of an output folder, read to find out whether it holds
+// the bytes a run composed for it already (platform/same_bytes_*.cpp).
+// Opens the file name of folder for reading when it is a plain file there,
+// checked as a file to be replaced is (no link, junction, folder, pipe or
+// device), and gives its size; kNoPlatformFile else, nothing there among
+// it. It is opened sharing everything, so that no run waits on it, and is
+// closed with PlatformCloseFile.
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size);
+
+// Reads up to size bytes of file from offset: how many it read, 0 at the
+// file's end, -1 when reading failed.
+long long PlatformReadFileAt(PlatformFile file, uint64_t offset, char* bytes, size_t size);
+
 // Opens path for reading only when it is a plain file, and neither it nor
 // its folder is a link, a junction, a pipe or a device; null else.
 FILE* PlatformOpenPlainFile(const char* path);

@@ -134,6 +134,8 @@ void NotePageReplaced(const std::string& path, const std::string& firstName, con
     Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
 }
 
+void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
+
 const RunTotals& RunSoFar() { return runSoFar; }
 
 void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason, bool startPage)
@@ -183,6 +185,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     totals->tagsFound = totals->tagsFound || more.tagsFound;
     totals->pagesTried += more.pagesTried;
     totals->pagesFailed += more.pagesFailed;
+    totals->pagesUnchanged += more.pagesUnchanged;
     totals->filesNotScanned += more.filesNotScanned;
     totals->outputFolders += more.outputFolders;
     totals->indexesNotWritten += more.indexesNotWritten;

@@ -91,11 +91,15 @@ void NoteListTorn(const std::string& path);
 
 void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
 
+// A page written whose file held it already, and was left as it was.
+void NotePageUnchanged();
+
 // What one run or several did, added up, for one closing report.
 struct RunTotals {
     bool tagsFound = false;
     int pagesTried = 0;
     int pagesFailed = 0;
+    int pagesUnchanged = 0;      // of the pages written, those whose files held them already
     int filesNotScanned = 0;
     int outputFolders = 0;       // runs that wrote at least one page
     int foldersWithFailures = 0; // runs in which some page was not written

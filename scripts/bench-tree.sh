@@ -12,6 +12,13 @@
 # must grow as the tree does, each doubling at most 2.2 times. The trees are
 # generated under the build folder.
 #
+# A second /s over the tree the first one left, which holds every page as
+# the run composes it, and one after a source in a hundred got an edited
+# comment (40 sources with pages, a remark more on their last page), each
+# against the first /s of the same round; and that first /s against the
+# program as it was before it left unchanged files as they were (built like
+# the reference below; BRINDLEWRIGHT_BENCH_BEFORE names another commit).
+#
 # The tree's list of functions (functions.htm) is measured against the
 # program as it was just before it came: that commit is built from git
 # archive into build/bench-reference (BRINDLEWRIGHT_BENCH_REFERENCE names
@@ -20,13 +27,15 @@
 # headless Chromium (scripts/bench-functions-page.py): how long it takes to
 # open, how long a keystroke takes to narrow it, and its size.
 #
-#   scripts/bench-tree.sh [ROUNDS] [--flat]     (default 7; --flat: the flat trees alone)
+#   scripts/bench-tree.sh [ROUNDS] [--flat|--again]   (default 7; --flat: the flat trees alone;
+#                                                     --again: the second runs alone)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/bench"
 wbuild="$root/build/bench-win32"
 rounds=${1:-7}
 flat_only=$([ "${2:-}" = --flat ] && echo true || echo false)
+again_only=$([ "${2:-}" = --again ] && echo true || echo false)
 cores=$(nproc)
 
 "$root/scripts/install-deps.sh"
@@ -50,6 +59,15 @@ source "$root/scripts/reference-build.sh"
 build_reference "$reference" "$rbuild" "$cores" native win32
 rnative="$rbuild/native/brindlewright_native"
 rwin="$rbuild/win32/Brindlewright.exe"
+# The program before unchanged files were left as they were: the parent of
+# the commit that brought the comparison.
+before=${BRINDLEWRIGHT_BENCH_BEFORE:-$(git -C "$root" log --diff-filter=A --format=%H -- pages/same_bytes.cpp | tail -1)^}
+before=$(git -C "$root" rev-parse "$before")
+bbuild="$root/build/bench-before-same"
+echo "== The same builds of $before, before files were left as they were"
+build_reference "$before" "$bbuild" "$cores" native win32
+bnative="$bbuild/native/brindlewright_native"
+bwin="$bbuild/win32/Brindlewright.exe"
 corpora="$build/corpora"
 results="$build/tree-results"
 native="$build/brindlewright_native"
@@ -112,6 +130,12 @@ if [ ! -f "$stamp" ] || ! cmp -s "$stamp" "$bin/bench_corpus"; then
   cp "$tree"/*.[ch] "$alone"
   cp "$bin/bench_corpus" "$stamp"
 fi
+# One source in a hundred, each with pages, for the edited comments.
+if [ ! -s "$corpora/tree/edited.txt" ]; then
+  (cd "$tree" && grep -rl --include='*.[ch]' @function . | LC_ALL=C sort |
+     awk -v n="$(find . -name '*.[ch]' | wc -l)" 'NR % 10 == 1 && ++k <= n / 100') >"$corpora/tree/edited.txt"
+fi
+mapfile -t edited <"$corpora/tree/edited.txt"
 mapfile -t named <"$corpora/tree/folders.txt"      # the folders with sources, from the top
 mapfile -t wnamed < <(tr / '\\' <"$corpora/tree/folders.txt")
 rm -rf "$results"
@@ -147,6 +171,54 @@ wine_later() {
   "$bin/bench_timed" "$results/$1" wine "${3:-$wbin/Brindlewright.exe}" /q "$(winfolder "$2")\\top.c" >/dev/null
 }
 "$native" /q "$alone" >/dev/null
+
+# The second runs: a first /s of this program, then /s again over what it
+# left, then /s after the edited comments, the remark new in each round.
+edit_sources() {
+  local file
+  for file in "${edited[@]}"; do
+    sed -i '/@remark edited in round/d' "$tree/$file"
+    echo "// @remark edited in round $1" >>"$tree/$file"
+  done
+}
+native_again() { settle; "$bin/bench_timed" "$results/$1" "$native" /q /s "$tree" >"$results/$1.out"; }
+wine_again() { settle; "$bin/bench_timed" "$results/$1" wine "$wbin/Brindlewright.exe" /q /s "$(winfolder "$tree")" >"$results/$1.out"; }
+native_first_again() { native_tree n-first; native_again n-again; edit_sources "$1"; native_again n-edited; }
+wine_first_again() { wine_tree w-first; wine_again w-again; edit_sources "$1"; wine_again w-edited; }
+again_rows() {
+  echo "== $rounds rounds of first and second runs, side by side with the program before"
+  for ((round = 1; round <= rounds; ++round)); do
+    printf ' %d' "$round"
+    in_turn $((round - 1)) "native_first_again n$round" 'native_tree n-before "$bnative"'
+    in_turn $((round - 1)) "wine_first_again w$round" 'wine_tree w-before "$bwin"'
+  done
+  echo
+  echo
+  echo "The second runs over the tree; $cores cores, $rounds rounds, medians in seconds; $(uptime | sed 's/.*load/load/')"
+  echo
+  echo "| case                                    |      ours | reference | ratio | target         |"
+  echo "|-----------------------------------------|-----------|-----------|-------|----------------|"
+  local side where r
+  for side in n w; do
+    where=$([ $side = n ] && echo native || echo Wine)
+    r=$(paired $side-again $side-first)
+    note_row "$where: /s again, unchanged, vs first" "$(median $side-again 1)" "$(median $side-first 1)" "$r" \
+             "<= 0.50 $(verdict "$r" 0.50)"
+    r=$(paired $side-edited $side-first)
+    note_row "  after ${#edited[@]} sources edited, vs first" "$(median $side-edited 1)" "$(median $side-first 1)" "$r" \
+             "<= 0.55 $(verdict "$r" 0.55)"
+    r=$(paired $side-first $side-before)
+    note_row "  first /s vs the program before" "$(median $side-first 1)" "$(median $side-before 1)" "$r" \
+             "<= 1.05 $(verdict "$r" 1.05)"
+  done
+  echo
+  echo "Last runs: $(tail -2 "$results/n-again.out" | tr -d '\r' | paste -sd ' ') (native, again);" \
+       "$(tail -1 "$results/w-edited.out" | tr -d '\r') (Wine, edited)"
+}
+if $again_only; then
+  again_rows
+  exit 0
+fi
 
 echo "== $rounds rounds, side by side"
 for ((round = 1; round <= rounds; ++round)); do
@@ -192,6 +264,8 @@ echo "The list: $(grep -c '^<a href=' "$tree/Brindlewright/functions.htm") entri
      "$(stat -c %s "$tree/Brindlewright/functions.htm") bytes."
 echo
 echo "Last runs: $(tail -1 "$results/n-tree.out") (native /s); $(tail -1 "$results/w-tree.out") (Wine /s)"
+echo
+again_rows
 echo
 flat_rows
 echo "Load when done: $(uptime)"

@@ -10,7 +10,8 @@ packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           chromium-driver python3-selenium  # the functions page and its filter box, driven in a browser
           valgrind   # instruction counts of scripts/bench.sh
           git zip unzip  # scripts/release.sh: the commit's sources, the zip
-          tmux       # tests/console/cmd-prompt.sh: a terminal whose screen is read back
+          tmux strace x11-utils  # tests/console/cmd-prompt.sh: a terminal whose screen is read back, a
+                                 # run stopped halfway, the message boxes on its display
           "$@")
 
 missing=()

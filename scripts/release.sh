@@ -6,19 +6,32 @@
 # same commit gives the same bytes wherever and whenever it is built.
 # Changes that are not committed are left out, and it says so.
 #
-#   scripts/release.sh [RELEASES-ADDRESS]
+#   scripts/release.sh [RELEASES-ADDRESS [HOME-PAGE]]
 #
 # RELEASES-ADDRESS (or BRINDLEWRIGHT_RELEASES_URL) is where the zip will be
 # downloaded from: both manifests download the address, a slash and the
 # zip's name. Without one the release holds no manifests, and it says so:
-# a manifest that points nowhere can install nothing.
+# a manifest that points nowhere can install nothing. HOME-PAGE (or
+# BRINDLEWRIGHT_HOMEPAGE) is the page about the program that the manifests
+# name; without one, the releases address's own site.
 set -euo pipefail
 
+# An http or https address whose host has a dot: a placeholder such as
+# https://RELEASES-ADDRESS or a machine's own http://localhost would give
+# manifests that install nothing anywhere else. Nothing in it needs quoting
+# in the manifests' YAML and JSON.
+web_address() {  # address, what it is
+  [[ $1 =~ ^https?://[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+(:[0-9]+)?(/[A-Za-z0-9._~%/+-]*)?$ ]] && return 0
+  echo "release: \"$1\" is no $2; give one as https://host.example/path" >&2
+  exit 1
+}
 releases_url=${1:-${BRINDLEWRIGHT_RELEASES_URL:-}}
 releases_url=${releases_url%/}
-if [ -n "$releases_url" ] && ! [[ $releases_url =~ ^https?://[^/]+ ]]; then
-  echo "release: \"$releases_url\" is no download address; give one as https://host/path" >&2
-  exit 1
+homepage=${2:-${BRINDLEWRIGHT_HOMEPAGE:-}}
+if [ -n "$releases_url" ]; then
+  web_address "$releases_url" "download address"
+  [ -n "$homepage" ] || homepage=$(sed -E 's|^(https?://[^/]+).*|\1/|' <<<"$releases_url")
+  web_address "$homepage" "home page"
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -71,13 +84,13 @@ cp "$work/build/Brindlewright.debug" "$dist/$name.debug"
 echo "== Checksums"
 (cd "$dist" && sha256sum "$name.zip" "$name.debug" >SHA256SUMS)
 if [ -n "$releases_url" ]; then
-  echo "== Manifests, downloading from $releases_url"
-  "$work/source/scripts/write-manifests.sh" "$dist/$name.zip" "$releases_url" "$dist"
+  echo "== Manifests, downloading from $releases_url, the home page $homepage"
+  "$work/source/scripts/write-manifests.sh" "$dist/$name.zip" "$releases_url" "$homepage" "$dist"
 fi
 
 echo "Release $version of commit $commit in $dist:"
 (cd "$dist" && find . -type f | sed 's|^\./|  |' | sort)
 if [ -z "$releases_url" ]; then
   echo "NOTE: no winget or Scoop manifest was written: they need the address the zip will be" \
-       "downloaded from. Give it: scripts/release.sh https://host/path (or BRINDLEWRIGHT_RELEASES_URL)." >&2
+       "downloaded from. Give it: scripts/release.sh https://host.example/path (or BRINDLEWRIGHT_RELEASES_URL)." >&2
 fi

@@ -2,13 +2,15 @@
 # Writes the winget and Scoop manifests of a release zip from the zip itself:
 # the version from its name, the program and the license from its entries,
 # the checksum from its bytes. The download address is the releases address,
-# a slash and the zip's name. scripts/release.sh runs it.
+# a slash and the zip's name; the home page is the page about the program.
+# scripts/release.sh runs it.
 #
-#   scripts/write-manifests.sh <Brindlewright-VERSION-win32.zip> <releases address> <dist folder>
+#   scripts/write-manifests.sh <Brindlewright-VERSION-win32.zip> <releases address> <home page> <dist folder>
 set -euo pipefail
 zip=$1
 releases_url=$2
-dist=$3
+homepage=$3
+dist=$4
 
 file=$(basename "$zip")
 version=$(sed -n 's/^Brindlewright-\(.*\)-win32\.zip$/\1/p' <<<"$file")
@@ -58,7 +60,7 @@ PackageVersion: $version
 PackageLocale: en-US
 Publisher: the Brindlewright authors
 PackageName: Brindlewright
-PackageUrl: $releases_url
+PackageUrl: $homepage
 License: $license
 Copyright: $copyright
 ShortDescription: $summary
@@ -70,7 +72,7 @@ cat >"$dist/scoop/brindlewright.json" <<JSON
 {
     "version": "$version",
     "description": "$summary",
-    "homepage": "$releases_url",
+    "homepage": "$homepage",
     "license": "$license",
     "url": "$url",
     "hash": "$hash",

@@ -63,6 +63,24 @@ TEST(ParseCommandLine, SwitchesAndPaths)
     }
 }
 
+// /version prints the program's name and version and does nothing else:
+// it needs no path, and /? wins over it.
+TEST(ParseCommandLine, VersionSwitches)
+{
+    for (const char* argument : {"/version", "-version", "--version", "/VERSION"}) {
+        SCOPED_TRACE(argument);
+        CommandLine line = ParseCommandLine({argument});
+        EXPECT_TRUE(line.version);
+        EXPECT_FALSE(line.help);
+        EXPECT_EQ("", line.usageError);
+    }
+    EXPECT_EQ("unknown switch /v", ParseCommandLine({"/v", "a.cpp"}).usageError);
+    EXPECT_EQ(std::string("Brindlewright ") + BRINDLEWRIGHT_VERSION, kVersionLine);  // project() in CMakeLists.txt
+    std::string usage = UsageText("Brindlewright.com");
+    EXPECT_EQ(0u, usage.find(std::string(kVersionLine) + " writes HTML reference pages"));
+    EXPECT_NE(std::string::npos, usage.find("\nUsage: Brindlewright.com [/q] [/s] PATH...\n"));
+}
+
 TEST(MatchesPattern, StarsAndQuestionMarks)
 {
     static const struct {
@@ -214,9 +232,13 @@ TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
     const struct {
         const char* name;
         std::string path;
-        const char* reason;
+        std::string reason;
     } kCases[] = {
         {"a missing file", PathOf("missing.cpp"), "no such file or folder"},
+        // "C:\with space\" reaches the program as C:\with space" (and takes in
+        // what follows up to the next quote): the user must hear how to write it.
+        {"a quoted path that kept its quote", PathOf("with space\" /s"),
+         "a quoted path that ends in \\\" keeps the quote; write \"" + PathOf("with space") + "\" without the last \\"},
         {"an empty argument", "", "an empty argument"},
         {"a pattern in a folder part", PathOf("s*/e.cpp"), "a pattern in a folder part is not supported"},
         {"a pattern that matches nothing", PathOf("*.pas"), "no file matches"},
@@ -239,7 +261,7 @@ TEST_F(CommandLineTest, BadPathsAreNamedWithTheirReason)
         unread.insert(unread.end(), plan.groups[0].gone.begin(), plan.groups[0].gone.end());
         ASSERT_EQ(1u, unread.size());
         EXPECT_EQ(c.path.empty() ? "\"\"" : c.path, unread[0].path);
-        EXPECT_EQ(std::string(c.reason), unread[0].reason);
+        EXPECT_EQ(c.reason, unread[0].reason);
     }
 }
 
@@ -323,10 +345,15 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
         {"every page written", {PathOf("a.cpp"), PathOf("sub/e.cpp")}, kExitDone,
          "pages written: 2, output folders: 2, pages not written: 0, files not read: 0\r\n"},
         {"no @function", {PathOf("untagged.c")}, kExitNoTags,
+         "no \"@function\" tag in the files read\r\n"
          "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n"},
-        {"a missing file", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
+        {"no @function, and a missing file", {PathOf("untagged.c"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
-         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"},
+         "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n"},
+        {"a missing file, beside a page as the first case left it", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
+         "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
+         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"
+         "unchanged: 1 of 1 pages left as they were\r\n"},
         {"a blocked output folder", {PathOf("blocked/k.cpp")}, kExitFailures,
          "not written: " + blockedPage + " (a file in the way)\r\n"
          "pages written: 0, output folders: 0, pages not written: 1, files not read: 0\r\n"},

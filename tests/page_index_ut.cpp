@@ -482,14 +482,16 @@ TEST_F(PageIndexTest, TheIndexesOfATreeLinkUpToTheStartPageAndDownToEveryFolderB
         return WithCrLf(IndexHead(title, pages) + body + kIndexFoot);
     };
     // The start page links the list with its count and has the box, and
-    // its script behind the foot's paragraph.
+    // behind the foot's paragraph the list's names, for the box to count,
+    // and its script.
     auto startPage = [](const std::string& title, int pages, const std::string& body) {
         std::string script;
         AppendStartPageScript(&script);
         return WithCrLf(IndexHead(title, pages) +
                         "<font style=\"font-size: 9pt\"><a href=\"functions.htm\">All functions (5)</a></font>"
                         "<span id=\"box\" hidden> <input id=\"q\" size=\"30\" autofocus> <span id=\"n\"></span></span><br>\n" +
-                        body + "<br></p>\n" + script + "</body>\n</html>\n");
+                        body + "<br></p>\n<script type=\"text/plain\" id=\"names\">\nD\nR\nTop\nX\nY\n</script>\n" + script +
+                        "</body>\n</html>\n");
     };
     EXPECT_EQ(startPage("top", 1,
                     Source("t.c") + Link("Top.html", "Top") + foldersBelow +

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Renders the example index, one example page, the index of a small demo run
-# and the start page of a small demo tree with headless Chromium into docs/,
-# for the README. Needs Debian's chromium, and builds the native run driver
+# Renders the example index, one example page, the index of a small demo run,
+# and the start page of a small demo tree and its list of functions with
+# headless Chromium into docs/, for the README. Needs Debian's chromium, and builds the native run driver
 # and the native command line for the demos.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -42,15 +42,23 @@ rm "$work/project/queue.cpp"
 shoot "$work/project/Brindlewright/index.htm" index-sections.png 640,290
 
 # The start page of a small library's tree, as "Brindlewright /s mylib"
-# writes it: the top's own pages, and its folders below.
+# writes it: the link to its list of functions with the box, and its folders
+# below; and that list, narrowed by the letters typed into its box (the list
+# takes them from the address, as from the start page's Enter).
 cmake --build "$root/build/native" -j "$(nproc)" --target brindlewright_native >/dev/null
-mkdir -p "$work/mylib/src" "$work/mylib/include" "$work/mylib/tests"
+mkdir -p "$work/mylib/src" "$work/mylib/src/detail" "$work/mylib/include" "$work/mylib/tests"
 cp "$root/examples/ring_buffer.cpp" "$work/mylib/src/"
 cat >"$work/mylib/src/queue.cpp" <<'SOURCE'
 // @function Queue::Put
 // @description Appends an item at the back of the queue.
 // @function Queue::Take
 // @description Takes the item at the front of the queue.
+SOURCE
+cat >"$work/mylib/src/detail/slots.cpp" <<'SOURCE'
+// @function SlotOf
+// @description The slot of the ring that holds an index.
+// @function NextSlot
+// @description The slot after a slot, back to the first after the last.
 SOURCE
 cat >"$work/mylib/include/mylib.hpp" <<'SOURCE'
 // @function MyLibVersion
@@ -59,6 +67,9 @@ SOURCE
 cat >"$work/mylib/tests/ring_test.cc" <<'SOURCE'
 // @function TestPushUntilFull
 // @description Fills a ring and checks that the next value is refused.
+// @function TestPopEmpty
+// @description Takes from an empty ring and checks that nothing comes.
 SOURCE
 (cd "$work" && "$root/build/native/brindlewright_native" /q /s mylib >/dev/null)
-shoot "$work/mylib/Brindlewright/index.htm" start-page.png 640,135
+shoot "$work/mylib/Brindlewright/index.htm" start-page.png 640,185
+shoot "$work/mylib/Brindlewright/functions.htm#pu" functions-page.png 640,200

@@ -8,6 +8,7 @@
 #include "../fuzz_check.h"
 #include "platform.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -201,6 +202,32 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     g_memoryDisk.files.erase(made);
     g_memoryDisk.files[to] = std::move(bytes);
     return kPutInPlace;
+}
+
+// An earlier file, read through the number of its path as a file being
+// written is: it holds what the disk holds when it is read.
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    std::string path = PathIn(folder, name);
+    auto file = g_memoryDisk.files.find(path);
+    if (file == g_memoryDisk.files.end())
+        return kNoPlatformFile;
+    *size = file->second.size();
+    g_openPages.push_back(path);
+    return static_cast<PlatformFile>(g_openPages.size() - 1);
+}
+
+long long PlatformReadFileAt(PlatformFile file, uint64_t offset, char* bytes, size_t size)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    FUZZ_CHECK(file >= 0 && static_cast<size_t>(file) < g_openPages.size());
+    auto read = g_memoryDisk.files.find(g_openPages[static_cast<size_t>(file)]);
+    if (read == g_memoryDisk.files.end() || offset >= read->second.size())
+        return 0;
+    size_t count = std::min(size, static_cast<size_t>(read->second.size() - offset));
+    memcpy(bytes, read->second.data() + offset, count);
+    return static_cast<long long>(count);
 }
 
 void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)

@@ -1,8 +1,9 @@
 """The tree's list of functions and the start page's box, driven in headless
 Chromium through chromedriver: typing narrows, the count follows, Enter lands
-on the page, Up, Down and Escape move and clear, hostile names run nothing,
-every link opens, and with script turned off the whole list is there. From a
-file URL and from a web server.
+on the page, Up, Down and Escape move and clear, after Back, Forward and a
+reload the box and what it narrows agree, / takes the focus to the box,
+hostile names run nothing, every link opens, and with script turned off the
+whole list is there. From a file URL and from a web server.
 
     functions_page.py TOP       (a tree that /s has run over)
 """
@@ -17,6 +18,7 @@ import urllib.parse
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException, UnexpectedAlertPresentException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -85,6 +87,59 @@ def with_commas(k):
     return '{:,}'.format(k)
 
 
+def box_text(driver):
+    return driver.find_element(By.ID, 'q').get_attribute('value')
+
+
+def list_agrees(driver, rows, where):
+    """The list shows the entries that hold what its box holds, counts them,
+    and Enter opens the one shown as chosen; gives the box's text."""
+    text = box_text(driver)
+    expected = [r[0] for r in rows if text.lower() in r[0].lower()]
+    shown = shown_entries(driver)
+    if not shown or shown != expected[:len(shown)]:
+        fail('%s: the box holds "%s", the list shows %s' % (where, text, shown))
+    if count_text(driver) != '%s of %s' % (with_commas(len(expected)), with_commas(len(rows))):
+        fail('%s: the box holds "%s", the count says "%s"' % (where, text, count_text(driver)))
+    return text
+
+
+def enter_opens_the_chosen(driver, rows, base, where):
+    name = chosen(driver)
+    page = [r for r in rows if r[0] == name]
+    driver.find_element(By.ID, 'q').send_keys(Keys.ENTER)
+    if not page or driver.current_url != base + page[0][1]:
+        fail('%s: Enter with %s shown as chosen opened %s' % (where, name, driver.current_url))
+
+
+def start_page_agrees(driver, rows, where):
+    """The start page shows the folders that hold what its box holds, and
+    counts them and the functions that Enter will find; gives the box's text."""
+    text = box_text(driver).lower()
+    folders = driver.execute_script("""
+        return Array.prototype.filter.call(document.getElementsByTagName('a'), function (a) {
+            return /^\\.\\.\\/.*\\/index\\.htm$/.test(a.getAttribute('href')); }).map(function (a) {
+            return [a.textContent, a.offsetParent !== null]; });""")
+    wrong = [f for f, shown in folders if shown != (text in f.lower())]
+    if wrong:
+        fail('%s: the box holds "%s", and the folders %s are shown or hidden wrongly' % (where, text, wrong))
+    held = sum(1 for f, _ in folders if text in f.lower())
+    functions = sum(1 for r in rows if text in r[0].lower())
+    want = '%s of %s folders, %s %s' % (with_commas(held), with_commas(len(folders)), with_commas(functions),
+                                        'function' if functions == 1 else 'functions')
+    if count_text(driver) != want:
+        fail('%s: the box holds "%s", the count says "%s", not "%s"' % (where, text, count_text(driver), want))
+    return text
+
+
+def slash_focuses_the_box(driver, where):
+    before = box_text(driver)
+    driver.execute_script('document.activeElement.blur();')
+    ActionChains(driver).send_keys('/').perform()
+    if driver.switch_to.active_element != driver.find_element(By.ID, 'q') or box_text(driver) != before:
+        fail('%s: / did not take the focus to the box, or was typed: "%s"' % (where, box_text(driver)))
+
+
 def check_list(driver, rows, base, where):
     driver.get(base + 'Brindlewright/functions.htm')
     no_alert(driver, where)
@@ -125,6 +180,20 @@ def check_list(driver, rows, base, where):
     if driver.current_url != base + first[1] or not driver.title.endswith(' - ' + first[0]):
         fail('%s: Enter on "wide1" opened %s, titled "%s"' % (where, driver.current_url, driver.title))
 
+    # Back from the page, the box holds what it held, and the list agrees;
+    # so after a reload, with a row chosen further down first.
+    driver.back()
+    if list_agrees(driver, rows, where + ', back from a page') != 'wide1':
+        fail('%s: back from a page, the box holds "%s"' % (where, box_text(driver)))
+    box = driver.find_element(By.ID, 'q')
+    box.send_keys('0', Keys.ARROW_DOWN)
+    driver.refresh()
+    list_agrees(driver, rows, where + ', reloaded')
+    enter_opens_the_chosen(driver, rows, base, where + ', reloaded')
+    driver.back()
+    list_agrees(driver, rows, where + ', back again')
+    slash_focuses_the_box(driver, where)
+
     # Hostile names are shown as written, and run nothing.
     driver.get(base + 'Brindlewright/functions.htm')
     box = driver.find_element(By.ID, 'q')
@@ -158,29 +227,53 @@ def check_links(driver, rows, base, where):
             fail('%s: %s, linked as "%s", is titled "%s"' % (where, index, folder, driver.title))
 
 
-def check_start_page(driver, base, where):
+def check_start_page(driver, rows, base, where):
     driver.get(base + 'Brindlewright/index.htm')
+    no_alert(driver, where + ', the start page')
     box = driver.find_element(By.ID, 'q')
     if driver.switch_to.active_element != box:
         fail(where + ': the start page\'s box has no focus')
     link = driver.find_element(By.PARTIAL_LINK_TEXT, 'All functions (').text
-    folders = driver.execute_script("""
-        return Array.prototype.filter.call(document.getElementsByTagName('a'), function (a) {
-            return /^\\.\\.\\/.*\\/index\\.htm$/.test(a.getAttribute('href')); }).length;""")
+    start_page_agrees(driver, rows, where + ', the start page')
+    # The count says what Enter will find: here no folder, but functions.
     box.send_keys('WIDE')
-    shown = driver.execute_script("""
-        return Array.prototype.filter.call(document.getElementsByTagName('a'), function (a) {
-            return /^\\.\\.\\/.*\\/index\\.htm$/.test(a.getAttribute('href')) && a.offsetParent !== null; }).length;""")
-    wide = len(WIDE_FOLDERS)
-    if shown != wide or count_text(driver) != '%d of %d folders' % (wide, folders):
-        fail('%s: "WIDE" shows %d folders, counted "%s"' % (where, shown, count_text(driver)))
+    start_page_agrees(driver, rows, where + ', "WIDE" on the start page')
+    box.send_keys(Keys.ESCAPE)
+    box.send_keys('t::')
+    if start_page_agrees(driver, rows, where + ', "t::" on the start page') != 't::' or \
+            not count_text(driver).startswith('0 of '):
+        fail('%s: "t::" counts "%s"' % (where, count_text(driver)))
+    # The box stays in view while the folders scroll by.
+    driver.set_window_size(800, 200)
+    driver.execute_script('window.scrollTo(0, document.body.scrollHeight);')
+    top = driver.execute_script("return [window.scrollY, document.getElementById('box').getBoundingClientRect().top];")
+    if top[0] <= 0 or top[1] < 0:
+        fail('%s: scrolled by %d, the start page\'s box is %d px above the window' % (where, top[0], -top[1]))
+    driver.set_window_size(1024, 768)
     box.send_keys(Keys.ESCAPE)
     box.send_keys('wide1', Keys.ENTER)
     if not driver.current_url.endswith('/Brindlewright/functions.htm#wide1'):
         fail('%s: Enter on the start page opened %s' % (where, driver.current_url))
-    elif driver.find_element(By.ID, 'q').get_attribute('value') != 'wide1' or \
-            any('wide1' not in name.lower() for name in shown_entries(driver)):
+    elif box_text(driver) != 'wide1' or any('wide1' not in name.lower() for name in shown_entries(driver)):
         fail(where + ': the list did not take the start page\'s text')
+    # Further narrowed, a page opened, then Back twice to the start page and
+    # Forward to the list: each box holds what it held, and what it narrows
+    # agrees.
+    driver.find_element(By.ID, 'q').send_keys('0')
+    enter_opens_the_chosen(driver, rows, base, where + ', from the start page\'s list')
+    driver.back()
+    if list_agrees(driver, rows, where + ', back to the list') != 'wide10':
+        fail('%s: back to the list, its box holds "%s"' % (where, box_text(driver)))
+    driver.back()
+    if start_page_agrees(driver, rows, where + ', back to the start page') != 'wide1':
+        fail('%s: back to the start page, its box holds "%s"' % (where, box_text(driver)))
+    driver.find_element(By.ID, 'q').send_keys('x')
+    driver.refresh()
+    start_page_agrees(driver, rows, where + ', the start page reloaded')
+    slash_focuses_the_box(driver, where + ', the start page')
+    driver.forward()
+    list_agrees(driver, rows, where + ', forward to the list')
+    enter_opens_the_chosen(driver, rows, base, where + ', forward to the list')
     return link
 
 
@@ -219,7 +312,6 @@ def serve(top):
 
 
 TOP = sys.argv[1]
-WIDE_FOLDERS = [f for f in os.listdir(os.path.join(TOP, 'wide')) if os.path.isdir(os.path.join(TOP, 'wide', f, 'Brindlewright'))]
 file_base = file_url(TOP) + '/'
 rows = read_without_script(file_base)
 driver = start_browser()
@@ -227,12 +319,12 @@ server = serve(TOP)
 try:
     check_list(driver, rows, file_base, 'from disk')
     check_links(driver, rows, file_base, 'from disk')
-    text = check_start_page(driver, file_base, 'from disk')
+    text = check_start_page(driver, rows, file_base, 'from disk')
     if text != 'All functions (%s)' % with_commas(len(rows)):
         fail('the start page links "%s" for %d entries' % (text, len(rows)))
     web_base = 'http://127.0.0.1:%d/' % server.server_address[1]
     check_list(driver, rows, web_base, 'from a web server')
-    check_start_page(driver, web_base, 'from a web server')
+    check_start_page(driver, rows, web_base, 'from a web server')
     check_links(driver, rows, web_base, 'from a web server')
 except UnexpectedAlertPresentException:
     fail('a script of a name ran')

@@ -16,6 +16,7 @@ namespace e2e {
 namespace {
 
 const char kSummaryAllFine[] = "pages written: %d, output folders: %d, pages not written: 0, files not read: 0\r\n";
+const char kUnchanged[] = "unchanged: %d of %d pages left as they were\r\n";  // after the sums
 
 struct CommandRun {
     DWORD exitCode = 0xFFFFFFFF;
@@ -47,12 +48,13 @@ std::string Formatted(const char* format, int a, int b)
     return text;
 }
 
-// Starts the program with arguments, its standard output a pipe, in the work
-// folder; answers its closing message when one comes, notes any other
-// window, and waits for it to end. With wide, arguments are UTF-8 and reach
-// the program as the system's own wide command line, with characters that
-// no code page need hold.
-bool RunCommand(const std::string& arguments, CommandRun* run, bool wide = false)
+// Starts program with arguments and the creation flags, its standard output
+// a pipe, in the work folder; answers its closing message when one comes,
+// notes any other window, and waits for it to end. With wide, arguments are
+// UTF-8 and reach the program as the system's own wide command line, with
+// characters that no code page need hold.
+bool RunProgram(const std::string& program, const std::string& arguments, DWORD flags, CommandRun* run,
+                bool wide = false)
 {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -64,21 +66,21 @@ bool RunCommand(const std::string& arguments, CommandRun* run, bool wide = false
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    std::string commandLine = "\"" + g_program + "\" " + arguments;
+    std::string commandLine = "\"" + program + "\" " + arguments;
     BOOL started;
     if (wide) {
         std::wstring line(commandLine.size() + 1, L'\0');
         line.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, &line[0],
                                                             static_cast<int>(line.size()))));
-        std::wstring program(g_program.begin(), g_program.end()), work(g_work.begin(), g_work.end());  // ASCII
+        std::wstring wideProgram(program.begin(), program.end()), work(g_work.begin(), g_work.end());  // ASCII
         STARTUPINFOW wideStartup = {};
         wideStartup.cb = sizeof wideStartup;
         wideStartup.dwFlags = STARTF_USESTDHANDLES;
         wideStartup.hStdOutput = wideStartup.hStdError = writeEnd;
-        started = !line.empty() && CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                                  work.c_str(), &wideStartup, &process);
+        started = !line.empty() && CreateProcessW(wideProgram.c_str(), &line[0], nullptr, nullptr, TRUE, flags,
+                                                  nullptr, work.c_str(), &wideStartup, &process);
     } else {
-        started = CreateProcessA(g_program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+        started = CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, flags, nullptr,
                                  g_work.c_str(), &startup, &process);
     }
     CloseHandle(writeEnd);
@@ -122,6 +124,16 @@ bool RunCommand(const std::string& arguments, CommandRun* run, bool wide = false
     return ended ? true : Fail("\"%s\" still runs after %lu ms", arguments.c_str(), 3 * kWindowWait);
 }
 
+// The program under test with arguments, as a script starts it: without a
+// console.
+bool RunCommand(const std::string& arguments, CommandRun* run, bool wide = false)
+{
+    return RunProgram(g_program, arguments, 0, run, wide);
+}
+
+// The console program beside the program under test.
+std::string ConsoleProgram() { return g_program.substr(0, g_program.size() - 4) + ".com"; }
+
 // The run ended with exitCode and wrote exactly output; a message came only
 // when one was wanted, and no other window at all.
 bool ExpectRun(const CommandRun& run, DWORD exitCode, const std::string& output, bool message)
@@ -158,26 +170,42 @@ bool QuietRunReportsOnStandardOutput()
 bool UsageAndHelp()
 {
     std::string folder = MakeCaseFolder("cl usage", {"list.cpp"});
+    const std::string version = "Brindlewright " BRINDLEWRIGHT_VERSION;
+    const std::string console = ConsoleProgram();
     const struct {
+        const std::string* program;
         const char* arguments;
         DWORD exitCode;
-        const char* start;
+        std::string start;
     } kRuns[] = {
-        {"/?", 0, "Brindlewright writes HTML reference pages"},
-        {"-h", 0, "Brindlewright writes HTML reference pages"},
-        {"/bogus list.cpp", 3, "Brindlewright: unknown switch /bogus\r\n"},
-        {"/q", 3, "Brindlewright: no file or folder given\r\n"},
+        {&g_program, "/?", 0, version + " writes HTML reference pages"},
+        {&g_program, "-h", 0, version + " writes HTML reference pages"},
+        {&g_program, "/bogus list.cpp", 3, "Brindlewright: unknown switch /bogus\r\n"},
+        {&g_program, "/q", 3, "Brindlewright: no file or folder given\r\n"},
+        {&console, "/?", 0, version + " writes HTML reference pages"},
     };
     for (const auto& r : kRuns) {
         CommandRun run;
         std::string arguments = r.arguments;
         if (arguments.find("list.cpp") != std::string::npos)
             arguments = "/bogus " + Quoted(folder + "list.cpp");
-        if (!RunCommand(arguments, &run))
+        if (!RunProgram(*r.program, arguments, 0, &run))
             return false;
+        // The usage names the program as it was started.
+        std::string name = r.program->substr(r.program->find_last_of('\\') + 1);
         if (run.exitCode != r.exitCode || !StartsWith(run.output, r.start) ||
+            run.output.find("\r\nUsage: " + name + " [/q] [/s] PATH...\r\n") == std::string::npos ||
             run.output.find("Exit codes:\r\n") == std::string::npos || run.answered || run.otherWindow)
-            return Fail("\"%s\" gave %lu and \"%s\"", arguments.c_str(), run.exitCode, Shown(run.output).c_str());
+            return Fail("%s \"%s\" gave %lu and \"%s\"", name.c_str(), arguments.c_str(), run.exitCode,
+                        Shown(run.output).c_str());
+    }
+    for (const std::string* program : {static_cast<const std::string*>(&g_program), &console}) {
+        for (const std::string& arguments : {std::string("/version"), std::string("--version"),
+                                             "/VERSION " + Quoted(folder + "list.cpp")}) {
+            CommandRun run;
+            if (!RunProgram(*program, arguments, 0, &run) || !ExpectRun(run, 0, version + "\r\n", false))
+                return Fail("%s %s: %s", program->c_str(), arguments.c_str(), g_failure.c_str());
+        }
     }
     return FolderExists(folder + "Brindlewright") ? Fail("a wrong command line wrote pages") : true;
 }
@@ -359,6 +387,46 @@ bool WritesToTheConsoleItWasStartedFrom()
     return ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"});
 }
 
+// The console program at a console it shares with whoever started it (a
+// prompt, a batch file, a CI job) ends with its report and no box, which
+// would hold the prompt. On a console of its own (double-clicked, files
+// dropped on its icon), which closes with it, or without a console it shows
+// the box, and the window program shows it wherever it was started.
+bool ConsoleProgramShowsNoBoxAtItsConsole()
+{
+    std::string folder = MakeCaseFolder("cl console box", {"list.cpp"});
+    const std::string console = ConsoleProgram();
+    const struct {
+        const char* name;
+        const std::string* program;
+        DWORD flags;
+        bool message;
+    } kRuns[] = {
+        {"the console program at the console it shares", &console, 0, false},
+        {"the console program on a console of its own", &console, CREATE_NEW_CONSOLE, true},
+        {"the console program without a console", &console, DETACHED_PROCESS, true},
+        {"the window program at a console", &g_program, 0, true},
+    };
+    (void)FreeConsole();  // the driver's own, if it has one
+    if (!AllocConsole())
+        return Fail("cannot make a console (error %lu)", GetLastError());
+    bool passed = true;
+    std::string output = Formatted(kSummaryAllFine, 2, 1);
+    for (const auto& r : kRuns) {
+        CommandRun run;
+        passed = RunProgram(*r.program, Quoted(folder + "list.cpp"), r.flags, &run) &&
+                 ExpectRun(run, 0, output, r.message) &&
+                 (!r.message || ExpectMessage(run.message, kGenerated, false));
+        if (!passed) {
+            Fail("%s: %s", r.name, g_failure.c_str());
+            break;
+        }
+        output = Formatted(kSummaryAllFine, 2, 1) + Formatted(kUnchanged, 2, 2);  // the pages of the first run
+    }
+    (void)FreeConsole();
+    return passed;
+}
+
 // Under Wine people give Unix paths; a slash in front makes them look like
 // switches, and they must still be taken as paths.
 bool UnixPathsUnderWine()
@@ -374,7 +442,9 @@ bool UnixPathsUnderWine()
         !ExpectPages(folder, {"CList__Add.html", "CList__Remove.html"}))
         return false;
     run = CommandRun();
-    return RunCommand("/q " + Quoted(unixFolder), &run) && ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 1), false) &&
+    // The two pages of the first run are as they were.
+    return RunCommand("/q " + Quoted(unixFolder), &run) &&
+           ExpectRun(run, 0, Formatted(kSummaryAllFine, 3, 1) + Formatted(kUnchanged, 2, 3), false) &&
            ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "Trim.html"});
 }
 
@@ -444,7 +514,8 @@ bool IndexNotWrittenIsTold()
     CommandRun run, quiet;
     return RunCommand(Quoted(folder + "list.cpp"), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\n" + kIndexNotWritten, true) &&
-           RunCommand("/q " + Quoted(folder + "list.cpp"), &quiet) && ExpectRun(quiet, 1, output, false) &&
+           RunCommand("/q " + Quoted(folder + "list.cpp"), &quiet) &&
+           ExpectRun(quiet, 1, output + Formatted(kUnchanged, 2, 2), false) &&
            ExpectPage(folder, "CList__Add.html") && ExpectPage(folder, "CList__Remove.html");
 }
 
@@ -494,17 +565,32 @@ bool ControlCharactersAndUtf16()
     return true;
 }
 
-// \\?\ paths, /h, and (under Wine) a pipe named directly and a name the
-// code page cannot spell, both made on the Unix side by run-e2e.sh.
+// \\?\ paths, /h, a folder quoted as "C:\with space\", which reaches the
+// program with a quote at its end, a run without @function, and (under
+// Wine) a pipe named directly and a name the code page cannot spell, both
+// made on the Unix side by run-e2e.sh.
 bool CommandLineEdges()
 {
-    std::string folder = MakeCaseFolder("cl edges", {"list.cpp"});
-    CommandRun prefixed, help;
+    std::string folder = MakeCaseFolder("cl edges", {"list.cpp", "untagged.cpp"});
+    CommandRun prefixed, help, quoted, untagged;
     if (!RunCommand("/q " + Quoted("\\\\?\\" + folder + "list.cpp"), &prefixed) ||
         !ExpectRun(prefixed, 0, Formatted(kSummaryAllFine, 2, 1), false) || !ExpectPage(folder, "CList__Add.html"))
         return false;
-    if (!RunCommand("/h", &help) || help.exitCode != 0 || !StartsWith(help.output, "Brindlewright writes HTML"))
+    if (!RunCommand("/h", &help) || help.exitCode != 0 || !StartsWith(help.output, "Brindlewright " BRINDLEWRIGHT_VERSION))
         return Fail("/h gives exit code %lu and \"%s\"", help.exitCode, Shown(help.output).c_str());
+    if (!RunCommand("/q \"" + folder + "\"", &quoted) ||
+        !ExpectRun(quoted, 1,
+                   "not read: " + Bare(folder) + "\" (a quoted path that ends in \\\" keeps the quote; write \"" +
+                       Bare(folder) + "\" without the last \\)\r\n"
+                       "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n",
+                   false))
+        return false;
+    if (!RunCommand("/q " + Quoted(folder + "untagged.cpp"), &untagged) ||
+        !ExpectRun(untagged, 2,
+                   "no \"@function\" tag in the files read\r\n"
+                   "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n",
+                   false))
+        return false;
 
     std::string unixMade = g_work + "cl unix made\\";
     if (!FolderExists(unixMade))
@@ -691,6 +777,84 @@ bool TreeStartPage()
            ExpectRun(run, 0, "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 6, 4), false) &&
            ExpectStartPage(top, kTreeFolders) && ExpectPages(top + "lib\\sub dir\\", {"Trim.html"}) &&
            (FolderExists(top + "untagged\\Brindlewright") ? Fail("a folder without pages got an index") : true);
+}
+
+namespace {
+
+// What tells a file written again from one left as it was: its file index
+// and its last write.
+struct FileStamp {
+    std::string path;
+    unsigned long long index;
+    unsigned long long written;
+};
+
+// Every file of the output folders below folder, each dated back to 2001
+// first, so that one written again bears a later time whatever the clock's
+// resolution; false when one could not be read.
+bool StampOutputsBelow(const std::string& folder, bool inOutput, std::vector<FileStamp>* stamps)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    bool read = true;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        std::string path = folder + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            read = StampOutputsBelow(path + "\\", inOutput || name == "Brindlewright", stamps) && read;
+            continue;
+        }
+        if (!inOutput)
+            continue;
+        HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+        const FILETIME old = {0, 0x01C07A00};  // early in 2001
+        BY_HANDLE_FILE_INFORMATION info;
+        bool stamped = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &old) &&
+                       GetFileInformationByHandle(file, &info);
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        if (!stamped) {
+            read = false;
+            continue;
+        }
+        stamps->push_back({path, (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                           (static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                               info.ftLastWriteTime.dwLowDateTime});
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return read;
+}
+
+}  // namespace
+
+// A second /s over a tree that has not changed leaves every page, index,
+// start page and list as it was, and says so.
+bool SecondTreeRunLeavesFilesAsTheyWere()
+{
+    std::string top = MakeCaseFolder("cl again", {"list.cpp"});
+    MakeCaseFolder("cl again\\lib", {"helpers.c"});
+    std::string output = "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 3, 2);
+    CommandRun first, second;
+    std::vector<FileStamp> before, after;
+    if (!RunCommand("/q /s " + Quoted(Bare(top)), &first) || !ExpectRun(first, 0, output, false) ||
+        !StampOutputsBelow(top, false, &before))
+        return false;
+    if (before.size() != 6)  // three pages, an index in each folder and the list of functions
+        return Fail("%u files in the output folders, expected 6", static_cast<unsigned>(before.size()));
+    if (!RunCommand("/q /s " + Quoted(Bare(top)), &second) ||
+        !ExpectRun(second, 0, output + Formatted(kUnchanged, 3, 3), false) || !StampOutputsBelow(top, false, &after))
+        return false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i >= after.size() || after[i].path != before[i].path || after[i].index != before[i].index ||
+            after[i].written != before[i].written)
+            return Fail("%s was written again", before[i].path.c_str());
+    }
+    return true;
 }
 
 // A later run over one file of the top, without /s: the start page keeps

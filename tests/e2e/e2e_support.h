@@ -24,6 +24,7 @@ const char kNoTags[] = "No tags found in the selected files.\n -> Could not gene
 extern std::string g_program;      // Brindlewright.exe
 extern std::string g_data;         // the data folder, with a trailing backslash
 extern std::string g_work;         // the work folder, with a trailing backslash
+extern std::string g_failure;      // why the current case failed
 extern PROCESS_INFORMATION g_run;  // the program whose window the cases work
 extern HWND g_window;              // its main window
 
@@ -69,6 +70,7 @@ bool ExpectStartPage(const std::string& top, const std::vector<std::string>& fol
 
 // The cases of trees, in command_line_cases.cpp but for the dialog's.
 bool TreeStartPage();
+bool SecondTreeRunLeavesFilesAsTheyWere();
 bool LaterCommandLineKeepsTheWayDown();
 bool LaterDialogRunKeepsTheWayDown();
 bool StartPageInTheWay();
@@ -82,6 +84,7 @@ bool PatternFolderAndSubfolders();
 bool MissingFileAndBlockedFolder();
 bool BadPathsAreNamed();
 bool WritesToTheConsoleItWasStartedFrom();
+bool ConsoleProgramShowsNoBoxAtItsConsole();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 bool IndexNotWrittenIsTold();

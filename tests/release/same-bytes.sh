@@ -4,8 +4,10 @@
 # release in each with scripts/release.sh, and compares the two dist/
 # folders file for file. Neither may hold the path it was built at. The
 # first is given a download address of the test's own and must hold both
-# manifests; the second is given none and must hold none, and say why. The
-# first clone's dist/ stays for tests/release/shipped-exe.sh.
+# manifests, which name the download site as the home page; the second is
+# given none and must hold none, and say why. Addresses that are no web
+# address of a host are refused first. The first clone's dist/ stays for
+# tests/release/shipped-exe.sh.
 #
 #   tests/release/same-bytes.sh <work folder>
 set -euo pipefail
@@ -14,6 +16,26 @@ work=${1:?usage: same-bytes.sh <work folder>}
 commit=$(git -C "$root" rev-parse HEAD)
 [ -z "$(git -C "$root" status --porcelain)" ] ||
   echo "NOTE: the check makes the release of commit $commit; changes not committed are not in it"
+
+# An address that is no web address of a host is refused before anything is
+# built: the README's placeholder, a machine's own name, another scheme.
+for address in https://RELEASES-ADDRESS http://localhost:8000/releases ftp://releases.example.org \
+               "https://releases.example.org/a b" 'https://releases.example.org/"x'; do
+  if "$root/scripts/release.sh" "$address" >"$work.refused.log" 2>&1 ||
+     ! grep -qF "\"$address\" is no download address" "$work.refused.log"; then
+    cat "$work.refused.log" >&2
+    echo "FAIL: the release took the download address $address" >&2
+    exit 1
+  fi
+done
+if "$root/scripts/release.sh" https://releases.example.org/download RELEASES-HOME >"$work.refused.log" 2>&1 ||
+   ! grep -qF '"RELEASES-HOME" is no home page' "$work.refused.log"; then
+  cat "$work.refused.log" >&2
+  echo "FAIL: the release took the home page RELEASES-HOME" >&2
+  exit 1
+fi
+rm -f "$work.refused.log"
+echo "Addresses that are no web address of a host are refused"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -34,6 +56,12 @@ second="${clones[1]}/dist"
 for manifest in winget/Brindlewright.Brindlewright.installer.yaml scoop/brindlewright.json; do
   [ -f "$first/$manifest" ] || { echo "FAIL: the release with an address lacks $manifest" >&2; exit 1; }
 done
+# Without a home page of its own, the manifests name the download site's.
+grep -qx 'PackageUrl: https://releases.brindlewright.test/' "$first/winget/Brindlewright.Brindlewright.locale.en-US.yaml" &&
+  grep -qx '    "homepage": "https://releases.brindlewright.test/",' "$first/scoop/brindlewright.json" &&
+  grep -qx '    "url": "https://releases.brindlewright.test/download/'"$(basename "$first"/*.zip)"'",' \
+    "$first/scoop/brindlewright.json" ||
+  { echo "FAIL: the manifests do not name the home page and the download as given" >&2; exit 1; }
 [ ! -e "$second/winget" ] && [ ! -e "$second/scoop" ] ||
   { echo "FAIL: the release without an address holds manifests" >&2; exit 1; }
 grep -q "no winget or Scoop manifest was written: they need the address" "${clones[1]}.log" ||

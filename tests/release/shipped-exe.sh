@@ -27,6 +27,27 @@ grep -qv $'\r$' "$unpacked/README.txt" && fail "README.txt has a line without CR
   fail "README.txt does not start with UTF-8's byte order mark"
 grep -qiE 'picture|screenshot|\.png|^ *\|' "$unpacked/README.txt" &&
   fail "README.txt speaks of a picture or holds a table in markup"
+# Lines a console or Notepad shows whole, and no file named that the zip
+# does not hold: none of the repository's files outside it, and no zip but
+# this one.
+text=$(tr -d '\r' <"$unpacked/README.txt" | sed '1s/^\xEF\xBB\xBF//')
+long=$(LC_ALL=C.UTF-8 /usr/bin/python3 -c '
+import sys
+for number, line in enumerate(sys.stdin.read().split("\n"), 1):
+    if len(line) > 100:
+        print("%d (%d characters)" % (number, len(line)))' <<<"$text")
+[ -z "$long" ] || fail "README.txt has lines longer than 100 characters: $(echo $long)"
+zipped=$(unzip -Z1 "$zip")
+for file in $(git -C "$root" ls-files); do
+  case $file in LICENSE | README.md) continue ;; esac  # in the zip as LICENSE.txt and README.txt
+  grep -qxF "$file" <<<"$zipped" && continue
+  for named in "$file" "${file//\//\\}"; do
+    ! grep -qF -- "$named" <<<"$text" || fail "README.txt names $named, which the zip does not hold"
+  done
+done
+for named in $(grep -oE 'Brindlewright-[^ ]*-win32\.zip' <<<"$text" | sort -u); do
+  [ "$named" = "$(basename "$zip")" ] || fail "README.txt names $named, not $(basename "$zip")"
+done
 # Every section of the README up to the one for people who build it.
 sections=$(sed -n '/^## Building it/q; s/^##* //p' "$root/README.md")
 [ "$sections" = "$(tr -d '\r' <"$unpacked/README.txt" | sed '1s/^\xEF\xBB\xBF//' | grep -B1 '^[-=][-=]*$' | grep -v '^[-=]')" ] ||

@@ -367,14 +367,14 @@ if ! $wine; then
   for folder in $(seq -w 1 20); do tagged "$big/f$folder/a.c" $(seq -f "B${folder}_%g" 1 200); done
   run /s "$big"
   grep -q 'All functions (4,000)' "$big/Brindlewright/index.htm" || fail "the first /s did not list 4,000 functions"
-  first=$(stat -c %i "$big/f01/Brindlewright/index.htm")
+  first=$(stat -c %i "$big/f01/Brindlewright/B01_200.html")
   for folder in $(seq -w 1 20); do text=second tagged "$big/f$folder/a.c" $(seq -f "B${folder}_%g" 1 200); done
   "${program[@]}" /q /s "$big" >"$work/big.report" 2>/dev/null &
   victim=$!
-  # Once the first folder has its new index the run is provably under way:
+  # Once the first folder's last page is new the run is provably under way:
   # it is held still while Ctrl+C reaches it.
   for ((tries = 0; tries < 2000000; ++tries)); do
-    [ "$(stat -c %i "$big/f01/Brindlewright/index.htm" 2>/dev/null)" != "$first" ] && break
+    [ "$(stat -c %i "$big/f01/Brindlewright/B01_200.html" 2>/dev/null)" != "$first" ] && break
     kill -0 "$victim" 2>/dev/null || break
   done
   kill -STOP "$victim" 2>/dev/null || true
