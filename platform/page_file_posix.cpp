@@ -9,11 +9,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -126,7 +129,7 @@ bool ReachesTheDisk(int at, const char* temporary)
 // the way, when it cannot be opened so.
 int OpenFolderBelow(int at, char* rest, FolderOpening* opening)
 {
-#ifdef SYS_openat2
+#if defined(__linux__) && defined(SYS_openat2)
     struct open_how how = {};
     how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;

@@ -8,8 +8,10 @@
 # folders, as scripts/bench-tree.sh makes it); under Wine with the shipped
 # Brindlewright.exe, and natively with the command line. Each round runs
 # both into missing output folders (every file new) and both over the output
-# folders the run before left (every file replaced). Medians of the rounds
-# and the median of the rounds' own ratios, as scripts/bench.sh prints them.
+# folders the run before left, each after every description of the sources
+# changed (every page replaced: a page whose bytes are the same is left as
+# it is). Medians of the rounds and the median of the rounds' own ratios, as
+# scripts/bench.sh prints them.
 #
 #   scripts/bench-rename.sh [ROUNDS] [COMMIT]     (default 9, and the commit
 #                                                  the work tree's branch left main at)
@@ -66,11 +68,20 @@ wtree=$(winfolder "$tree")
 wineserver -p >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+# Every description of the sources in folder (below it with tree) changed,
+# back and forth, so that a run over the pages the last one left replaces
+# each page.
+flip() {
+  local depth=(-maxdepth 1)
+  [ "${2:-}" = tree ] && depth=()
+  find "$1" "${depth[@]}" -name Brindlewright -prune -o -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 sed -i -e 's/@description ~/@description /;t' -e 's/@description /@description ~/'
+}
 # name, fresh or over, then the program and its arguments.
 timed() {
   local name=$1 how=$2
   shift 2
-  [ "$how" = over ] || rm -rf "$dense/Brindlewright"
+  if [ "$how" = over ]; then flip "$dense"; else rm -rf "$dense/Brindlewright"; fi
   settle
   (cd "$dense" && "$bin/bench_timed" "$results/$name" "$@" >/dev/null) || true
 }
@@ -82,7 +93,7 @@ old_wine() { timed "w-old-$1" "$1" wine "$old/win32/Brindlewright.exe" /q "${wpa
 timed_tree() {
   local name=$1 how=$2
   shift 2
-  [ "$how" = over ] || find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +
+  if [ "$how" = over ]; then flip "$tree" tree; else find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +; fi
   settle
   "$bin/bench_timed" "$results/$name" "$@" >/dev/null || true
 }
