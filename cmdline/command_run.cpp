@@ -34,8 +34,6 @@ std::string ComposeReport(const RunTotals& totals)
         report += "torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n";
     for (const auto& path : totals.tornLists)
         report += "torn: " + path + " (run /s over the top of the tree to list its functions again)\r\n";
-    for (const auto& page : totals.replacedPages)
-        report += "replaced: " + page.path + " (" + page.firstName + " by " + page.laterName + ")\r\n";
     for (const auto& path : totals.startPages)
         report += "index: " + path + "\r\n";
     if (totals.stopped)

@@ -23,10 +23,9 @@ enum ExitCode {
 RunTotals RunSourcePlan(const SourcePlan& plan);
 
 // The lines for standard output, each ended by CR LF: one per file not read,
-// one per page or index not written, one per page that a later page of the
-// same file name replaced, one per start page written, "stopped: Ctrl+C"
-// when the user stopped the runs, a line when no @function was found and
-// nothing failed (exit code 2), then the sums.
+// one per page or index not written, one per start page written,
+// "stopped: Ctrl+C" when the user stopped the runs, a line when no @function
+// was found and nothing failed (exit code 2), then the sums.
 std::string ComposeReport(const RunTotals& totals);
 
 ExitCode ExitCodeFor(const RunTotals& totals);

@@ -3,6 +3,7 @@
 // to this file.
 
 #include <cstddef>
+#include <istream>
 #include <ostream>
 
 const size_t kRingSize = 16;
@@ -45,6 +46,17 @@ bool Pop(Ring* ring, int* value)
     return true;
 }
 
+// @function Ring::Clear
+// @author&date A. Writer, 2024-03-20
+// @description Empties the ring — its values are forgotten, not freed.
+// @param ring: the ring to empty
+// @remark This page’s texts are UTF-8 (the dash, the quote), so the page is a UTF-8 page.
+void Clear(Ring* ring)
+{
+    ring->oldest = 0;
+    ring->count = 0;
+}
+
 // @function operator<<
 // @author&date A. Writer, 2024-03-19
 // @description Writes the ring's values, oldest first, each followed by a space.
@@ -57,4 +69,19 @@ std::ostream& operator<<(std::ostream& out, const Ring& ring)
     for (size_t i = 0; i < ring.count; ++i)
         out << ring.items[(ring.oldest + i) % kRingSize] << ' ';
     return out;
+}
+
+// @function operator>>
+// @author&date A. Writer, 2024-03-19
+// @description Reads values into the ring until the stream ends or the ring is full.
+// @param in: the stream to read from
+// @param ring: the ring to fill
+// @return in, so that reads can be chained
+// @remark Its file name would be operator<<'s, operator__.html: the run numbers it operator__ (2).html.
+std::istream& operator>>(std::istream& in, Ring& ring)
+{
+    int value;
+    while (ring.count < kRingSize && in >> value)
+        Push(&ring, value);
+    return in;
 }

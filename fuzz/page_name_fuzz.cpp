@@ -1,12 +1,17 @@
 // Arbitrary page names behind arbitrary folders: the file name must never
 // hold a separator or a colon, never name a device, and the page path must
-// fit its buffer or be refused. The input is the folder, a NUL, and the name.
+// fit its buffer and its limits or be refused, its file name taken as ANSI
+// and, when it is UTF-8, as UTF-8. The input is the folder, a NUL, and the
+// name.
 
 #include "fuzz_check.h"
 
 #include "file_names.h"
+#include "page_names.h"
+#include "page_record.h"
 #include "page_writer.h"
 #include "selection.h"
+#include "utf8_text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -78,18 +83,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fileName = "_" + fileName;
     std::string expected = prefix + kOutputFolder + fileName;
 
-    bool built = BuildPagePath(name.data());
+    if (original.size() >= kPageNameSize)
+        return 0;  // no name of a page: it is at most a piece of a line
+    ReleasePageRecord();  // the names given go with the record
+    char given[kPageFileNameSize];
+    int firstOfName = -1;
+    PagePathOutcome built = BuildPagePath(name.data(), false, RecordPage(name.data()), given, &firstOfName);
+    RecordPageFileName(0, given, false, firstOfName);
     FUZZ_CHECK(memchr(g_pagePath, '\0', sizeof g_pagePath) != nullptr);
     FUZZ_CHECK(strcmp(name.data(), original.c_str()) == 0);  // the name itself is left alone
-    if (prefix.empty() || expected.size() - PathPrefixLength(expected) > static_cast<size_t>(kMaxPagePathLength)) {
-        FUZZ_CHECK(!built);
-        return 0;
+    FUZZ_CHECK(fileName == given && firstOfName == -1);      // the run's first page keeps its name
+    bool tooLong = prefix.empty() || expected.size() - PathPrefixLength(expected) > static_cast<size_t>(kMaxPagePathLength) ||
+                   fileName.size() > static_cast<size_t>(kMaxPageFileNameLength);
+    FUZZ_CHECK((built == kPagePathMade) == !tooLong);
+    if (built == kPagePathMade) {
+        FUZZ_CHECK(expected == g_pagePath);
+        const char* behind = g_pagePath + prefix.size() + strlen(kOutputFolder);
+        FUZZ_CHECK(strpbrk(behind, "/\\:") == nullptr);
+        FUZZ_CHECK(!IsReservedDeviceName(behind) && !NamesADevice(behind));
+        FUZZ_CHECK(strlen(g_pagePath) <= static_cast<size_t>(kPagePathSize - 1));
     }
-    FUZZ_CHECK(built);
-    FUZZ_CHECK(expected == g_pagePath);
-    const char* behind = g_pagePath + prefix.size() + strlen(kOutputFolder);
-    FUZZ_CHECK(strpbrk(behind, "/\\:") == nullptr);
-    FUZZ_CHECK(!IsReservedDeviceName(behind) && !NamesADevice(behind));
-    FUZZ_CHECK(strlen(g_pagePath) <= static_cast<size_t>(kPagePathSize - 1));
+
+    // The same name again is numbered, and the number counts in the limits.
+    PagePathOutcome again = BuildPagePath(name.data(), false, RecordPage(name.data()), given, &firstOfName);
+    FUZZ_CHECK(firstOfName == 0);
+    FUZZ_CHECK(std::string(given) == fileName.substr(0, fileName.size() - 5) + " (2).html");
+    FUZZ_CHECK(again != kPagePathMade || built == kPagePathMade);
+    ReleasePageRecord();
+
+    // A UTF-8 name counts its characters, not its bytes.
+    if (IsUtf8(original)) {
+        ReleasePageRecord();
+        PagePathOutcome utf8 = BuildPagePath(name.data(), true, RecordPage(name.data()), given, &firstOfName);
+        FUZZ_CHECK(FileNameCharacters(given, true) <= strlen(given));
+        FUZZ_CHECK(utf8 != kPagePathMade || FileNameCharacters(given, true) <= static_cast<size_t>(kMaxPageFileNameLength));
+        FUZZ_CHECK(utf8 != kPagePathMade || strpbrk(strrchr(g_pagePath, '\\') + 1, "/:") == nullptr);
+        FUZZ_CHECK(utf8 != kPagePathMade || !IsReservedDeviceName(strrchr(g_pagePath, '\\') + 1, true));
+        ReleasePageRecord();
+    }
     return 0;
 }

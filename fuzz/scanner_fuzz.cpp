@@ -13,6 +13,7 @@
 #include "page_index.h"
 #include "page_queue.h"
 #include "selection.h"
+#include "utf8_text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -48,8 +49,11 @@ bool EndsWith(const std::string& text, const char* end)
     return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
-void CheckPage(const std::string& page, const char* start)
+// A page of UTF-8 text starts with the byte order mark, then as any page.
+void CheckPage(std::string page, const char* start)
 {
+    if (StartsWith(page, kUtf8Mark))
+        page.erase(0, kUtf8MarkLength);
     FUZZ_CHECK(StartsWith(page, start));
     FUZZ_CHECK(EndsWith(page, kPageEnd));
     for (size_t lf = page.find('\n'); lf != std::string::npos; lf = page.find('\n', lf + 1))
@@ -83,6 +87,7 @@ int CheckDiskAndPages(const std::string& source)
         ++pages;
     }
     FUZZ_CHECK(g_memoryDisk.files.count(kSourcePath) == 1);
+    FUZZ_CHECK(!StartsWith(g_memoryDisk.files[std::string(kOutput) + "\\" + kIndexFileName], kUtf8Mark));
     FUZZ_CHECK(index == (pages > 0));
     return pages;
 }
@@ -116,9 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(g_tagsFound == (g_pagesTried > 0));
     FUZZ_CHECK(g_pagesFailed >= 0 && g_pagesFailed <= g_pagesTried);
     int pages = CheckDiskAndPages(source);
-    // Every page tried is on the disk, or was not written, or lost its file
-    // to a later page of the same name.
-    FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed - static_cast<int>(RunSoFar().replacedPages.size()));
+    // Every page tried is on the disk, or was not written: no page of the
+    // run took another's file.
+    FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed);
     ForgetInput();
     return 0;
 }

@@ -30,23 +30,32 @@ using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameE
 
 // The order of the list: names as FileNameComesBefore orders them (folded
 // as the file system folds them, ASCII letters without case, then as
-// spelt), then the folder, then the source. The name's key is made once per
-// entry: a list of 100,000 entries is sorted without making a key per
-// comparison.
+// spelt), then the folder, then the order the runs met them in: the pages of
+// one name in one folder come as the run numbered their files. The name's
+// key is made once per entry: a list of 100,000 entries is sorted without
+// making a key per comparison.
 struct OrderedEntry {
     std::string nameKey;
+    std::string spelt;  // the name as the code page spells it, when it can
     size_t at;
 };
 
-std::string OrderKey(std::string_view name)
+// A UTF-8 name goes among the others as the code page spells it, so that it
+// comes beside the same name of a page of the code page, in run order; one
+// that the code page cannot spell, by its own bytes.
+OrderedEntry OrderOf(const FunctionEntry& entry, size_t at)
 {
-    std::string key = FoldedFileName(name);
-    for (char& c : key)
+    OrderedEntry order{std::string(), entry.name, at};
+    bool spellable = !entry.utf8 || PlatformUtf8ToAnsi(entry.name, &order.spelt);
+    if (!spellable)
+        order.spelt = entry.name;
+    order.nameKey = spellable ? FoldedFileName(order.spelt) : entry.name;
+    for (char& c : order.nameKey)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
+    return order;
 }
 
-// One folder's one page once, its entry with its name as written: two
+// One folder's one page once, by its folder and its file's link: two
 // entries of it (an edited list) are one.
 struct PageHash {
     size_t operator()(const std::pair<std::string_view, std::string_view>& page) const
@@ -63,25 +72,28 @@ struct PageEqual {
     }
 };
 
+// The key of the file a link segment of the list names (the link's bytes
+// are UTF-8 where the system holds names as characters, the name's own
+// where it holds them as bytes).
+std::string KeyOfLink(std::string_view link) { return PlatformFileNameKey(LinkBytesOf(link), true); }
+
 // entries in the list's order, each page of a folder once.
 void SortEntries(std::vector<FunctionEntry>* entries)
 {
     std::vector<OrderedEntry> order;
     order.reserve(entries->size());
     for (size_t i = 0; i < entries->size(); ++i)
-        order.push_back({OrderKey((*entries)[i].name), i});
+        order.push_back(OrderOf((*entries)[i], i));
     const std::vector<FunctionEntry>& e = *entries;
     std::sort(order.begin(), order.end(), [&](const OrderedEntry& a, const OrderedEntry& b) {
         if (a.nameKey != b.nameKey)
             return a.nameKey < b.nameKey;
+        if (a.spelt != b.spelt)
+            return a.spelt < b.spelt;
         const FunctionEntry& x = e[a.at];
         const FunctionEntry& y = e[b.at];
-        if (x.name != y.name)
-            return x.name < y.name;
         if (x.folder != y.folder)
             return FileNameComesBefore(x.folder, y.folder);
-        if (x.source != y.source)
-            return x.source < y.source;
         return a.at < b.at;
     });
     std::unordered_set<std::pair<std::string_view, std::string_view>, PageHash, PageEqual> pages;
@@ -90,7 +102,7 @@ void SortEntries(std::vector<FunctionEntry>* entries)
     kept.reserve(entries->size());
     for (const OrderedEntry& entry : order) {
         const FunctionEntry& page = e[entry.at];
-        if (pages.insert({page.folder, page.name}).second)
+        if (pages.insert({page.folder, page.link}).second)
             kept.push_back(entry.at);
     }
     std::vector<FunctionEntry> sorted;
@@ -152,7 +164,7 @@ void KeepNames(const std::vector<FunctionEntry>& entries, std::string* names)
 {
     try {
         for (const FunctionEntry& entry : entries)
-            AppendStartPageName(names, entry.name);
+            AppendStartPageName(names, entry.name, entry.utf8);
     } catch (const std::bad_alloc&) {
         names->clear();
         names->shrink_to_fit();
@@ -214,23 +226,14 @@ std::vector<FunctionEntry> EntriesOf(const std::string& folder, const std::vecto
     std::vector<FunctionEntry> entries;
     entries.reserve(pages.size());
     for (const WrittenPage& page : pages) {
-        FunctionEntry entry{page.name, page.source, folder, std::string()};
-        AppendLinkTarget(&entry.link, page.fileName);
+        FunctionEntry entry{page.name, page.source, folder, std::string(), page.utf8};
+        AppendLinkTarget(&entry.link, page.fileName, page.fileUtf8);
         entries.push_back(std::move(entry));
     }
     return entries;
 }
 
 }  // namespace
-
-std::string PageFileNameOf(const std::string& name)
-{
-    std::string fileName = name + ".html";
-    SanitizePageName(&fileName[0]);
-    if (IsReservedDeviceName(fileName.c_str()))
-        fileName.insert(0, "_");
-    return fileName;
-}
 
 bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, bool* torn)
 {
@@ -327,7 +330,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                     // The source in hand when the stop came was read in part.
                     std::vector<std::string>& wrote = functions->unfinished[path];
                     for (const WrittenPage& page : pages)
-                        wrote.push_back(page.fileName);
+                        wrote.push_back(PlatformFileNameKey(page.fileName, page.fileUtf8));
                 }
             }
             if (!run.top)
@@ -335,7 +338,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
             written = true;
             if (!functions->incomplete) {
                 std::string topPath = run.topPath;
-                std::unordered_map<std::string_view, FileNameSet> unfinished;  // the pages each wrote
+                std::unordered_map<std::string_view, std::unordered_set<std::string>> unfinished;  // the pages each wrote
                 for (const auto& folderPages : functions->unfinished)
                     unfinished[folderPages.first].insert(folderPages.second.begin(), folderPages.second.end());
                 outcome.count = RewriteList(
@@ -344,7 +347,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         if (!topPath.empty() && !IsAtOrBelow(entry.folder, topPath))
                             return false;
                         auto stopped = unfinished.find(entry.folder);
-                        return stopped == unfinished.end() || stopped->second.count(PageFileNameOf(entry.name)) > 0;
+                        return stopped == unfinished.end() || stopped->second.count(KeyOfLink(entry.link)) > 0;
                     },
                     std::move(functions->entries), !topPath.empty() || !unfinished.empty(),
                     outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
@@ -354,9 +357,9 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
             written = true;
             if (!incomplete) {
                 FileNameSet read(sources.begin(), sources.end());  // the source files, and the page files written
-                FileNameSet held;
+                std::unordered_set<std::string> held;
                 for (const WrittenPage& page : pages)
-                    held.insert(page.fileName);
+                    held.insert(PlatformFileNameKey(page.fileName, page.fileUtf8));
                 // The folders at or below this one that still have an index:
                 // where the folder stands was just checked against the disk,
                 // so this costs no look at it. The entries of the others drop
@@ -377,7 +380,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         if (indexed.count(entry.folder) == 0)
                             return true;  // removed since, or its index was
                         return SameFileName(entry.folder, path) &&
-                               (read.count(entry.source) > 0 || held.count(PageFileNameOf(entry.name)) > 0);
+                               (read.count(entry.source) > 0 || held.count(KeyOfLink(entry.link)) > 0);
                     },
                     std::move(added), true, outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
             }

@@ -27,16 +27,18 @@ struct TreeFunctions {
     std::vector<FunctionEntry> entries;
     bool incomplete = false;  // memory ran out: a list made from them would miss pages
     // The folders (from the list's top) that a stop (Ctrl+C) kept from
-    // running to their end, and the page files each wrote: their other
-    // entries of the earlier list stay.
+    // running to their end, and the keys (PlatformFileNameKey) of the page
+    // files each wrote: their other entries of the earlier list stay.
     std::unordered_map<std::string, std::vector<std::string>> unfinished;
 };
 
 // A page the run wrote, where it comes from now.
 struct WrittenPage {
     std::string name;
-    std::string fileName;  // as the disk spells it
-    std::string source;    // the source file, as the run's list names it
+    std::string fileName;   // as the disk spells it
+    std::string source;     // the source file, as the run's list names it
+    bool utf8 = false;      // the name is a UTF-8 page's
+    bool fileUtf8 = false;  // the file name is UTF-8
 };
 
 // What became of the list for one run.
@@ -57,9 +59,6 @@ struct FunctionListOutcome {
 FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete);
-
-// The file name of the page for name, as the page writer names it.
-std::string PageFileNameOf(const std::string& name);
 
 // Reads the entries of the list at path that the program can trust; false
 // when there is no list to read. *torn when the list does not end as the

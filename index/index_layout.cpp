@@ -77,8 +77,12 @@ const char kFunctionsScript[] = R"js(<script>
   var space = document.getElementById('space'), rows = document.getElementById('rows');
   var box = document.getElementById('box'), q = document.getElementById('q'), n = document.getElementById('n');
   var lines = data.textContent.split('\n'), names = [], lower = [], pages = [], sources = [], folders = [], indexes = [];
-  var safe = /^[A-Za-z0-9._~%\/-]+$/, entity = /&(amp|lt|gt|quot);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
-  function plain(s) { return s.indexOf('&') < 0 ? s : s.replace(entity, function (m, e) { return chars[e]; }); }
+  var safe = /^[A-Za-z0-9._~%\/-]+$/, entity = /&(amp|lt|gt|quot|#x[0-9A-F]+);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
+  function plain(s) {
+    return s.indexOf('&') < 0 ? s : s.replace(entity, function (m, e) {
+      return e.charAt(0) === '#' ? String.fromCodePoint(parseInt(e.slice(2), 16)) : chars[e];
+    });
+  }
   for (var i = 0; i < lines.length; i++) {
     var line = lines[i];
     if (line.lastIndexOf('<a href=', 0) !== 0) continue;
@@ -191,7 +195,7 @@ const char kStartPageScript[] = R"js(<script>
   var data = document.getElementById('names'), functions = data ? data.textContent.split('\n') : [];
   functions = functions.filter(function (name) { return name; });  // no name is empty: see "(no name)"
   var rows = [], folders = [], links = document.getElementsByTagName('a'), narrowed = null;
-  var entity = /&(amp|lt|gt|quot);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
+  var entity = /&(amp|lt|gt|quot|#x[0-9A-F]+);/g, chars = {amp: '&', lt: '<', gt: '>', quot: '"'};
   for (var i = 0; i < links.length; i++) {
     var href = links[i].getAttribute('href') || '';
     if (href.indexOf('../') === 0 && /\/index\.htm$/.test(href)) {
@@ -200,7 +204,9 @@ const char kStartPageScript[] = R"js(<script>
     }
   }
   for (var j = 0; j < functions.length; j++)
-    functions[j] = functions[j].replace(entity, function (m, e) { return chars[e]; }).toLowerCase();
+    functions[j] = functions[j].replace(entity, function (m, e) {
+      return e.charAt(0) === '#' ? String.fromCodePoint(parseInt(e.slice(2), 16)) : chars[e];
+    }).toLowerCase();
   function text(k) { return String(k).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
   function filter() {
     var t = q.value.toLowerCase(), k = 0, f = 0, said = [];
@@ -342,10 +348,10 @@ void AppendLinkBelow(std::string* out, std::string_view path)
     *out += kIndexFileName;
 }
 
-void AppendLine(std::string* out, std::string_view name, std::string_view after)
+void AppendLine(std::string* out, std::string_view name, std::string_view after, bool utf8 = false)
 {
     *out += kLineStart;
-    AppendEscaped(out, ShownName(name));
+    AppendShownName(out, ShownName(name), utf8);
     *out += after;
     *out += kLineEnd;
     *out += '\n';
@@ -447,19 +453,23 @@ void AppendSourceHeading(std::string* index, std::string_view source)
     *index += '\n';
 }
 
-void AppendPageLink(std::string* index, std::string_view fileName, std::string_view name)
+void AppendPageLink(std::string* index, std::string_view fileName, bool fileUtf8, std::string_view name,
+                    bool nameUtf8)
 {
     *index += kLineStart;
     *index += kLinkStart;
-    AppendLinkTarget(index, fileName);
+    AppendLinkTarget(index, fileName, fileUtf8);
     *index += kTagEnd;
-    AppendEscaped(index, ShownName(name));
+    AppendShownName(index, ShownName(name), nameUtf8);
     *index += kLinkEnd;
     *index += kLineEnd;
     *index += '\n';
 }
 
-void AppendPageNotWritten(std::string* index, std::string_view name) { AppendLine(index, name, kNotWritten); }
+void AppendPageNotWritten(std::string* index, std::string_view name, bool utf8)
+{
+    AppendLine(index, name, kNotWritten, utf8);
+}
 
 void AppendUnreadFilesHeading(std::string* index)
 {
@@ -605,7 +615,7 @@ void AppendFunctionEntry(std::string* out, const FunctionEntry& entry, std::stri
     *out += folderLink;
     *out += entry.link;
     *out += '>';
-    AppendEscaped(out, entry.name.empty() ? std::string_view(kNoName) : std::string_view(entry.name));
+    AppendShownName(out, entry.name.empty() ? std::string_view(kNoName) : std::string_view(entry.name), entry.utf8);
     *out += kEntrySource;
     AppendEscaped(out, entry.source);
     *out += kEntryFolder;
@@ -672,7 +682,7 @@ bool ReadFunctionEntry(std::string_view line, FunctionEntry* entry, FolderLinks*
     size_t endLength = strlen(kPageFileEnd);
     if (!IsLinkSegment(link) || link.size() < endLength || link.substr(link.size() - endLength) != kPageFileEnd)
         return false;
-    if (shown.empty() || !Unescaped(shown, &entry->name) || !Unescaped(source, &entry->source))
+    if (shown.empty() || !UnescapedName(shown, &entry->name, &entry->utf8) || !Unescaped(source, &entry->source))
         return false;  // an empty name is written as "(no name)"
     if (folder == ".") {
         entry->folder.clear();
@@ -716,9 +726,9 @@ void AppendStartPageFunctions(std::string* index, long count)
     *index += "<span id=\"box\" hidden> <input id=\"q\" size=\"30\" autofocus> <span id=\"n\"></span></span><br>\n";
 }
 
-void AppendStartPageName(std::string* names, std::string_view name)
+void AppendStartPageName(std::string* names, std::string_view name, bool utf8)
 {
-    AppendEscaped(names, ShownName(name));
+    AppendShownName(names, ShownName(name), utf8);
     *names += '\n';
 }
 

@@ -66,9 +66,12 @@ bool ReadStartPageLink(std::string_view line, int* levels);
 // The heading of a source file's pages.
 void AppendSourceHeading(std::string* index, std::string_view source);
 
-// A page of the run, linked to its file, or shown with "(not written)".
-void AppendPageLink(std::string* index, std::string_view fileName, std::string_view name);
-void AppendPageNotWritten(std::string* index, std::string_view name);
+// A page of the run, linked to its file, or shown with "(not written)". A
+// UTF-8 file name (fileUtf8) links by its own bytes, a UTF-8 name (nameUtf8)
+// shows its letters beyond ASCII as character references (AppendShownName).
+void AppendPageLink(std::string* index, std::string_view fileName, bool fileUtf8, std::string_view name,
+                    bool nameUtf8);
+void AppendPageNotWritten(std::string* index, std::string_view name, bool utf8);
 
 // The section of the files that could not be read: its heading, then one
 // line for each.
@@ -116,6 +119,7 @@ struct FunctionEntry {
     std::string source;  // the source file, as its folder's index names it
     std::string folder;  // from the top of the tree, parts split by backslashes; empty for the top
     std::string link;    // the page's file name as a link segment (AppendLinkTarget's form)
+    bool utf8 = false;   // the name is a UTF-8 page's
 };
 
 // A count as the pages show it, thousands separated by commas: "2,978".
@@ -153,8 +157,9 @@ void AppendFunctionsLinkBeside(std::string* index, int levels);
 // when it is not known), and the box that narrows the folders below.
 void AppendStartPageFunctions(std::string* index, long count);
 
-// One name of the tree's list, as the list shows it, for the start page.
-void AppendStartPageName(std::string* names, std::string_view name);
+// One name of the tree's list, as the list shows it (UTF-8 when utf8), for
+// the start page.
+void AppendStartPageName(std::string* names, std::string_view name, bool utf8 = false);
 
 // Behind the start page's foot: the box's script.
 void AppendStartPageScript(std::string* index);

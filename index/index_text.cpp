@@ -3,7 +3,9 @@
 #include "index_text.h"
 
 #include "platform.h"
+#include "utf8_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -35,11 +37,34 @@ void AppendEscaped(std::string* out, std::string_view text)
     out->append(text.data() + plain, text.size() - plain);
 }
 
-void AppendLinkTarget(std::string* out, std::string_view fileName)
+void AppendShownName(std::string* out, std::string_view name, bool utf8)
+{
+    if (!utf8) {
+        AppendEscaped(out, name);
+        return;
+    }
+    size_t plain = 0;  // the ASCII run not yet appended starts here
+    for (size_t at = 0; at < name.size();) {
+        if (static_cast<unsigned char>(name[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        AppendEscaped(out, name.substr(plain, at - plain));
+        char reference[16];
+        snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(NextUtf8Character(name, &at)));
+        *out += reference;
+        plain = at;
+    }
+    AppendEscaped(out, name.substr(plain));
+}
+
+void AppendLinkTarget(std::string* out, std::string_view fileName, bool utf8)
 {
     static const char kHexDigits[] = "0123456789ABCDEF";
     std::string bytes;
-    if (!PlatformLinkBytes(std::string(fileName), &bytes))
+    if (utf8)
+        bytes = fileName;  // a browser finds a UTF-8 name by its own bytes, here as natively
+    else if (!PlatformLinkBytes(std::string(fileName), &bytes))
         bytes = fileName;  // no better spelling: the name's own bytes
     for (char c : bytes) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -53,6 +78,22 @@ void AppendLinkTarget(std::string* out, std::string_view fileName)
             *out += kHexDigits[byte & 15];
         }
     }
+}
+
+std::string LinkBytesOf(std::string_view link)
+{
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    std::string bytes;
+    bytes.reserve(link.size());
+    for (size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size() && hex(link[i + 1]) >= 0 && hex(link[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex(link[i + 1]) * 16 + hex(link[i + 2]));
+            i += 2;
+        } else {
+            bytes += link[i];
+        }
+    }
+    return bytes;
 }
 
 bool Unescaped(std::string_view shown, std::string* text)
@@ -81,6 +122,47 @@ bool Unescaped(std::string_view shown, std::string* text)
         }
         if (!known)
             return false;
+    }
+    return true;
+}
+
+bool UnescapedName(std::string_view shown, std::string* name, bool* utf8)
+{
+    *utf8 = false;
+    const std::string_view kReferenceStart = "&#x";
+    if (shown.find(kReferenceStart) == std::string_view::npos)
+        return Unescaped(shown, name);
+    // References and raw bytes beyond ASCII are never written together.
+    *utf8 = true;
+    std::string plain;
+    name->clear();
+    for (size_t at = 0; at < shown.size();) {
+        size_t next = shown.find(kReferenceStart, at);
+        if (!Unescaped(shown.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at), &plain))
+            return false;
+        for (char c : plain) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        }
+        *name += plain;
+        if (next == std::string_view::npos)
+            break;
+        size_t digits = next + kReferenceStart.size();
+        size_t end = shown.find(';', digits);
+        if (end == std::string_view::npos || end == digits || end - digits > 6 || shown[digits] == '0')
+            return false;
+        uint32_t character = 0;
+        for (size_t i = digits; i < end; ++i) {
+            char c = shown[i];
+            bool digit = c >= '0' && c <= '9';
+            if (!digit && !(c >= 'A' && c <= 'F'))
+                return false;
+            character = character * 16 + static_cast<uint32_t>(digit ? c - '0' : c - 'A' + 10);
+        }
+        if (character < 0x80 || (character >= 0xD800 && character <= 0xDFFF) || character > 0x10FFFF)
+            return false;
+        AppendUtf8(name, character);
+        at = end + 1;
     }
     return true;
 }

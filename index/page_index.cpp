@@ -42,10 +42,21 @@ PageRecord& Record() { return RunPageRecord(); }
 const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
 
-// Sets and maps of the names that the record and a folder listing hold,
-// which stay in place while the index is made.
-using FileNameSet = std::unordered_set<std::string_view, FileNameHash, FileNameEqual>;
-using FileNameMap = std::unordered_map<std::string_view, size_t, FileNameHash, FileNameEqual>;
+// A file name as the disk spells it, and whether it is UTF-8.
+struct DiskName {
+    std::string name;
+    bool utf8;
+};
+
+struct DiskNameView {
+    std::string_view name;
+    bool utf8;
+};
+
+// Files of the output folder and of the run's pages by the form the file
+// system compares their names in (PlatformFileNameKey): a UTF-8 name and an
+// ANSI one of one file meet there.
+using FileKeyMap = std::unordered_map<std::string, size_t>;
 
 bool IsPageFileName(std::string_view name)
 {
@@ -53,50 +64,53 @@ bool IsPageFileName(std::string_view name)
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
-// The run's pages under their source files. A page that a later page of the
-// run replaced on disk is left out; a written page is linked under the name
-// its file has on disk. Gives the number of pages linked.
-size_t AppendPages(std::string* out, const FileNameMap& holders, const FileNameSet& onDisk)
+bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.opened && page.written; }
+
+// The output folder as it is now: it tells how each file is spelt, and
+// which pages in it this run did not write. Unlisted, names stay as
+// recorded. No two pages of a run are given one name (page_names.h).
+struct OutputListing {
+    std::vector<DiskName> files;        // every file listed, as the disk spells it
+    FileKeyMap onDisk;                  // key: its place in files
+    std::vector<std::string> pageKeys;  // by page of the run, its file name's key, once a file is listed
+    std::vector<DiskName> earlierPages;
+};
+
+// The file of the run's page i as the disk spells it: where file names
+// ignore letter case, a page "twice" written over "Twice.html" links
+// "Twice.html".
+DiskNameView SpeltOnDisk(size_t i, const OutputListing& listing)
+{
+    const PageEntry& page = Record().pages[i];
+    auto file = listing.onDisk.empty() ? listing.onDisk.end() : listing.onDisk.find(listing.pageKeys[i]);
+    if (file == listing.onDisk.end())
+        return {page.fileName, page.utf8};
+    const DiskName& spelt = listing.files[file->second];
+    return {spelt.name, spelt.utf8};
+}
+
+// The run's pages under their source files, each in the order the run met
+// it; a written page is linked under the name its file has on disk. Gives
+// the number of pages linked.
+size_t AppendPages(std::string* out, const OutputListing& listing)
 {
     size_t linked = 0;
     size_t shownSource = SIZE_MAX;
     for (size_t i = 0; i < Record().pages.size(); ++i) {
         const PageEntry& page = Record().pages[i];
-        bool holdsFile = !page.fileName.empty() && page.opened;
-        if (holdsFile && holders.at(page.fileName) != i)
-            continue;  // replaced
         if (page.source != shownSource) {
             AppendSourceHeading(out, Record().sources[page.source]);
             shownSource = page.source;
         }
-        if (holdsFile && page.written) {
-            FileNameSet::const_iterator file = onDisk.find(page.fileName);
-            AppendPageLink(out, file != onDisk.end() ? *file : page.fileName, page.name);
+        if (IsLinked(page)) {
+            DiskNameView file = SpeltOnDisk(i, listing);
+            AppendPageLink(out, file.name, file.utf8, page.name, page.utf8);
             ++linked;
         } else {
-            AppendPageNotWritten(out, page.name);
+            AppendPageNotWritten(out, page.name, page.utf8);
         }
     }
     return linked;
-}
-
-// The page that holds each file now: the last one opened for it. Each page
-// opened over a file that an earlier page of the run holds replaced it.
-FileNameMap FindHolders(std::vector<std::pair<size_t, size_t>>* replaced)
-{
-    FileNameMap holders;
-    holders.reserve(Record().pages.size());
-    for (size_t i = 0; i < Record().pages.size(); ++i) {
-        const PageEntry& page = Record().pages[i];
-        if (!page.opened || page.fileName.empty())
-            continue;
-        auto held = holders.emplace(page.fileName, i);
-        if (!held.second) {
-            replaced->emplace_back(held.first->second, i);
-            held.first->second = i;
-        }
-    }
-    return holders;
 }
 
 // The head of the index (the count of pages it links, for the indexes of
@@ -112,64 +126,76 @@ void AppendHeadOfIndex(std::string* index, const char* folder, const TreePlace& 
         AppendStartPageFunctions(index, functions.count);
 }
 
-// The pages the index links: one for each file that a written page of the
-// run holds now, and the pages from earlier runs.
-int CountLinkedPages(const FileNameMap& holders, size_t earlierPages)
+// The pages the index links: the run's written pages, and the pages from
+// earlier runs.
+int CountLinkedPages(size_t earlierPages)
 {
     size_t linked = earlierPages;
-    for (const auto& holder : holders)
-        linked += Record().pages[holder.second].written ? 1 : 0;
+    for (const PageEntry& page : Record().pages)
+        linked += IsLinked(page) ? 1 : 0;
     return linked < static_cast<size_t>(INT_MAX) ? static_cast<int>(linked) : INT_MAX;
 }
 
-// The output folder as it is now: it tells how each file is spelt, and
-// which pages in it this run did not write. Unlisted, names stay as
-// recorded. onDisk points into entries, so a listing stays where it is made.
-struct OutputListing {
-    std::vector<FolderEntry> entries;
-    FileNameSet onDisk;
-    std::vector<std::string> earlierPages;
-};
-
-void ListOutputFolder(const FileNameMap& holders, OutputListing* listing)
+void ListOutputFolder(OutputListing* listing)
 {
     std::string outputFolder = OutputFolderPath();
     outputFolder.pop_back();  // its trailing backslash
-    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &listing->entries))
-        listing->entries.clear();
-    for (const FolderEntry& entry : listing->entries) {
+    std::vector<FolderEntry> entries;
+    if (!Record().listFolder || !PlatformListFolder(outputFolder.c_str(), &entries))
+        entries.clear();
+    if (entries.empty())
+        return;  // the names stay as recorded
+    // The run's pages by the form the file system compares their names in.
+    FileKeyMap opened;
+    listing->pageKeys.resize(Record().pages.size());
+    opened.reserve(Record().pages.size());
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
+        if (page.fileName.empty())
+            continue;
+        listing->pageKeys[i] = PlatformFileNameKey(page.fileName, page.utf8);
+        if (page.opened)
+            opened.emplace(listing->pageKeys[i], i);
+    }
+    listing->files.reserve(entries.size());
+    listing->onDisk.reserve(entries.size());
+    for (FolderEntry& entry : entries) {
         if (entry.isFolder)
             continue;
-        listing->onDisk.insert(entry.name);
-        if (IsPageFileName(entry.name) && holders.count(entry.name) == 0)
-            listing->earlierPages.push_back(entry.name);
+        // A name the code page cannot spell is a UTF-8 page's, as a rule.
+        bool utf8 = entry.misspelt && !entry.utf8Name.empty();
+        listing->files.push_back({std::move(utf8 ? entry.utf8Name : entry.name), utf8});
+        const DiskName& file = listing->files.back();
+        std::string key = PlatformFileNameKey(file.name, file.utf8);
+        if (IsPageFileName(file.name) && opened.count(key) == 0)
+            listing->earlierPages.push_back(file);
+        listing->onDisk.emplace(std::move(key), listing->files.size() - 1);
     }
-    std::sort(listing->earlierPages.begin(), listing->earlierPages.end());
+    std::sort(listing->earlierPages.begin(), listing->earlierPages.end(),
+              [](const DiskName& a, const DiskName& b) { return a.name < b.name; });
 }
 
 // The run's pages that its index links, for the tree's list of functions:
-// as AppendPages links them.
-std::vector<WrittenPage> LinkedPages(const FileNameMap& holders, const FileNameSet& onDisk)
+// as AppendPages links them, in the order the run met them.
+std::vector<WrittenPage> LinkedPages(const OutputListing& listing)
 {
     std::vector<WrittenPage> linked;
-    for (const auto& holder : holders) {
-        const PageEntry& page = Record().pages[holder.second];
-        if (!page.written)
+    for (size_t i = 0; i < Record().pages.size(); ++i) {
+        const PageEntry& page = Record().pages[i];
+        if (!IsLinked(page))
             continue;
-        FileNameSet::const_iterator file = onDisk.find(page.fileName);
-        linked.push_back({page.name, std::string(file != onDisk.end() ? *file : page.fileName),
-                          Record().sources[page.source]});
+        DiskNameView file = SpeltOnDisk(i, listing);
+        linked.push_back({page.name, std::string(file.name), Record().sources[page.source], page.utf8, file.utf8});
     }
     return linked;
 }
 
 // The whole index, or an empty text when it would link no page and no
 // folder below; *pages tells how many pages it links.
-std::string ComposeIndex(const char* folder, const FileNameMap& holders, const TreePlace& place,
+std::string ComposeIndex(const char* folder, const TreePlace& place,
                          const OutputListing& listing, const FunctionListOutcome& functions, int* pages)
 {
-    const FileNameSet& onDisk = listing.onDisk;
-    const std::vector<std::string>& earlierPages = listing.earlierPages;
+    const std::vector<DiskName>& earlierPages = listing.earlierPages;
 
     // Room for about the whole text at once: grown by doubling, the index
     // would need half as much again while it is copied.
@@ -181,9 +207,9 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     about += functions.names.size();
     std::string index;
     index.reserve(about);
-    *pages = CountLinkedPages(holders, earlierPages.size());
+    *pages = CountLinkedPages(earlierPages.size());
     AppendHeadOfIndex(&index, folder, place, *pages, functions);
-    if (AppendPages(&index, holders, onDisk) == 0 && place.below.empty())
+    if (AppendPages(&index, listing) == 0 && place.below.empty())
         return std::string();
 
     if (!RunSoFar().unreadFiles.empty()) {
@@ -193,8 +219,8 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
     }
     if (!earlierPages.empty()) {
         AppendEarlierPagesHeading(&index);
-        for (const std::string& name : earlierPages)
-            AppendPageLink(&index, name, name);
+        for (const DiskName& page : earlierPages)
+            AppendPageLink(&index, page.name, page.utf8, page.name, page.utf8);
     }
     AppendFoldersBelow(&index, place.below);
     AppendIndexFoot(&index, functions.inTree && functions.startPage, functions.names);
@@ -210,7 +236,7 @@ std::string ComposeIndex(const char* folder, const FileNameMap& holders, const T
 bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
 {
     OutputFile file;
-    if (!OpenOutputFile(path, folder, &file, problem, false))
+    if (!OpenOutputFile(path, false, folder, &file, problem, false))
         return false;
     TextWriter writer;
     StartTextToFile(&writer, &file);
@@ -223,17 +249,6 @@ bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* 
     if (!(written && file.unchanged) || pagesWritten)
         PlatformRemoveLeftovers(folder);
     return written;
-}
-
-// The pages of the run that a later page replaced, to the run's ledger.
-void NoteReplacedPages(const std::vector<std::pair<size_t, size_t>>& replaced)
-{
-    std::string outputFolder = OutputFolderPath();
-    for (const auto& pair : replaced) {
-        const PageEntry& first = Record().pages[pair.first];
-        NotePageReplaced(outputFolder + first.fileName, std::string(ShownName(first.name)),
-                         std::string(ShownName(Record().pages[pair.second].name)));
-    }
 }
 
 }  // namespace
@@ -263,13 +278,6 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
     char path[kIndexPathSize];
     bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
 
-    std::vector<std::pair<size_t, size_t>> replaced;  // earlier and later page
-    FileNameMap holders;
-    UnlessMemoryRanOut([&] {
-        holders = FindHolders(&replaced);
-        NoteReplacedPages(replaced);
-    });
-
     // A start page is written even without pages of its own, when it has
     // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
@@ -292,8 +300,8 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
     std::vector<WrittenPage> linked;
     if (compose) {
         UnlessMemoryRanOut([&] {
-            ListOutputFolder(holders, &listing);
-            linked = LinkedPages(holders, listing.onDisk);
+            ListOutputFolder(&listing);
+            linked = LinkedPages(listing);
         });
     }
     FunctionListOutcome functions =
@@ -304,7 +312,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
         int pages = 0;
         if (!UnreadFilesAllKept())
             Record().incomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, holders, place, listing, functions, &pages); });
+        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
             *problem = kPathTooLong;

@@ -3,6 +3,7 @@
 #include "file_names.h"
 
 #include "platform.h"
+#include "utf8_text.h"
 
 #include <cstring>
 
@@ -88,4 +89,18 @@ bool FileNameComesBefore(std::string_view a, std::string_view b)
     };
     std::string keyA = key(a), keyB = key(b);
     return keyA != keyB ? keyA < keyB : a < b;
+}
+
+size_t FileNameCharacters(std::string_view name, bool utf8)
+{
+    if (utf8)
+        return Utf16Length(name);
+    // A character of a double-byte code page is one unit in two bytes.
+    const FileNameRules& rules = Rules();
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i, ++characters) {
+        if (rules.leadByte[static_cast<unsigned char>(name[i])] && i + 1 < name.size())
+            ++i;
+    }
+    return characters;
 }

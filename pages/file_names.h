@@ -44,4 +44,8 @@ struct FileNameEqual {
 // names that differ only in case, so that two runs over a folder agree.
 bool FileNameComesBefore(std::string_view a, std::string_view b);
 
+// The characters of a file name (UTF-8 when utf8, else in the ANSI code
+// page) as Windows counts them for its limits: UTF-16 units.
+size_t FileNameCharacters(std::string_view name, bool utf8);
+
 #endif

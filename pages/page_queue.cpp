@@ -31,6 +31,7 @@ struct PagePart {
     int entry = -1;     // its number in the run's record
     bool first = true;  // opens the file
     bool last = true;   // closes it
+    bool utf8 = false;  // its file name is UTF-8
     bool compare = true;  // the file of its name is compared with first
     std::string path;   // on the first part only
     std::string bytes;
@@ -43,6 +44,7 @@ struct Outcome {
     bool unchanged;  // the file held the page already, and was left as it was
     NotWrittenReason problem;
     std::string path;  // kept only for a page not written
+    bool utf8;         // its file name is UTF-8
 };
 
 // A writer's page in hand: its file, and whether every part reached it.
@@ -53,6 +55,7 @@ struct PartWriter {
     NotWrittenReason problem = kNoReason;
     int number = 0;
     int entry = -1;
+    bool utf8 = false;
     std::string path;
     bool between = false;     // a long page is in hand between its parts
     PlatformFolder folder;    // the output folder as this writer holds it open
@@ -167,7 +170,8 @@ void TellWritersWaitingAlone() { g_queue.turn.notify_all(); }
 void PushOutcome(PartWriter* writer, bool written)
 {
     g_queue.outcomes.push_back({writer->number, writer->entry, written, written && writer->output.unchanged,
-                                writer->problem, written ? std::string() : std::move(writer->path)});  // room made ahead
+                                writer->problem, written ? std::string() : std::move(writer->path),
+                                writer->utf8});  // room made ahead
     --g_queue.outcomesDue;
 }
 
@@ -178,8 +182,9 @@ void WritePart(PartWriter* writer, PagePart* part)
         writer->path = std::move(part->path);
         writer->number = part->number;
         writer->entry = part->entry;
-        writer->opened = OpenOutputFile(writer->path.c_str(), &writer->folder, &writer->output, &writer->problem, true,
-                                        part->compare);
+        writer->utf8 = part->utf8;
+        writer->opened = OpenOutputFile(writer->path.c_str(), writer->utf8, &writer->folder, &writer->output,
+                                        &writer->problem, true, part->compare);
         writer->whole = true;
     }
     if (!writer->opened)
@@ -210,7 +215,7 @@ bool WriteAgainAlone(std::unique_lock<std::mutex>* hold, PartWriter* writer, con
     ++g_queue.writing;
     hold->unlock();
 
-    bool written = WriteOutputFile(path, bytes, &writer->folder, &writer->output, &writer->problem);
+    bool written = WriteOutputFile(path, writer->utf8, bytes, &writer->folder, &writer->output, &writer->problem);
 
     hold->lock();
     g_queue.retrying = false;
@@ -304,6 +309,19 @@ bool StartWriterThreads()
     return !g_writers.empty();
 }
 
+// A page not written, to the run's ledger, by its path as the report spells
+// it; out of memory the count alone.
+void NoteNotWritten(const char* path, bool utf8, NotWrittenReason problem)
+{
+    std::string reported;
+    try {
+        reported = PathForReport(path, utf8);
+    } catch (const std::bad_alloc&) {
+        // the report misses the line, its sums do not
+    }
+    NotePageNotWritten(reported, problem);
+}
+
 // The outcomes so far, in page order, to the run; on the scanner's thread.
 void HandOverOutcomes()
 {
@@ -316,22 +334,11 @@ void HandOverOutcomes()
               [](const Outcome& a, const Outcome& b) { return a.number < b.number; });
     for (const Outcome& outcome : outcomes) {
         if (!outcome.written)
-            NotePageNotWritten(outcome.path, outcome.problem);
+            NoteNotWritten(outcome.path.c_str(), outcome.utf8, outcome.problem);
         if (outcome.unchanged)
             NotePageUnchanged();
         RecordPageOutcome(outcome.entry, outcome.written, outcome.written);
     }
-}
-
-// What became of a page written on the scanner's thread; given at once, since
-// every earlier page's outcome has reached the run.
-void GiveOutcome(const Page& page, bool written)
-{
-    if (!written)
-        NotePageNotWritten(page.path, page.problem);
-    if (written && page.output.unchanged)
-        NotePageUnchanged();
-    RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
 // Makes room for the outcome of one more page; called with the lock held.
@@ -340,6 +347,43 @@ void MakeOutcomeRoom()
     size_t needed = g_queue.outcomes.size() + static_cast<size_t>(g_queue.outcomesDue) + 1;
     if (g_queue.outcomes.capacity() < needed)
         g_queue.outcomes.reserve(std::max(needed, 2 * g_queue.outcomes.capacity()));
+}
+
+// The outcome of a page that reaches no writer, among the writers' while
+// they run, so that every outcome reaches the run in page order; false
+// without writers, the outcome to be given at once. Room is made for it
+// as well as for the pages the writers have: a writer must never find its
+// place taken. When memory runs out the writers finish what they have.
+bool QueueOwnOutcome(int number, int entry, bool written, bool unchanged, NotWrittenReason problem, const char* path,
+                     bool utf8)
+{
+    if (g_inLine)
+        return false;
+    try {
+        std::lock_guard<std::mutex> hold(g_queue.lock);
+        MakeOutcomeRoom();
+        g_queue.outcomes.push_back({number, entry, written, unchanged, problem, path, utf8});
+        return true;
+    } catch (const std::bad_alloc&) {
+        WritePagesHere(nullptr);
+        return false;
+    }
+}
+
+// What became of a page written on the scanner's thread: given at once
+// without writers, since every earlier page's outcome has reached the run;
+// among theirs while they run (a page that spilled is written here all the
+// same).
+void GiveOutcome(const Page& page, bool written)
+{
+    bool unchanged = written && page.output.unchanged;
+    if (QueueOwnOutcome(page.number, page.entry, written, unchanged, page.problem, written ? "" : page.path, page.utf8))
+        return;
+    if (!written)
+        NoteNotWritten(page.path, page.utf8, page.problem);
+    if (unchanged)
+        NotePageUnchanged();
+    RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
 }
 
 // Hands page's bytes to its writer; false when memory ran out, and the page
@@ -354,7 +398,8 @@ bool HandToWriter(Page* page, bool last)
     if (g_writers.empty() && last && !page->partsSent && page->compareEarlier && g_pagesHere < kPagesBeforeWriters) {
         ++g_pagesHere;
         HandOverOutcomes();
-        GiveOutcome(*page, WriteOutputFile(page->path, page->bytes, &g_runOutputFolder, &page->output, &page->problem));
+        GiveOutcome(*page,
+                    WriteOutputFile(page->path, page->utf8, page->bytes, &g_runOutputFolder, &page->output, &page->problem));
         page->bytes.clear();
         page->open = false;
         return true;
@@ -373,6 +418,7 @@ bool HandToWriter(Page* page, bool last)
     part.entry = page->entry;
     part.first = first;
     part.last = last;
+    part.utf8 = page->utf8;
     part.compare = page->compareEarlier;
     part.bytes = std::move(page->bytes);  // keeps its block: asks for no memory
     try {
@@ -410,13 +456,18 @@ int PageWriterFor(const char* fileName, int writers)
     return static_cast<int>(HashFileName(fileName) % static_cast<uint32_t>(writers));
 }
 
-void BeginPage(Page* page, int number, int entry)
+void ComposePage(Page* page, int number, int entry)
 {
     page->number = number;
     page->entry = entry;
-    memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
     if (!g_writingStarted)
         ChooseWriters();
+    StartPageInMemory(page);
+}
+
+void BeginPage(Page* page, bool here)
+{
+    memcpy(page->path, g_pagePath, sizeof page->path);  // the page's own from here on
     if (!g_folderLookedAt) {
         // A folder the run makes holds no earlier page: looking for each
         // page's file there would cost a first run a look through the whole
@@ -425,9 +476,7 @@ void BeginPage(Page* page, int number, int entry)
         g_folderLookedAt = true;
     }
     page->compareEarlier = g_folderWasThere;
-    if (!g_inLine)
-        StartPageInMemory(page);
-    else if (!OpenPageAtPath(page))
+    if ((g_inLine || here) && !MovePageToItsFile(page))
         GiveOutcome(*page, false);
 }
 
@@ -461,23 +510,13 @@ void WritePagesHere(Page* page)
         GiveOutcome(*page, false);
 }
 
-void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason reason)
+void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason problem)
 {
     if (!g_writingStarted)
         ChooseWriters();  // so that this outcome and the next ones keep their order
-    if (!g_inLine) {
-        try {
-            std::lock_guard<std::mutex> hold(g_queue.lock);
-            // Room for this one as well as for the pages the writers have:
-            // a writer must never find its place taken.
-            MakeOutcomeRoom();
-            g_queue.outcomes.push_back({number, entry, false, false, reason, path});
-            return;
-        } catch (const std::bad_alloc&) {
-            WritePagesHere(nullptr);
-        }
-    }
-    NotePageNotWritten(path, reason);
+    if (QueueOwnOutcome(number, entry, false, false, problem, path.c_str(), false))
+        return;
+    NotePageNotWritten(path, problem);
     RecordPageOutcome(entry, false, false);
 }
 

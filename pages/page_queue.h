@@ -4,12 +4,12 @@
 // Page files are written by a few writer threads while the scanner goes on
 // putting the next pages together: making a file waits on the system, and a
 // few of them under way at once take much less time than one after another.
-// The scanner hands each page over in page order; pages of one file name
-// (letter case aside) go to one writer, which writes them in that order, so
-// the last one wins as in a one-thread run. The outcomes reach the run's
-// state and its index on the scanner's thread, in page order, once the run
-// waits for its pages. With one processor the pages are written on the
-// scanner's thread as they are handed over.
+// The scanner hands each page over in page order, once it is named; no two
+// pages of a run have one file name (page_names.h), and pages of names that
+// the file system takes for one would go to one writer all the same. The
+// outcomes reach the run's state and its index on the scanner's thread, in
+// page order, once the run waits for its pages. With one processor the pages
+// are written on the scanner's thread, each from when it is named.
 
 #include "page_writer.h"
 
@@ -24,11 +24,15 @@ const int kPagesBeforeWriters = 16;         // over earlier pages, written here 
 
 extern int g_pageWriters;  // writers of the next run: 0 for one per processor up to kPageWriterLimit; 1 for none
 
-// Starts the page whose path g_pagePath holds, number among the run's pages
-// and entry in its record; the page keeps that path as its own. On the run's first page the writers are chosen.
-// With writers the page is put together in memory; without, its file is
-// opened now, and one that cannot be opened is reported at once.
-void BeginPage(Page* page, int number, int entry);
+// Starts putting the page together in memory, number among the run's pages
+// and entry in its record. On the run's first page the writers are chosen.
+void ComposePage(Page* page, int number, int entry);
+
+// The page is named, its path in g_pagePath, which it keeps as its own. With
+// writers it goes on in memory; without, or here (a page that spilled), its
+// file is opened now on this thread and what it holds so far written, and
+// one that cannot be opened is reported in its turn.
+void BeginPage(Page* page, bool here = false);
 
 // Hands over what page holds, the rest of the page when last, else a part of
 // a long page. Waits while kWaitingBytesLimit bytes of pages wait already.
@@ -42,15 +46,15 @@ void QueuePagePart(Page* page, bool last);
 void WritePagesHere(Page* page);
 
 // A page that reaches no writer, as one without a path: not opened, not
-// written, reported in its place among the others, for reason.
-void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason reason);
+// written, reported in its place among the others, by path (for the report)
+// and with why when that is known.
+void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWrittenReason problem = kNoReason);
 
 // Waits for every page handed over, ends the writers, and gives each page's
 // outcome to the run's state and its index, in page order.
 void FinishPageWriting();
 
-// The writer that writes a page file of that name, among writers: the same
-// for names that differ in letter case only.
+// The writer that writes a page file of that name, among writers.
 int PageWriterFor(const char* fileName, int writers);
 
 #endif

@@ -2,6 +2,8 @@
 
 #include "page_record.h"
 
+#include "page_names.h"
+
 #include <climits>
 
 namespace {
@@ -17,6 +19,7 @@ void ReleasePageRecord()
     bool listFolder = g_record.listFolder;
     g_record = PageRecord();
     g_record.listFolder = listFolder;
+    ForgetPageNames();
 }
 
 void RecordSourceFile(const char* name)
@@ -36,6 +39,23 @@ int RecordPage(const char* name, const char* fileName)
         number = static_cast<int>(g_record.pages.size() - 1);
     });
     return number;
+}
+
+void RecordPageFileName(int page, const char* fileName, bool utf8, int firstOfName)
+{
+    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
+        return;  // a page the record could not keep
+    PageEntry& entry = g_record.pages[static_cast<size_t>(page)];
+    entry.utf8 = utf8;
+    entry.firstOfName = firstOfName;
+    UnlessMemoryRanOut([&] { entry.fileName = fileName; });  // last: out of memory the record goes
+}
+
+int EarlierPageOfName(int page)
+{
+    if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
+        return -1;
+    return g_record.pages[static_cast<size_t>(page)].firstOfName;
 }
 
 void RecordPageOutcome(int page, bool opened, bool written)

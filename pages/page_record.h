@@ -13,10 +13,12 @@
 
 struct PageEntry {
     std::string name;
-    std::string fileName;  // empty when no path could be made
+    std::string fileName;  // empty until it is given (page_names.h)
     size_t source;         // its source file, in PageRecord::sources
     bool opened;           // its file was created or emptied
     bool written;          // the page reached its file whole
+    bool utf8 = false;     // a UTF-8 page: its name and its file name are UTF-8
+    int firstOfName = -1;  // when its file name was numbered: the entry of the page given the name first
 };
 
 struct PageRecord {
@@ -30,8 +32,8 @@ struct PageRecord {
 // The current run's record.
 PageRecord& RunPageRecord();
 
-// Forgets the record, as a run starts and once its index is made; listFolder
-// stays as it was.
+// Forgets the record, and the file names given (page_names.h), as a run
+// starts and once its index is made; listFolder stays as it was.
 void ReleasePageRecord();
 
 // Runs step, a step of the record or of the index, unless memory ran out in
@@ -57,16 +59,25 @@ void UnlessMemoryRanOut(Step step)
 void RecordSourceFile(const char* name);
 
 // A page of the current source file, to go to the file fileName in the
-// output folder (null when no path could be made for it). Gives the page's
-// number in the record, -1 when the record could not keep it.
-int RecordPage(const char* name, const char* fileName);
+// output folder (null until it is given, or when no path could be made for
+// it). Gives the page's number in the record, -1 when the record could not
+// keep it.
+int RecordPage(const char* name, const char* fileName = nullptr);
+
+// Page number page was given the file fileName, UTF-8 when utf8 (the page
+// is then a UTF-8 page); firstOfName as GivePageFileName tells it.
+void RecordPageFileName(int page, const char* fileName, bool utf8, int firstOfName);
+
+// For page number page, whose file name had to be numbered (" (2)"): the
+// number of the earlier page of the run that was given the name first,
+// hence its source file. -1 when its name was not numbered, or is not known.
+int EarlierPageOfName(int page);
 
 // What became of page number page: whether its file was opened (created, or
-// emptied when it was there), and whether the page reached it whole. An
-// opened page takes the place of any earlier page of the run that had the
-// same file name, since it has just replaced that file. Outcomes are given
-// in the order of the pages, at any time before the index is made; a page
-// without one counts as not written.
+// emptied when it was there), and whether the page reached it whole. No two
+// pages of a run are given one file name, so none takes another's place.
+// Outcomes are given in the order of the pages, at any time before the
+// index is made; a page without one counts as not written.
 void RecordPageOutcome(int page, bool opened, bool written);
 
 #endif

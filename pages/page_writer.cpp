@@ -1,9 +1,14 @@
 #include "page_writer.h"
 
 #include "file_names.h"
+#include "page_names.h"
+#include "page_record.h"
+#include "paths.h"
 #include "platform.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 char g_pagePath[kPagePathSize];
 const char* g_titlePrefix;
@@ -13,8 +18,11 @@ namespace {
 
 const char kPageExtension[] = ".html";
 
-const char kHeaderTemplate[] =
-    "<html>\n<head><title>%s - %s</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
+// The header: its head up to the title's first field, the source file's
+// name (PageTitles), then the rest.
+const char kHeaderStart[] = "<html>\n<head><title>";
+const char kHeaderRest[] =
+    " - %s</title></head>\n<body>\n<p  style=\"font-size: 12pt\">\n"
     "<font style=\"font-size: 14pt\"><b>%s</b></font><br>\n";
 const char kAuthorTemplate[] = "<font style=\"font-size: 9pt\">%s</font><br>\n";
 const char kDescriptionTemplate[] = "<br>%s<br>\n";
@@ -43,6 +51,7 @@ NotWrittenReason ReasonOf(PutOutcome outcome)
     case kPutNameIsLink: return kNameIsLink;
     case kPutNameIsFolder: return kNameIsFolder;
     case kPutNameIsSpecial: return kNameIsSpecial;
+    case kPutNameShortened: return kNameShortened;
     default: return ReasonOfProblem(PlatformLastProblem());
     }
 }
@@ -79,10 +88,18 @@ FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again,
     return PlatformOpenOutputFolder(name, NamedLengthOf(path), make, folder);
 }
 
+bool CreateOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file,
+                      NotWrittenReason* problem, bool newInPlace);
+
+// Every text a page takes from its source goes through here, so that a page
+// not yet named learns whether it is UTF-8.
 void WritePiece(Page* page, const char* format, const char* text)
 {
-    if (page->open)
-        WriteTemplate(&page->writer, format, &text);
+    if (!page->open)
+        return;
+    if (!page->named && text != nullptr)
+        CheckUtf8(&page->check, text);
+    WriteTemplate(&page->writer, format, &text);
 }
 
 }  // namespace
@@ -108,37 +125,86 @@ char* SanitizePageName(char* text)
     return text;
 }
 
-bool BuildPagePath(const char* name)
+void MakePageTitles(const char* prefix, PageTitles* titles)
 {
-    g_pagePath[0] = '\0';
-    if (g_folderPrefix[0] == '\0')
-        return false;  // never write relative to wherever the process stands
-    int folderLength = BuildOutputPath("", g_pagePath, sizeof g_pagePath);
-    if (folderLength < 0)
-        return false;
-
-    size_t length = static_cast<size_t>(folderLength);
-    size_t fileStart = length;
-    if (!AppendToPagePath(&length, name) || !AppendToPagePath(&length, kPageExtension))
-        return false;
-    char* fileName = SanitizePageName(g_pagePath + fileStart);
-    if (IsReservedDeviceName(fileName)) {
-        if (length + 1 >= sizeof g_pagePath)
-            return false;
-        memmove(fileName + 1, fileName, length - fileStart + 1);
-        fileName[0] = '_';
-        ++length;
-    }
-    return length - PathPrefixLength(g_pagePath) <= static_cast<size_t>(kMaxPagePathLength);
+    titles->ansi = prefix != nullptr ? prefix : "(null)";
+    // Kept as the run's record is: once memory ran out in the run, its pages
+    // are ANSI pages, as every page was before, which needs no memory.
+    titles->utf8Head.clear();
+    titles->ansiHead.clear();
+    titles->roomedHead.clear();
+    UnlessMemoryRanOut([&] {
+        std::string utf8;
+        if (!PlatformAnsiToUtf8(titles->ansi, &utf8))
+            utf8 = titles->ansi;  // no better spelling: its own bytes
+        std::string utf8Head = kUtf8Mark, ansiHead;
+        TextWriter writer;
+        StartTextInMemory(&writer, &utf8Head);
+        WriteText(&writer, kHeaderStart);
+        WriteText(&writer, utf8.c_str());
+        bool whole = !writer.failed;
+        StartTextInMemory(&writer, &ansiHead);
+        WriteText(&writer, kHeaderStart);
+        WriteText(&writer, titles->ansi);
+        if (!whole || writer.failed)
+            throw std::bad_alloc();
+        // The room's bytes are the UTF-8 head's own, never kept.
+        std::string roomedHead = utf8Head.substr(0, utf8Head.size() - ansiHead.size()) + ansiHead;
+        titles->utf8Head.swap(utf8Head);
+        titles->ansiHead.swap(ansiHead);
+        titles->roomedHead.swap(roomedHead);
+    });
 }
 
-std::string DescribePagePath(const char* name)
+void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize])
 {
-    if (BuildPagePath(name))
-        return g_pagePath;
-    std::string fileName = std::string(name) + kPageExtension;
-    SanitizePageName(&fileName[0]);
-    return OutputFolderPath() + fileName;
+    size_t length = strnlen(name, kPageNameSize - 1);
+    memcpy(fileName + 1, name, length);
+    memcpy(fileName + 1 + length, kPageExtension, sizeof kPageExtension);
+    SanitizePageName(fileName + 1);
+    if (utf8)
+        ReplaceNonUtf8(fileName + 1, '_');  // a page marked UTF-8 may hold bytes of none
+    bool device = IsReservedDeviceName(fileName + 1, utf8);
+    if (device)
+        fileName[0] = '_';
+    else
+        memmove(fileName, fileName + 1, length + sizeof kPageExtension);
+}
+
+PagePathOutcome BuildPagePath(const char* name, bool utf8, int entry, char (&fileName)[kPageFileNameSize],
+                              int* firstOfName)
+{
+    g_pagePath[0] = '\0';
+    MakePageFileName(name, utf8, fileName);
+    GivePageFileName(fileName, sizeof fileName, utf8, entry, firstOfName);
+    if (g_folderPrefix[0] == '\0')
+        return kPagePathTooLong;  // never write relative to wherever the process stands
+    int folderLength = BuildOutputPath("", g_pagePath, sizeof g_pagePath);
+    if (folderLength < 0)
+        return kPagePathTooLong;
+    const size_t folderCharacters = static_cast<size_t>(folderLength) - PathPrefixLength(g_pagePath);
+    // A name's characters are never more than its bytes: most names are
+    // within the limits by their bytes alone, and are not counted.
+    const size_t bytes = strlen(fileName);
+    size_t characters = bytes;
+    if (bytes > static_cast<size_t>(kMaxPageFileNameLength) || folderCharacters + bytes > static_cast<size_t>(kMaxPagePathLength))
+        characters = FileNameCharacters(fileName, utf8);
+    if (characters > static_cast<size_t>(kMaxPageFileNameLength))
+        return kPageNameTooLong;
+    size_t length = static_cast<size_t>(folderLength);
+    if (!AppendToPagePath(&length, fileName))
+        return kPagePathTooLong;
+    return folderCharacters + characters <= static_cast<size_t>(kMaxPagePathLength) ? kPagePathMade : kPagePathTooLong;
+}
+
+std::string PathForReport(const std::string& path, bool utf8Name)
+{
+    if (!utf8Name)
+        return path;
+    size_t name = path.rfind('\\') + 1;  // 0 without a folder
+    std::string ansi;
+    (void)PlatformUtf8ToAnsi(std::string_view(path).substr(name), &ansi);  // '?' for what the code page lacks
+    return path.substr(0, name) + ansi;
 }
 
 bool OpenPageAtPath(Page* page)
@@ -146,8 +212,8 @@ bool OpenPageAtPath(Page* page)
     page->inMemory = false;
     page->partsSent = false;
     page->problem = kNoReason;
-    page->open =
-        OpenOutputFile(page->path, &g_runOutputFolder, &page->output, &page->problem, true, page->compareEarlier);
+    page->open = OpenOutputFile(page->path, page->utf8, &g_runOutputFolder, &page->output, &page->problem, true,
+                                page->compareEarlier);
     if (page->open)
         StartTextToFile(&page->writer, &page->output);
     return page->open;
@@ -161,6 +227,74 @@ void StartPageInMemory(Page* page)
     page->bytes.clear();
     StartTextInMemory(&page->writer, &page->bytes);
     page->open = true;
+}
+
+void SettlePageHeader(Page* page)
+{
+    if (!page->roomInFront)
+        return;
+    page->roomInFront = false;
+    const PageTitles& titles = *page->titles;
+    if (page->utf8)
+        memcpy(&page->bytes[0], titles.utf8Head.data(), titles.utf8Head.size());
+    const size_t room = titles.utf8Head.size() - titles.ansiHead.size();
+    if (page->utf8)
+        return;
+    page->bytes.erase(0, room);
+    page->headerLength -= room;
+}
+
+bool SpillPage(Page* page)
+{
+    if (!page->spilling) {
+        // Any name of the output folder finds it; the spill is a temporary.
+        char path[kOutputFolderPathSize + 16];
+        NotWrittenReason problem = kNoReason;
+        if (BuildOutputPath(kIndexFileName, path, sizeof path) < 0 ||
+            !CreateOutputFile(path, false, &g_runOutputFolder, &page->spill, &problem, false))
+            return false;
+        page->spilling = true;
+        page->spilled = 0;
+    }
+    size_t behind = page->bytes.size() - page->headerLength;
+    if (!PlatformWriteFile(page->spill.file, page->bytes.data() + page->headerLength, behind))
+        return false;
+    page->spilled += behind;
+    page->bytes.resize(page->headerLength);  // shorter: keeps its block for what comes
+    return true;
+}
+
+void TakeBackSpill(Page* page)
+{
+    if (!page->spilling)
+        return;
+    page->spilling = false;
+    bool closed = PlatformCloseFile(page->spill.file);
+    page->spill.file = kNoPlatformFile;
+    char path[kPlatformFolderPathSize + kTemporaryNameSize];
+    int made = snprintf(path, sizeof path, "%s\\%s", g_runOutputFolder.path, page->spill.temporary);
+    bool fits = made > 0 && static_cast<size_t>(made) < sizeof path;
+    FILE* spill = closed && fits && page->open ? PlatformOpenPlainFile(path) : nullptr;
+    unsigned long long left = page->spilled;
+    char block[kWriteBlockSize];
+    for (size_t got; spill != nullptr && left > 0 && (got = fread(block, 1, sizeof block, spill)) > 0;) {
+        got = got < left ? got : static_cast<size_t>(left);
+        WriteRaw(&page->writer, block, got);
+        left -= got;
+    }
+    if (spill != nullptr)
+        fclose(spill);
+    if (left > 0)
+        page->writer.failed = true;  // cut short: the page is not whole
+    PlatformRemoveOwnFile(&g_runOutputFolder, page->spill.temporary);
+}
+
+void DropSpill(Page* page)
+{
+    if (!page->spilling)
+        return;
+    page->spilling = false;
+    AbandonOutputFile(page->spill.temporary, &g_runOutputFolder, &page->spill);
 }
 
 bool MovePageToItsFile(Page* page)
@@ -177,8 +311,8 @@ bool MovePageToItsFile(Page* page)
 namespace {
 
 // Makes the file at path, or its temporary, as OpenOutputFile tells.
-bool CreateOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
-                      bool newInPlace)
+bool CreateOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file,
+                      NotWrittenReason* problem, bool newInPlace)
 {
     // Opening the folder costs system calls; before every page of a run with
     // thousands of them that is a good part of the run. So it is opened on
@@ -187,6 +321,7 @@ bool CreateOutputFile(const char* path, PlatformFolder* folder, OutputFile* file
     *problem = kNoReason;
     bool wasOpen = folder->handle != -1;
     file->file = kNoPlatformFile;
+    file->utf8Name = utf8Name;
     file->temporary[0] = '\0';
     for (int attempt = 0; attempt < 2; ++attempt) {
         FolderOpening opening = OpenFolderOf(path, folder, attempt > 0);
@@ -198,7 +333,7 @@ bool CreateOutputFile(const char* path, PlatformFolder* folder, OutputFile* file
         }
         file->inPlace = newInPlace;
         if (newInPlace)
-            file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1);
+            file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1, utf8Name);
         if (file->file == kNoPlatformFile) {
             file->inPlace = false;
             file->file = PlatformCreateTemporary(folder, file->temporary);
@@ -218,7 +353,7 @@ bool CreateOutputFile(const char* path, PlatformFolder* folder, OutputFile* file
 bool WriteOverEarlier(OutputFile* file)
 {
     NotWrittenReason problem = kNoReason;  // the folder was open: its outcome is the file's alone
-    bool made = CreateOutputFile(file->path, file->folder, file, &problem, false) &&
+    bool made = CreateOutputFile(file->path, file->utf8Name, file->folder, file, &problem, false) &&
                 CopyMatchedBytes(file->earlier, file->file);
     CloseEarlierFile(&file->earlier);
     return made;
@@ -226,21 +361,22 @@ bool WriteOverEarlier(OutputFile* file)
 
 }  // namespace
 
-bool OpenOutputFile(const char* path, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
+bool OpenOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
                     bool newInPlace, bool compare)
 {
     file->path = path;
     file->folder = folder;
     file->unchanged = false;
+    file->utf8Name = utf8Name;
     // A file that holds the bytes already is to be left as it is, so the one
     // there is compared first; no file is made before a byte differs.
     if (compare && OpenFolderOf(path, folder, false) == kFolderOpened &&
-        OpenEarlierFile(folder, strrchr(path, '\\') + 1, &file->earlier)) {
+        OpenEarlierFile(folder, strrchr(path, '\\') + 1, &file->earlier, utf8Name)) {
         *problem = kNoReason;
         file->file = kNoPlatformFile;
         return true;
     }
-    return CreateOutputFile(path, folder, file, problem, newInPlace);
+    return CreateOutputFile(path, utf8Name, folder, file, problem, newInPlace);
 }
 
 bool OpenRunOutputFolder(const char* path)
@@ -288,13 +424,13 @@ bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* f
     const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
     if (!whole) {
         if (name[0] != '\0')
-            PlatformRemoveOwnFile(folder, name);  // a file cut short is worse than none; *problem told why
+            PlatformRemoveOwnFile(folder, name, file->inPlace && file->utf8Name);  // cut short is worse than none; *problem told why
         return false;
     }
     *problem = kNoReason;
     if (file->inPlace)
         return true;
-    PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1);
+    PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1, file->utf8Name);
     *problem = ReasonOf(outcome);
     return outcome == kPutInPlace;
 }
@@ -306,13 +442,13 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
         return;
     (void)PlatformCloseFile(file->file);
     file->file = kNoPlatformFile;
-    PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary);
+    PlatformRemoveOwnFile(folder, file->inPlace ? strrchr(path, '\\') + 1 : file->temporary, file->inPlace && file->utf8Name);
 }
 
-bool WriteOutputFile(const char* path, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
-                     NotWrittenReason* problem)
+bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder,
+                     OutputFile* file, NotWrittenReason* problem)
 {
-    if (!OpenOutputFile(path, folder, file, problem, true))
+    if (!OpenOutputFile(path, utf8Name, folder, file, problem, true))
         return false;
     bool whole = WriteToOutputFile(file, bytes.data(), bytes.size());
     if (!whole)
@@ -338,8 +474,22 @@ void WritePageHeader(Page* page, const char* name)
 {
     if (!page->open)
         return;
-    const char* texts[] = {g_titlePrefix, name, name};
-    WriteTemplate(&page->writer, kHeaderTemplate, texts);
+    // Not yet named, the page gets the ANSI head with room in front for the
+    // longer UTF-8 one (SettlePageHeader): no memory is asked for once it is
+    // named. Once memory ran out there are no heads: the ANSI one as ever.
+    const PageTitles& titles = *page->titles;
+    bool room = !page->named && !titles.roomedHead.empty();
+    const std::string& head = room ? titles.roomedHead : page->named && page->utf8 ? titles.utf8Head : titles.ansiHead;
+    if (!head.empty()) {
+        WriteRaw(&page->writer, head.data(), head.size());
+    } else {
+        WriteText(&page->writer, kHeaderStart);
+        WriteText(&page->writer, titles.ansi);
+    }
+    const char* texts[] = {name, name};
+    WriteTemplate(&page->writer, kHeaderRest, texts);
+    page->roomInFront = room && !page->writer.failed;
+    page->headerLength = !page->named && !page->writer.failed ? page->bytes.size() : 0;
 }
 
 void WriteAuthorLine(Page* page, const char* text) { WritePiece(page, kAuthorTemplate, text); }

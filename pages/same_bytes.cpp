@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-bool OpenEarlierFile(const PlatformFolder* folder, const char* name, EarlierFile* earlier)
+bool OpenEarlierFile(const PlatformFolder* folder, const char* name, EarlierFile* earlier, bool utf8Name)
 {
     earlier->matched = 0;
-    earlier->file = PlatformOpenEarlierFile(folder, name, &earlier->size);
+    earlier->file = PlatformOpenEarlierFile(folder, name, &earlier->size, utf8Name);
     return earlier->file != kNoPlatformFile;
 }
 

@@ -22,9 +22,9 @@ struct EarlierFile {
     uint64_t matched = 0;  // the bytes composed so far, the same as its first ones
 };
 
-// Opens the file name of folder to compare with; false when no plain file
-// stands there.
-bool OpenEarlierFile(const PlatformFolder* folder, const char* name, EarlierFile* earlier);
+// Opens the file name of folder (UTF-8 when utf8Name) to compare with;
+// false when no plain file stands there.
+bool OpenEarlierFile(const PlatformFolder* folder, const char* name, EarlierFile* earlier, bool utf8Name = false);
 
 // True when bytes are the earlier file's next ones, which then count as
 // matched; false when they differ, or the file could not be read.

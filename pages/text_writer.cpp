@@ -89,6 +89,8 @@ void WriteText(TextWriter* writer, const char* text)
     PutText(writer, text, strlen(text));
 }
 
+void WriteRaw(TextWriter* writer, const char* bytes, size_t count) { Put(writer, bytes, count); }
+
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts)
 {
     const char* field = format;

@@ -31,6 +31,10 @@ void StartTextInMemory(TextWriter* writer, std::string* memory);
 
 void WriteText(TextWriter* writer, const char* text);
 
+// Writes count bytes as they stand: bytes a file holds already, each line
+// end CR LF.
+void WriteRaw(TextWriter* writer, const char* bytes, size_t count);
+
 // Writes template with each %s replaced by the next of texts; a null text is
 // written as "(null)", as the runtime's formatting does.
 void WriteTemplate(TextWriter* writer, const char* format, const char* const* texts);

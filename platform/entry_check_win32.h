@@ -8,7 +8,8 @@
 #include <windows.h>
 
 // True when the final path of the opened handle is the entry name of the
-// opened output folder, letter case aside (platform/page_file_win32.cpp).
-bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name);
+// opened output folder, letter case aside, the name UTF-8 when utf8Name
+// (platform/page_file_win32.cpp).
+bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 #endif

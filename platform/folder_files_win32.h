@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+const size_t kSpeltSize = 3 * MAX_PATH;  // a name as the disk spells it, in UTF-8 at worst
+
 // Ours (bit 29 marks an application's error): a file or folder turned out
 // not to be where its path says, as when the folder was swapped for a link.
 const DWORD kErrorElsewhere = 0x20000001;
@@ -31,13 +33,15 @@ HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK 
 // handle is (IsEntryOf). INVALID_HANDLE_VALUE, with the system's error,
 // when it fails.
 HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, DWORD share, DWORD disposition,
-                  DWORD flags);
+                  DWORD flags, bool utf8Name = false);
 
 // True when the final path of handle is the entry name of the folder whose
 // final path is folderReal, letter case aside; the entry's name as the disk
-// spells it into spelt, when asked for. Under Wine a final path of 260
-// characters or more is not told: the entry's attributes must have spoken.
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH] = nullptr);
+// spells it into spelt, when asked for. With utf8Name the name is UTF-8,
+// and so is what spelt gets. Under Wine a final path of 260 characters or
+// more is not told: the entry's attributes must have spoken.
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[kSpeltSize] = nullptr,
+               bool utf8Name = false);
 
 // Removes the file open as file (opened with DELETE access) when it is
 // closed.
@@ -48,6 +52,6 @@ bool RemoveOpened(HANDLE file);
 // entry, and closes file: where the system says it is, or, when Wine has
 // lost its name (a folder swapped back and forth as it was made), as its
 // path finds it again, known by its file id, for a short, bounded time.
-void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name);
+void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 #endif

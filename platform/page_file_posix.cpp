@@ -270,7 +270,8 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return kNoPlatformFile;
 }
 
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+// Names are bytes here: a UTF-8 name is made as it stands.
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool)
 {
     int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     return fd >= 0 ? fd : kNoPlatformFile;
@@ -295,7 +296,7 @@ bool PlatformCloseFile(PlatformFile file)
     return close(static_cast<int>(file)) == 0;
 }
 
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name, bool)
 {
     int at = FolderDescriptor(folder);
     // A name that nothing holds yet is taken in one step, which fails when
@@ -333,7 +334,7 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     return outcome;
 }
 
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool)
 {
     int error = errno;
     struct stat info;

@@ -55,36 +55,73 @@ const DWORD kErrorDiskQuota = 1295;   // ERROR_DISK_QUOTA_EXCEEDED, which the he
 
 volatile LONG g_temporaries;  // made by this process so far: the next name's number
 
-// path as the system's wide functions take it (system_path_win32.h); false,
-// with the system's error for a name too long, when it cannot be made.
-bool SystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit)
+// path as the system's wide functions take it (system_path_win32.h), its
+// last name in UTF-8 when utf8Name; false, with the system's error for a
+// name too long, when it cannot be made.
+bool SystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit,
+                bool utf8Name = false)
 {
-    if (MakeSystemPath(path, wide, limit))
+    if (MakeSystemPath(path, wide, limit, utf8Name))
         return true;
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
 }
 
-HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+HANDLE OpenPath(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD flags, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
-    if (!SystemPath(path, wide))
+    if (!SystemPath(path, wide, kPlainPathLimit, utf8Name))
         return INVALID_HANDLE_VALUE;
     return CreateFileW(wide, access, share, nullptr, disposition, flags, nullptr);
 }
 
 // Renames from to to, which nothing may hold yet.
-bool RenameByPath(const char* from, const char* to)
+bool RenameByPath(const char* from, const char* to, bool utf8Name)
 {
     wchar_t wideFrom[kSystemPathSize];
     wchar_t wideTo[kSystemPathSize];
-    return SystemPath(from, wideFrom) && SystemPath(to, wideTo) && MoveFileExW(wideFrom, wideTo, 0) != FALSE;
+    return SystemPath(from, wideFrom) && SystemPath(to, wideTo, kPlainPathLimit, utf8Name) &&
+           MoveFileExW(wideFrom, wideTo, 0) != FALSE;
 }
 
-DWORD AttributesOf(const char* path)
+DWORD AttributesOf(const char* path, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
-    return SystemPath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
+    return SystemPath(path, wide, kPlainPathLimit, utf8Name) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
+}
+
+// The last name of a wide path.
+const wchar_t* LastNameOf(const wchar_t* wide, size_t length)
+{
+    const wchar_t* last = wide + length;
+    while (last > wide && last[-1] != L'\\' && last[-1] != L'/')
+        --last;
+    return last;
+}
+
+// True when the file open at handle is kept under the last name of path,
+// letter case aside; also when the system cannot say. Only a name whose
+// UTF-8 is longer than a Unix name may be (255 bytes) is looked at: Wine
+// keeps such a file under the part of the name that fits.
+bool KeptUnderItsName(HANDLE handle, const char* path, bool utf8Name)
+{
+    wchar_t wide[kSystemPathSize];
+    if (!SystemPath(path, wide, kPlainPathLimit, utf8Name))
+        return true;
+    const wchar_t* asked = LastNameOf(wide, wcslen(wide));
+    const int kUnixNameBytes = 255;
+    if (WideCharToMultiByte(CP_UTF8, 0, asked, -1, nullptr, 0, nullptr, nullptr) - 1 <= kUnixNameBytes)
+        return true;
+    union {
+        FILE_NAME_INFO info;
+        char bytes[sizeof(FILE_NAME_INFO) + kSystemPathSize * sizeof(wchar_t)];
+    } named;
+    if (!GetFileInformationByHandleEx(handle, FileNameInfo, &named.info, sizeof named))
+        return true;
+    size_t length = named.info.FileNameLength / sizeof(wchar_t);
+    const wchar_t* kept = LastNameOf(named.info.FileName, length);
+    int keptLength = static_cast<int>(named.info.FileName + length - kept);
+    return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, asked, -1, kept, keptLength) == CSTR_EQUAL;
 }
 
 // folder's path, a backslash and name, into path; false when it does not fit.
@@ -99,8 +136,9 @@ bool JoinPath(const char* folder, const char* name, char (&path)[kFilePathSize])
 // one stops at MAX_PATH under Wine. Wine's wide one stops there too: for a
 // longer path real is left empty, and the handle is known by its attributes
 // alone (a link or junction of Windows is a reparse point; a Unix symbolic
-// link that Wine shows as a plain folder or file is then not told).
-bool FinalPathOf(HANDLE handle, char* real, size_t size)
+// link that Wine shows as a plain folder or file is then not told). With
+// utf8Name the last name is given in UTF-8.
+bool FinalPathOf(HANDLE handle, char* real, size_t size, bool utf8Name = false)
 {
     wchar_t wide[kSystemPathSize];
     real[0] = '\0';
@@ -109,16 +147,37 @@ bool FinalPathOf(HANDLE handle, char* real, size_t size)
         return true;
     if (length == 0 || length >= kSystemPathSize)
         return false;
+    const wchar_t* last = utf8Name ? LastNameOf(wide, length) : wide + length;
     BOOL lossy = FALSE;
-    int made = WideCharToMultiByte(CP_ACP, 0, wide, -1, real, static_cast<int>(size), nullptr, &lossy);
+    int head = 0;
+    if (last > wide &&
+        ((head = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(last - wide), real, static_cast<int>(size) - 1,
+                                     nullptr, &lossy)) <= 0 || lossy))
+        return false;
+    int made = WideCharToMultiByte(utf8Name ? CP_UTF8 : CP_ACP, 0, last, -1, real + head, static_cast<int>(size) - head,
+                                   nullptr, utf8Name ? nullptr : &lossy);
     return made > 0 && !lossy;
+}
+
+// True when two names are one, letter case aside, as the system compares
+// them: the last name of a path may be UTF-8.
+bool SameName(const char* a, int lengthA, const char* b, int lengthB, bool utf8)
+{
+    if (!utf8)
+        return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, lengthA, b, lengthB) == CSTR_EQUAL;
+    wchar_t wideA[kSystemPathSize];
+    wchar_t wideB[kSystemPathSize];
+    int madeA = MultiByteToWideChar(CP_UTF8, 0, a, lengthA, wideA, kSystemPathSize);
+    int madeB = MultiByteToWideChar(CP_UTF8, 0, b, lengthB, wideB, kSystemPathSize);
+    return (madeA > 0 || lengthA == 0) && (madeB > 0 || lengthB == 0) &&
+           CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, wideA, madeA, wideB, madeB) == CSTR_EQUAL;
 }
 
 // True when two final paths name the same place: letter case aside, and
 // each name without its trailing dots and spaces, since Wine gives the
 // final path of a folder whose name ends in them once with and once
-// without them.
-bool SameFinalPath(const char* a, const char* b)
+// without them. With utf8Name the last names are UTF-8.
+bool SameFinalPath(const char* a, const char* b, bool utf8Name = false)
 {
     while (*a != '\0' || *b != '\0') {
         const char* endA = a + strcspn(a, "\\");
@@ -129,8 +188,9 @@ bool SameFinalPath(const char* a, const char* b)
             --trimA;
         while (trimB > b && (trimB[-1] == '.' || trimB[-1] == ' ') && trimB - b > 1)
             --trimB;
-        if (trimA - a != trimB - b || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, static_cast<int>(trimA - a), b,
-                                                     static_cast<int>(trimB - b)) != CSTR_EQUAL)
+        bool utf8 = utf8Name && *endA == '\0' && *endB == '\0';  // the last names
+        if ((!utf8 && trimA - a != trimB - b) ||
+            !SameName(a, static_cast<int>(trimA - a), b, static_cast<int>(trimB - b), utf8))
             return false;
         if ((*endA == '\0') != (*endB == '\0'))
             return false;
@@ -146,7 +206,7 @@ namespace {
 
 // True when real, a final path, is the entry name of the folder whose final
 // path is folderReal; as IsEntryOf tells it.
-bool IsEntryAt(const char* real, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
+bool IsEntryAt(const char* real, const char* folderReal, const char* name, char (*spelt)[kSpeltSize], bool utf8Name)
 {
     char expected[kFilePathSize];
     if (real[0] == '\0' || folderReal[0] == '\0') {
@@ -159,7 +219,7 @@ bool IsEntryAt(const char* real, const char* folderReal, const char* name, char 
     size_t length = strlen(folderReal);
     bool root = length > 0 && folderReal[length - 1] == '\\';
     int made = snprintf(expected, sizeof expected, root ? "%s%s" : "%s\\%s", folderReal, name);
-    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || !SameFinalPath(real, expected))
+    if (made <= 0 || static_cast<size_t>(made) >= sizeof expected || !SameFinalPath(real, expected, utf8Name))
         return false;
     if (spelt != nullptr)
         snprintf(*spelt, sizeof *spelt, "%s", strrchr(real, '\\') + 1);  // the name as the disk spells it
@@ -168,10 +228,10 @@ bool IsEntryAt(const char* real, const char* folderReal, const char* name, char 
 
 }  // namespace
 
-bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[MAX_PATH])
+bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[kSpeltSize], bool utf8Name)
 {
     char real[kFilePathSize];
-    return FinalPathOf(handle, real, sizeof real) && IsEntryAt(real, folderReal, name, spelt);
+    return FinalPathOf(handle, real, sizeof real, utf8Name) && IsEntryAt(real, folderReal, name, spelt, utf8Name);
 }
 
 HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK access, ULONG share, ULONG disposition,
@@ -202,14 +262,14 @@ HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK 
 }
 
 HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, DWORD share, DWORD disposition,
-                  DWORD flags)
+                  DWORD flags, bool utf8Name)
 {
     char path[kFilePathSize];
     if (!JoinPath(folder->path, name, path)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return INVALID_HANDLE_VALUE;
     }
-    return OpenPath(path, access, share, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT);
+    return OpenPath(path, access, share, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT, utf8Name);
 }
 
 bool RemoveOpened(HANDLE file)
@@ -237,11 +297,11 @@ bool IndexOfFile(HANDLE file, LONGLONG* index)
 
 }  // namespace
 
-void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name)
+void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* name, bool utf8Name)
 {
     LONGLONG made = 0;
     char real[kFilePathSize];
-    if ((FinalPathOf(file, real, sizeof real) && real[0] != '\0') || !IndexOfFile(file, &made)) {
+    if ((FinalPathOf(file, real, sizeof real, utf8Name) && real[0] != '\0') || !IndexOfFile(file, &made)) {
         (void)RemoveOpened(file);  // where the system says it is: the close removes it there
         CloseHandle(file);
         return;
@@ -251,11 +311,11 @@ void RemoveMadeElsewhere(HANDLE file, const PlatformFolder* folder, const char* 
     // name as the folder came back: it is found again by its path, known
     // by its file index, while the swaps go on.
     for (DWORD waited = 0; waited < kShareWaitMs; waited += kShareStepMs) {
-        HANDLE again = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0);
+        HANDLE again = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0, utf8Name);
         LONGLONG found = 0;
         bool removed = false;
         if (again != INVALID_HANDLE_VALUE) {
-            removed = IndexOfFile(again, &found) && found == made && FinalPathOf(again, real, sizeof real) &&
+            removed = IndexOfFile(again, &found) && found == made && FinalPathOf(again, real, sizeof real, utf8Name) &&
                       real[0] != '\0' && RemoveOpened(again);
             CloseHandle(again);
         }
@@ -356,14 +416,15 @@ bool IsSharingFailure(DWORD error) { return error == ERROR_SHARING_VIOLATION || 
 // The plain file of folder at path (named name there), opened to be replaced
 // once another program lets go of it, and its name as the disk spells it
 // into spelt; what stands there when it is no plain file of the folder.
-PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[MAX_PATH])
+PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const char* name, char (&spelt)[kSpeltSize],
+                         bool utf8Name)
 {
     for (DWORD waited = 0;; waited += kShareStepMs) {
-        HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+        HANDLE file = OpenPath(path, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, utf8Name);
         if (file != INVALID_HANDLE_VALUE) {
-            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                ? kPutNameIsSpecial
-                                 : !IsEntryOf(file, folder->real, name, &spelt) ? kPutNameIsLink
-                                                                                   : kPutInPlace;
+            PutOutcome outcome = GetFileType(file) != FILE_TYPE_DISK                          ? kPutNameIsSpecial
+                                 : !IsEntryOf(file, folder->real, name, &spelt, utf8Name) ? kPutNameIsLink
+                                                                                             : kPutInPlace;
             CloseHandle(file);
             return outcome;
         }
@@ -376,12 +437,12 @@ PutOutcome CheckReplaced(const PlatformFolder* folder, const char* path, const c
 // What stands at the name of folder that a temporary would replace: a plain
 // file of the folder (its name as the disk spells it into spelt), or what
 // else, as PutOutcome tells it.
-PutOutcome WhatIsReplaced(const PlatformFolder* folder, const char* name, char (&spelt)[MAX_PATH])
+PutOutcome WhatIsReplaced(const PlatformFolder* folder, const char* name, char (&spelt)[kSpeltSize], bool utf8Name)
 {
     char path[kFilePathSize];
     if (!JoinPath(folder->path, name, path))
         return kPutFailed;
-    DWORD attributes = AttributesOf(path);
+    DWORD attributes = AttributesOf(path, utf8Name);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         // Wine says so of a pipe or a device; a file gone since is the
         // rename's to find.
@@ -398,7 +459,7 @@ PutOutcome WhatIsReplaced(const PlatformFolder* folder, const char* name, char (
         return kPutFailed;
     }
     // The file keeps the spelling it has: the index links it so.
-    return CheckReplaced(folder, path, name, spelt);
+    return CheckReplaced(folder, path, name, spelt, utf8Name);
 }
 
 // True when the folder's path still leads to the folder that was opened:
@@ -414,15 +475,16 @@ bool StillInPlace(const PlatformFolder* folder)
     return false;
 }
 
-// Renames the open file to name in folder, over a file of that name when
-// replace; false, with the system's error, when it did not.
-bool RenameInFolder(HANDLE file, const PlatformFolder* folder, const char* name, bool replace)
+// Renames the open file to name in folder (UTF-8 when utf8Name), over a
+// file of that name when replace; false, with the system's error, when it
+// did not.
+bool RenameInFolder(HANDLE file, const PlatformFolder* folder, const char* name, bool replace, bool utf8Name)
 {
     union {
         FILE_RENAME_INFO info;
         char room[sizeof(FILE_RENAME_INFO) + MAX_PATH * sizeof(wchar_t)];
     } rename = {};
-    int length = MultiByteToWideChar(CP_ACP, 0, name, -1, rename.info.FileName, MAX_PATH);
+    int length = MultiByteToWideChar(utf8Name ? CP_UTF8 : CP_ACP, 0, name, -1, rename.info.FileName, MAX_PATH);
     if (length <= 1) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
@@ -445,15 +507,27 @@ bool RenameInFolder(HANDLE file, const PlatformFolder* folder, const char* name,
 // process under Wine) led elsewhere is made by this run: it is removed
 // again, and the make fails. spelt: looked up as it is spelt (Wine would
 // otherwise read the whole folder to find that no other spelling is there).
-HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spelt)
+HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spelt, bool utf8Name = false)
 {
     HANDLE file = OpenFileIn(folder, name, GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL | (spelt ? FILE_FLAG_POSIX_SEMANTICS : 0));
-    if (file == INVALID_HANDLE_VALUE || IsEntryOf(file, folder->real, name))
+                             FILE_ATTRIBUTE_NORMAL | (spelt ? FILE_FLAG_POSIX_SEMANTICS : 0), utf8Name);
+    if (file == INVALID_HANDLE_VALUE || IsEntryOf(file, folder->real, name, nullptr, utf8Name))
         return file;
-    RemoveMadeElsewhere(file, folder, name);
+    RemoveMadeElsewhere(file, folder, name, utf8Name);
     SetLastError(kErrorElsewhere);
     return INVALID_HANDLE_VALUE;
+}
+
+// The attributes of the open file; false when the system does not say. Not
+// GetFileInformationByHandle: Wine asks its mount manager for the volume's
+// serial number for that, which costs as much as a dozen other calls.
+bool AttributesOfOpened(HANDLE file, DWORD* attributes)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        return false;
+    *attributes = basic.FileAttributes;
+    return true;
 }
 
 // Removes the plain file name of folder: opened without following a link,
@@ -461,15 +535,15 @@ HANDLE MakeFileInFolder(const PlatformFolder* folder, const char* name, bool spe
 // removal by path would take what a Unix link leads to under Wine, and
 // under Wine the handle of a link opened as itself is still the handle of
 // what it leads to.
-void RemovePlainFile(const PlatformFolder* folder, const char* name)
+void RemovePlainFile(const PlatformFolder* folder, const char* name, bool utf8Name = false)
 {
     DWORD error = GetLastError();
-    HANDLE file = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0);
+    HANDLE file = OpenFileIn(folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, 0, utf8Name);
     if (file != INVALID_HANDLE_VALUE) {
-        BY_HANDLE_FILE_INFORMATION info;
+        DWORD attributes = 0;
         DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-        if (GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & notPlain) &&
-            GetFileType(file) == FILE_TYPE_DISK && IsEntryOf(file, folder->real, name))
+        if (AttributesOfOpened(file, &attributes) && !(attributes & notPlain) && GetFileType(file) == FILE_TYPE_DISK &&
+            IsEntryOf(file, folder->real, name, nullptr, utf8Name))
             (void)RemoveOpened(file);
         CloseHandle(file);
     }
@@ -517,7 +591,7 @@ FolderOpening MakeOutputFolder(const char* parent, const char* topReal, const ch
     FolderOpening opening = kFolderOpened;
     if (!FinalPathOf(aboveHandle, above.real, sizeof above.real) ||
         !(between[0] == '\0' ? SameFinalPath(above.real, topReal) || above.real[0] == '\0'
-                             : IsEntryAt(above.real, topReal, between, nullptr))) {
+                             : IsEntryAt(above.real, topReal, between, nullptr, false))) {
         opening = kFolderIsLink;
     } else {
         HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE);
@@ -530,6 +604,28 @@ FolderOpening MakeOutputFolder(const char* parent, const char* topReal, const ch
     CloseHandle(aboveHandle);
     SetLastError(error);
     return opening;
+}
+
+// A file just renamed to path that the system keeps under a shorter name
+// is removed again: kPutNameShortened. outcome else. Only a long name is
+// looked at (KeptUnderItsName).
+PutOutcome CheckKeptName(const char* path, bool utf8Name, PutOutcome outcome)
+{
+    wchar_t wide[kSystemPathSize];
+    const int kUnixNameBytes = 255;
+    if (!SystemPath(path, wide, kPlainPathLimit, utf8Name) ||
+        WideCharToMultiByte(CP_UTF8, 0, LastNameOf(wide, wcslen(wide)), -1, nullptr, 0, nullptr, nullptr) - 1 <=
+            kUnixNameBytes)
+        return outcome;
+    HANDLE file = OpenPath(path, DELETE | FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                           utf8Name);
+    if (file == INVALID_HANDLE_VALUE)
+        return outcome;
+    bool kept = KeptUnderItsName(file, path, utf8Name);
+    if (!kept)
+        RemoveOpened(file);
+    CloseHandle(file);
+    return kept ? outcome : kPutNameShortened;
 }
 
 }  // namespace
@@ -596,9 +692,9 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
                              kShareNoDelete, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (opened == INVALID_HANDLE_VALUE)
         return kFolderMissing;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(opened, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !FinalPathOf(opened, folder->real, sizeof folder->real) || !IsEntryAt(folder->real, topReal, behind, nullptr)) {
+    DWORD held = 0;
+    if (!AttributesOfOpened(opened, &held) || (held & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !FinalPathOf(opened, folder->real, sizeof folder->real) || !IsEntryAt(folder->real, topReal, behind, nullptr, false)) {
         CloseHandle(opened);
         folder->real[0] = '\0';
         return kFolderIsLink;
@@ -646,10 +742,16 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return kNoPlatformFile;
 }
 
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool utf8Name)
 {
     // Nothing stands there in any letter case, as the file system takes names.
-    HANDLE file = MakeFileInFolder(folder, name, false);
+    HANDLE file = MakeFileInFolder(folder, name, false, utf8Name);
+    char path[kFilePathSize];
+    if (file != INVALID_HANDLE_VALUE && JoinPath(folder->path, name, path) && !KeptUnderItsName(file, path, utf8Name)) {
+        RemoveOpened(file);  // made under a shorter name: the rename's check tells why
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
     return file != INVALID_HANDLE_VALUE ? reinterpret_cast<PlatformFile>(file) : kNoPlatformFile;
 }
 
@@ -672,7 +774,7 @@ bool PlatformCloseFile(PlatformFile file)
     return CloseHandle(reinterpret_cast<HANDLE>(file)) != FALSE;
 }
 
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name, bool utf8Name)
 {
     // A name that nothing holds yet is taken in one step, which fails when
     // anything stands there: only a name taken is looked at. The folder is
@@ -682,8 +784,8 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     char from[kFilePathSize];
     char to[kFilePathSize];
     if (JoinPath(folder->path, temporary, from) && JoinPath(folder->path, name, to) &&
-        RenameByPath(from, to))
-        return kPutInPlace;
+        RenameByPath(from, to, utf8Name))
+        return CheckKeptName(to, utf8Name, kPutInPlace);
     DWORD refused = GetLastError();
     bool taken = refused == ERROR_ALREADY_EXISTS || refused == ERROR_FILE_EXISTS;
     // The temporary is flushed, renamed or removed through its handle, once
@@ -699,17 +801,18 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
         return kPutFailed;
     }
     PutOutcome outcome = kPutFailed;
-    char spelt[MAX_PATH];
+    char spelt[kSpeltSize];
     if (!taken) {
         SetLastError(refused);  // the rename's own reason
     } else {
-        outcome = WhatIsReplaced(folder, name, spelt);
+        outcome = WhatIsReplaced(folder, name, spelt, utf8Name);
         // The new bytes reach the disk before they take the earlier file's
         // place, so that a power cut leaves one or the other.
         if (outcome == kPutInPlace && (!FlushFileBuffers(file) || !StillInPlace(folder)))
             outcome = kPutFailed;
     }
-    for (DWORD waited = 0; outcome == kPutInPlace && !RenameInFolder(file, folder, spelt, true); waited += kShareStepMs) {
+    for (DWORD waited = 0; outcome == kPutInPlace && !RenameInFolder(file, folder, spelt, true, utf8Name);
+         waited += kShareStepMs) {
         if (!IsSharingFailure(GetLastError()) || waited >= kShareWaitMs) {
             if (IsSharingFailure(GetLastError()))
                 SetLastError(ERROR_SHARING_VIOLATION);  // held past the wait: another program has it
@@ -723,12 +826,12 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
         (void)RemoveOpened(file);
     CloseHandle(file);
     SetLastError(error);
-    return outcome;
+    return outcome == kPutInPlace ? CheckKeptName(to, utf8Name, outcome) : outcome;
 }
 
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool utf8Name)
 {
-    RemovePlainFile(folder, name);  // gone already is as good
+    RemovePlainFile(folder, name, utf8Name);  // gone already is as good
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)
@@ -804,7 +907,7 @@ FILE* PlatformOpenPlainFile(const char* path)
     return stream;
 }
 
-bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name)
+bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name, bool utf8Name)
 {
-    return IsEntryOf(handle, folder->real, name);
+    return IsEntryOf(handle, folder->real, name, nullptr, utf8Name);
 }

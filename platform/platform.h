@@ -55,9 +55,26 @@ const char* PlatformCodePageName();
 
 // True when a file name would open a device on Windows (CON, NUL, COM1,
 // COM0, COM and a superscript digit, CONIN$ ...), as the name alone or
-// with an extension (aux.c). Such a name is a plain file on other systems,
-// and on Windows too behind \\?\, as the Win32 side hands it on.
-bool IsReservedDeviceName(const char* fileName);
+// with an extension (aux.c); utf8 when the name is UTF-8, whose superscript
+// digits take two bytes. Such a name is a plain file on other systems, and
+// on Windows too behind \\?\, as the Win32 side hands it on.
+bool IsReservedDeviceName(const char* fileName, bool utf8 = false);
+
+// Names of pages whose text is UTF-8 are UTF-8 too; these three tell the
+// two kinds of name apart where the system holds names as characters, and
+// take each name as it is where it holds them as bytes (natively, whose
+// names are UTF-8 as a rule).
+
+// name, in the ANSI code page, in UTF-8; false when it has no such form.
+bool PlatformAnsiToUtf8(std::string_view name, std::string* utf8);
+
+// utf8 in the ANSI code page, each character the code page lacks as '?'
+// and none spelt by a look-alike; false when some character was lacking.
+bool PlatformUtf8ToAnsi(std::string_view utf8, std::string* ansi);
+
+// The form in which the file system compares name (UTF-8 when utf8, else in
+// the ANSI code page): two names give one key when they name one file.
+std::string PlatformFileNameKey(std::string_view name, bool utf8);
 
 enum PathKind {
     kPathMissing,  // nothing there, or it cannot be looked at
@@ -79,6 +96,7 @@ struct FolderEntry {
     bool isLink;       // a link or junction to elsewhere, which a walk of folders skips
     bool isSpecial;    // a device, a pipe or the like: never a source
     bool misspelt = false;  // the code page cannot spell the name: '?' stands for what it lacks
+    std::string utf8Name = std::string();  // for a misspelt name, where the system knows its characters: the name in UTF-8
 };
 
 // The entries of folder, without "." and "..", in no particular order;
@@ -140,6 +158,7 @@ enum PutOutcome {
     kPutNameIsLink,      // the name is taken by a link or junction, left as it is
     kPutNameIsFolder,    // by a folder
     kPutNameIsSpecial,   // by a pipe, a device or the like
+    kPutNameShortened,   // the system kept the file under a shorter name: it is removed again
 };
 
 // Creates a new temporary file in folder, for writing, and gives its name.
@@ -149,10 +168,13 @@ enum PutOutcome {
 // server's processes the same ids again).
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize]);
 
+// A file name of an output folder is in the ANSI code page, or in UTF-8 when
+// the calls below are told utf8Name (a page of UTF-8 text).
+
 // Creates the file name in folder, for writing, when nothing at all stands
 // there (no file, link, folder or pipe of any letter case); kNoPlatformFile
-// else.
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name);
+// else, and when the system would keep it under another name.
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 
 // Writes all of bytes; false when they did not all reach the file.
@@ -169,16 +191,18 @@ bool PlatformCloseFile(PlatformFile file);
 // FlushFileBuffers) before the rename, so that after a power cut the name
 // holds the earlier file or the new one; one that takes a name nothing held
 // is renamed at once, as a new page is made in place. A file that another
-// program holds open is waited for a short, bounded time. Whatever the
-// outcome, the temporary is gone afterwards, unless it can no longer be
-// found in the folder (Wine: a folder swapped for a link in between), when
-// a later run removes it as a leftover.
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name);
+// program holds open is waited for a short, bounded time. A file that the
+// system keeps under another name than name (Wine cuts a long one short) is
+// removed again. Whatever the outcome, the temporary is gone afterwards,
+// unless it can no longer be found in the folder (Wine: a folder swapped
+// for a link in between), when a later run removes it as a leftover.
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name,
+                              bool utf8Name = false);
 
 // Removes a file of folder that this process made: a temporary, or a new
 // file that did not reach the disk whole. Only a plain file found in the
 // folder itself is removed, never what a link stands for.
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name);
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 // Removes the temporaries in folder that processes no longer running left
 // behind (a run that was killed): each only when it is a plain file of the
@@ -207,7 +231,8 @@ PlatformProblem PlatformLastProblem();
 // device), and gives its size; kNoPlatformFile else, nothing there among
 // it. It is opened sharing everything, so that no run waits on it, and is
 // closed with PlatformCloseFile.
-PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size);
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size,
+                                     bool utf8Name = false);
 
 // Reads up to size bytes of file from offset: how many it read, 0 at the
 // file's end, -1 when reading failed.

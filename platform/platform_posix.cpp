@@ -56,6 +56,21 @@ bool PlatformLinkBytes(const std::string& name, std::string* bytes)
 // page that the program's Windows users have as a rule.
 const char* PlatformCodePageName() { return "windows-1252"; }
 
+// Names are bytes here, UTF-8 as a rule: each is taken as it stands.
+bool PlatformAnsiToUtf8(std::string_view name, std::string* utf8)
+{
+    utf8->assign(name.data(), name.size());
+    return true;
+}
+
+bool PlatformUtf8ToAnsi(std::string_view utf8, std::string* ansi)
+{
+    ansi->assign(utf8.data(), utf8.size());
+    return true;
+}
+
+std::string PlatformFileNameKey(std::string_view name, bool) { return std::string(name); }
+
 PathKind PlatformPathKind(const char* path)
 {
     char native[kNativePathSize];

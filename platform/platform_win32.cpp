@@ -82,23 +82,72 @@ void PlatformGetFileNameRules(FileNameRules* rules)
         rules->fold[b] = hasLower[upper[b]] ? lower[upper[b]] : upper[b];
 }
 
-bool PlatformLinkBytes(const std::string& name, std::string* bytes)
+bool PlatformLinkBytes(const std::string& name, std::string* bytes) { return PlatformAnsiToUtf8(name, bytes); }
+
+namespace {
+
+// text of the code page in UTF-16 into wide; false when it has no such form.
+bool ToWide(UINT codePage, std::string_view text, std::wstring* wide)
 {
-    bytes->clear();
-    if (name.empty())
+    wide->clear();
+    if (text.empty())
         return true;
-    int length = static_cast<int>(name.size());
-    int wideLength = MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
+    DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    int length = static_cast<int>(text.size());
+    int wideLength = MultiByteToWideChar(codePage, flags, text.data(), length, nullptr, 0);
     if (wideLength <= 0)
         return false;
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, name.data(), length, &wide[0], wideLength);
-    int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    if (utf8Length <= 0)
+    wide->resize(static_cast<size_t>(wideLength));
+    return MultiByteToWideChar(codePage, flags, text.data(), length, &(*wide)[0], wideLength) == wideLength;
+}
+
+std::string Utf8Of(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    int length = static_cast<int>(wide.size());
+    int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(utf8Length > 0 ? static_cast<size_t>(utf8Length) : 0, '\0');
+    if (utf8Length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, &utf8[0], utf8Length, nullptr, nullptr);
+    return utf8;
+}
+
+}  // namespace
+
+bool PlatformAnsiToUtf8(std::string_view name, std::string* utf8)
+{
+    std::wstring wide;
+    if (!ToWide(CP_ACP, name, &wide))
         return false;
-    bytes->resize(static_cast<size_t>(utf8Length));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &(*bytes)[0], utf8Length, nullptr, nullptr);
+    *utf8 = Utf8Of(wide);
     return true;
+}
+
+bool PlatformUtf8ToAnsi(std::string_view utf8, std::string* ansi)
+{
+    std::wstring wide;
+    if (!ToWide(CP_UTF8, utf8, &wide)) {
+        ansi->assign(utf8.size(), '?');
+        return false;
+    }
+    bool misspelt = false;
+    *ansi = AnsiName(wide.c_str(), &misspelt);
+    return !misspelt;
+}
+
+std::string PlatformFileNameKey(std::string_view name, bool utf8)
+{
+    // The file systems compare names as their upcase table does, one UTF-16
+    // unit at a time: both kinds of name meet in that form.
+    std::wstring wide;
+    if (!ToWide(utf8 ? CP_UTF8 : CP_ACP, name, &wide))
+        return std::string(1, '\0') + std::string(name);  // no name of a file: equal to itself alone
+    std::wstring upper(wide.size(), L'\0');
+    if (!wide.empty() && LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                                      &upper[0], static_cast<int>(upper.size())) != static_cast<int>(upper.size()))
+        upper = wide;
+    return std::string(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(wchar_t));
 }
 
 const char* PlatformCodePageName()
@@ -179,6 +228,8 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
                 continue;
             FolderEntry entry = {};
             entry.name = AnsiName(found.cFileName, &entry.misspelt);
+            if (entry.misspelt)
+                entry.utf8Name = Utf8Of(found.cFileName);
             entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
             entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
             entry.isSpecial = (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;

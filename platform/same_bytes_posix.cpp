@@ -9,7 +9,8 @@
 
 #include <cerrno>
 
-PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size)
+// Names are bytes here: a UTF-8 name is opened as it stands.
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size, bool)
 {
     int fd = openat(static_cast<int>(folder->handle), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -19,12 +19,13 @@ const DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT 
 
 }  // namespace
 
-PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size)
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size, bool utf8Name)
 {
-    char path[kPlatformFolderPathSize + MAX_PATH];
+    char path[kPlatformFolderPathSize + 3 * MAX_PATH];  // a UTF-8 name takes up to three bytes a character
     int length = snprintf(path, sizeof path, "%s\\%s", folder->path, name);
     wchar_t wide[kSystemPathSize];
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path || !MakeSystemPath(path, wide))
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path ||
+        !MakeSystemPath(path, wide, kPlainPathLimit, utf8Name))
         return kNoPlatformFile;
     DWORD attributes = GetFileAttributesW(wide);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain))
@@ -38,7 +39,7 @@ PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* n
     if (GetFileType(file) != FILE_TYPE_DISK ||
         !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
         (basic.FileAttributes & kNotPlain) || !GetFileSizeEx(file, &bytes) ||
-        !IsFileOfFolder(file, folder, name)) {
+        !IsFileOfFolder(file, folder, name, utf8Name)) {
         CloseHandle(file);
         return kNoPlatformFile;
     }

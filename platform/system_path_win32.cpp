@@ -170,6 +170,21 @@ bool CopyBase(const char* path, char* base, size_t size, const char** rest)
     return length > 0 && length < room;
 }
 
+// path in UTF-16 into wide: in the ANSI code page, but for its last name
+// when lastNameUtf8, which is UTF-8 (a page of UTF-8 text).
+bool Widen(const char* path, bool lastNameUtf8, wchar_t* wide, int room)
+{
+    const char* last = path + strlen(path);
+    while (lastNameUtf8 && last > path && !IsSeparator(last[-1]))
+        --last;
+    if (!lastNameUtf8)
+        return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, room) > 0;
+    int head = 0;
+    if (last > path && (head = MultiByteToWideChar(CP_ACP, 0, path, static_cast<int>(last - path), wide, room)) <= 0)
+        return false;
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, last, -1, wide + head, room - head) > 0;
+}
+
 }  // namespace
 
 bool MakeFullPath(const char* path, char* full, size_t size)
@@ -193,24 +208,23 @@ bool MakeFullPath(const char* path, char* full, size_t size)
            Normalize(joined, full, size);
 }
 
-bool MakeSystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit)
+bool MakeSystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit, bool lastNameUtf8)
 {
     const int room = static_cast<int>(kSystemPathSize);
     // The usual path, absolute and short: as it stands, as the ANSI
     // functions would hand it on.
     bool literal = IsLiteral(path);
     if (literal || (IsAbsolute(path) && strlen(path) < limit && !HasNameTheSystemTrims(path) && !HasDeviceName(path)))
-        return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, room) > 0;
+        return Widen(path, lastNameUtf8, wide, room);
     char full[kSystemPathSize];
     const size_t prefixRoom = sizeof kWideUncPrefix / sizeof kWideUncPrefix[0];
     if (!MakeFullPath(path, full, sizeof full - prefixRoom))
         return false;
     if (strlen(full) < limit && !HasNameTheSystemTrims(full) && !HasDeviceName(full))
-        return MultiByteToWideChar(CP_ACP, 0, path, -1, wide, room) > 0;
+        return Widen(path, lastNameUtf8, wide, room);
     bool unc = full[0] == '\\' && full[1] == '\\';
     const wchar_t* prefix = unc ? kWideUncPrefix : kWideLiteralPrefix;
     size_t prefixLength = wcslen(prefix);
     wmemcpy(wide, prefix, prefixLength);
-    return MultiByteToWideChar(CP_ACP, 0, unc ? full + 2 : full, -1, wide + prefixLength,
-                               room - static_cast<int>(prefixLength)) > 0;
+    return Widen(unc ? full + 2 : full, lastNameUtf8, wide + prefixLength, room - static_cast<int>(prefixLength));
 }

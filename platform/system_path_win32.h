@@ -21,9 +21,11 @@ const size_t kPlainFolderLimit = 248;  // a folder to make: MAX_PATH less room f
 // is path made full and normalized here, behind \\?\ (\\?\UNC\ for
 // \\server\share), since the system takes such a path as it stands. A path
 // that starts with \\?\ or \\.\ is always taken as it stands. False when
-// it does not fit or cannot be made full. Asks for no memory: the page
-// writer threads call it.
-bool MakeSystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit);
+// it does not fit or cannot be made full. With lastNameUtf8 the path's last
+// name is UTF-8 (a page of UTF-8 text), the rest in the ANSI code page. Asks
+// for no memory: the page writer threads call it.
+bool MakeSystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t limit = kPlainPathLimit,
+                    bool lastNameUtf8 = false);
 
 // The absolute form of path into full, from the current folder, with "."
 // and ".." taken away and every / as \, but each name kept as it is spelt:

@@ -55,6 +55,8 @@ const char* ReasonText(NotWrittenReason reason)
     case kLockIsLink: return "functions.lock is a link";
     case kLockIsFolder: return "functions.lock is a folder";
     case kLockIsSpecial: return "functions.lock is a pipe or a device";
+    case kNameTooLong: return "the name is longer than 255 characters";
+    case kNameShortened: return "the file system shortened the name";
     case kNoReason: break;
     }
     return "the system refused it";
@@ -129,11 +131,6 @@ std::string NotWrittenLine(const std::string& path, NotWrittenReason reason)
     return path + " (" + ReasonText(reason) + ")";
 }
 
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName)
-{
-    Keep(&runSoFar.replacedPages, [&] { return PageReplaced{path, firstName, laterName}; });
-}
-
 void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
 
 const RunTotals& RunSoFar() { return runSoFar; }
@@ -195,7 +192,6 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unreadFiles, more.unreadFiles);
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
-    Append(&totals->replacedPages, more.replacedPages);
     Append(&totals->tornIndexes, more.tornIndexes);
     Append(&totals->tornLists, more.tornLists);
     Append(&totals->startPages, more.startPages);

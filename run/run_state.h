@@ -26,13 +26,6 @@ struct FileNotRead {
     std::string reason;  // empty when there is nothing more to say
 };
 
-// A page of the run whose file a later page of the run took over.
-struct PageReplaced {
-    std::string path;       // of the page file
-    std::string firstName;  // the page that was lost
-    std::string laterName;  // the page that took its file
-};
-
 extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
 extern size_t g_namedPrefixLength;  // of g_folderPrefix, the folder the user named (a tree's top); 0: the run's folder
 extern bool g_tagsFound;         // a "@function" line was met in this run
@@ -72,6 +65,8 @@ enum NotWrittenReason {
     kLockIsLink,          // the list's lock is a link
     kLockIsFolder,        // a folder
     kLockIsSpecial,       // a pipe, a device or the like
+    kNameTooLong,         // a page's file name over 255 characters, which Windows refuses
+    kNameShortened,       // the system kept the file under a shorter name, and it was removed again
 };
 
 // path and, in parentheses, why it was not written: a line of the report
@@ -88,8 +83,6 @@ void NoteIndexTorn(const std::string& path);
 // An earlier list of functions, by its path, that the run read and found
 // cut short.
 void NoteListTorn(const std::string& path);
-
-void NotePageReplaced(const std::string& path, const std::string& firstName, const std::string& laterName);
 
 // A page written whose file held it already, and was left as it was.
 void NotePageUnchanged();
@@ -110,14 +103,13 @@ struct RunTotals {
     std::vector<std::string> unwrittenIndexes;  // their paths, and why when that is known
     std::vector<std::string> tornIndexes;       // earlier indexes found cut short
     std::vector<std::string> tornLists;         // earlier lists of functions found cut short
-    std::vector<PageReplaced> replacedPages;
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
 };
 
 // The run under way as totals: everything noted into it so far (the files
-// not read, the pages and indexes not written, the pages replaced, the torn
-// indexes, the start pages); its counts are the g_ counts above, until
+// not read, the pages and indexes not written, the torn indexes, the start
+// pages); its counts are the g_ counts above, until
 // TotalsOfRun. ClearRunState resets it; every outcome of the run is noted
 // into it by the Note functions here, and by nothing else.
 const RunTotals& RunSoFar();

@@ -12,6 +12,8 @@
 #include <new>
 #include <string>
 
+static_assert(kSourceLineSize <= kPageNameSize, "a page's name is at most a piece of a line");
+
 namespace {
 
 enum Tag { kFunction, kAuthorDate, kDescription, kParam, kReturn, kRemark, kNoTag };
@@ -58,9 +60,51 @@ Tag FindTag(char* line, char** text)
     return static_cast<Tag>(found);
 }
 
+// The page's kind is decided: a UTF-8 page when its source is marked so, or
+// when its name and tag texts held bytes beyond ASCII and each was UTF-8;
+// else a page of the ANSI code page, as every page was before. It is given
+// its file name in the run, numbered when an earlier page was given that
+// name, and goes on to be written; one without a path is told as not
+// written, and the tags up to the next page find it closed.
+void NamePage(Page* page)
+{
+    page->named = true;
+    page->utf8 = !page->titles->utf8Head.empty() &&
+                 (page->markedUtf8 || (page->check.beyondAscii && !page->check.invalid));
+    // A page that spilled puts the rest of its bytes behind its header there
+    // too, and is written on this thread; one whose bytes cannot all go
+    // there would be out of order, and is not written.
+    bool cut = page->spilling && !SpillPage(page);
+    NotWrittenReason cutBy = cut ? ReasonOfProblem(PlatformLastProblem()) : kNoReason;
+    SettlePageHeader(page);
+    char fileName[kPageFileNameSize];
+    int firstOfName = -1;
+    PagePathOutcome made = BuildPagePath(page->name, page->utf8, page->entry, fileName, &firstOfName);
+    RecordPageFileName(page->entry, fileName, page->utf8, firstOfName);  // the name is given, written or not
+    if (made == kPagePathMade && !cut) {
+        BeginPage(page, page->spilling);
+        TakeBackSpill(page);
+        return;
+    }
+    DropSpill(page);
+    page->open = false;
+    page->bytes.clear();
+    std::string path;
+    try {
+        path = PathForReport(OutputFolderPath() + fileName, page->utf8);
+    } catch (const std::bad_alloc&) {
+        // out of memory the report names no path; the page is counted all the same
+    }
+    QueueUnwrittenPage(page->number, page->entry, path,
+                       made == kPageNameTooLong   ? kNameTooLong
+                       : made == kPagePathTooLong ? kPathTooLong
+                                                  : cutBy);
+}
+
 // Writes a piece of the page with write. When memory runs out as a page in
-// memory takes it, the piece is taken back, the rest of the run's pages are
-// written on this thread, and the piece is written again there.
+// memory takes it, the piece is taken back, the page is named by what it
+// holds so far when it was not, the rest of the run's pages are written on
+// this thread, and the piece is written again there.
 template <typename Write>
 void ComposeSafely(Page* page, Write write)
 {
@@ -70,44 +114,51 @@ void ComposeSafely(Page* page, Write write)
         return;
     page->bytes.resize(before);  // shorter: needs no memory
     page->writer.failed = false;
+    if (!page->named)
+        NamePage(page);
     WritePagesHere(page);
     write();
 }
 
-// The page is whole: it goes to be written, and its outcome reaches the
-// run's record.
+// The page is whole: named now if its texts had not decided it yet, it goes
+// to be written, and its outcome reaches the run's record.
 void CloseOpenPage(Page* page)
 {
     if (!page->open)
         return;
     ComposeSafely(page, [page] { WritePageFooter(page); });
+    if (page->open && !page->named)
+        NamePage(page);
     QueuePagePart(page, true);
 }
 
 // A "@function" line: the page name is the tag text without its line end.
-void StartPage(Page* page, char* text)
+// The page is put together in memory until it is named: at once when its
+// source is marked UTF-8 or its name is no UTF-8, else when a text is no
+// UTF-8 or when it closes.
+void StartPage(Page* page, char* text, bool markedUtf8, const PageTitles* titles)
 {
     size_t length = strlen(text);
     if (length > 0 && text[length - 1] == '\n')
-        text[length - 1] = '\0';
+        text[--length] = '\0';
 
     int number = ++g_pagesTried;
-    bool named = BuildPagePath(text);
-    int entry = RecordPage(text, named ? strrchr(g_pagePath, '\\') + 1 : nullptr);
-    page->open = false;
-    if (named) {
-        BeginPage(page, number, entry);
-    } else {
-        std::string path;
-        try {
-            path = DescribePagePath(text);
-        } catch (const std::bad_alloc&) {
-            // out of memory the report names no path; the page is counted all the same
-        }
-        QueueUnwrittenPage(number, entry, path, kPathTooLong);
-    }
+    int entry = RecordPage(text);
+    memcpy(page->name, text, length + 1);
+    page->named = false;
+    page->utf8 = false;
+    page->roomInFront = false;
+    page->headerLength = 0;
+    page->spilling = false;
+    page->markedUtf8 = markedUtf8;
+    page->check = Utf8Check();
+    CheckUtf8(&page->check, page->name);
+    page->titles = titles;
+    ComposePage(page, number, entry);
     g_tagsFound = true;
-    ComposeSafely(page, [page, text] { WritePageHeader(page, text); });
+    if (page->markedUtf8 || page->check.invalid)
+        NamePage(page);
+    ComposeSafely(page, [page] { WritePageHeader(page, page->name); });
 }
 
 // Writes an item under its heading, putting the heading first when the page
@@ -153,6 +204,8 @@ void AddToPage(Page* page, PendingHeadings* pending, Tag tag, const char* text)
 
 void ProcessSourceFile(const char* path)
 {
+    PageTitles titles;
+    MakePageTitles(g_titlePrefix, &titles);
     SourceReader reader;
     switch (OpenSourceReader(&reader, path)) {
     case kSourceOpened:
@@ -166,8 +219,6 @@ void ProcessSourceFile(const char* path)
     }
 
     Page page;
-    page.open = false;
-    page.inMemory = false;
     PendingHeadings pending;
     SetAllPending(&pending);
 
@@ -181,15 +232,24 @@ void ProcessSourceFile(const char* path)
                 break;
             CloseOpenPage(&page);
             SetAllPending(&pending);
-            StartPage(&page, text);
+            StartPage(&page, text, reader.utf8Mark, &titles);
         } else if (tag != kNoTag) {
             PendingHeadings before = pending;
             ComposeSafely(&page, [&] {
                 pending = before;
                 AddToPage(&page, &pending, tag, text);
             });
-            if (page.inMemory && page.bytes.size() >= kPagePartSize)
-                QueuePagePart(&page, false);  // a long page goes in parts, in bounded memory
+            if (page.open && !page.named && page.check.invalid)
+                NamePage(&page);  // no UTF-8 page, whatever follows
+            // A long page goes in parts, in bounded memory: once it is named,
+            // to be written; before, to its spill, until its texts decide it
+            // (named at once when the spill cannot be had).
+            if (page.open && page.inMemory && page.bytes.size() >= kPagePartSize) {
+                if (page.named)
+                    QueuePagePart(&page, false);
+                else if (!SpillPage(&page))
+                    NamePage(&page);
+            }
         }
     }
     CloseOpenPage(&page);

@@ -90,6 +90,9 @@ SourceOpening OpenSourceReader(SourceReader* reader, const char* path)
         CloseSourceReader(reader);
         return kSourceInUtf16;
     }
+    // The mark stays part of the first line, as it always was: it only
+    // tells that the file's text is UTF-8.
+    reader->utf8Mark = reader->held >= 3 && memcmp(g_readBlock, "\xEF\xBB\xBF", 3) == 0;
     return kSourceOpened;
 }
 

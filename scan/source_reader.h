@@ -24,6 +24,7 @@ struct SourceReader {
     unsigned long long held;        // offset just past the bytes held
     unsigned long long lineStart;   // offset where the current line began
     bool noMoreInput;               // end of file, read error or Ctrl-Z met
+    bool utf8Mark;                  // it starts with the UTF-8 byte order mark: its pages are UTF-8
 };
 
 enum SourceOpening {

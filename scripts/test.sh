@@ -47,6 +47,8 @@ stage_browser() {
   "$root/tests/browser/follow-tree-links.sh" "$build/native"
   echo "== A tree's list of functions and the start page's box, driven in headless Chromium"
   "$root/tests/browser/functions-page.sh" "$build/native"
+  echo "== UTF-8 and code page names, one name in three files: every page, index and list in headless Chromium"
+  "$root/tests/browser/utf8-and-numbered.sh" "$build/native"
 }
 
 stage_sanitize() {
@@ -89,6 +91,8 @@ stage_wine_browser() {
   "$root/tests/browser/follow-tree-links.sh" --wine "$build/win32"
   echo "== The list of functions written by Brindlewright.exe under Wine, in headless Chromium"
   "$root/tests/browser/functions-page.sh" --wine "$build/win32"
+  echo "== UTF-8 and code page names written by Brindlewright.exe under Wine, in headless Chromium"
+  "$root/tests/browser/utf8-and-numbered.sh" --wine "$build/win32"
 }
 
 stage_e2e() {

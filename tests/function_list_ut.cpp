@@ -95,21 +95,27 @@ protected:
         EXPECT_FALSE(targets.empty());
         for (const std::string& target : targets) {
             EXPECT_EQ(std::string::npos, target.find("..")) << target;
-            EXPECT_TRUE(fs::is_regular_file(fs::path(Top()) / target)) << target;
+#ifdef _WIN32
+            const fs::path file = fs::u8path(target);  // a link spells names in UTF-8 here
+#else
+            const fs::path file = target;
+#endif
+            EXPECT_TRUE(fs::is_regular_file(fs::path(Top()) / file)) << target;
         }
     }
 };
 
 // /s lists every page of the tree in name order, folded and then as
-// spelt: a name of several folders once for each, a replaced page where it
-// comes from now, a page not written not at all, hostile names as text.
+// spelt: a name of several folders once for each, a name of several files
+// of one folder once for each in run order, a page not written not at all,
+// hostile names as text.
 TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
 {
     const std::string script = "</script><script>alert(1)</script>";
     const std::string quote = "\"; alert(1); \"";
     Write("t.c", Tagged({"Zeta", "alpha"}));
     Write("lib/l.c", Tagged({"Alpha", "beta", script, quote, "Blocked"}));
-    Write("lib/m.c", Tagged({"beta"}));  // takes beta.html over from l.c
+    Write("lib/m.c", Tagged({"beta"}));  // beta (2).html beside l.c's beta.html
     Write("sub dir/s.c", Tagged({"beta", ""}));
     Write("untagged/u.c", "// @param none\n");
     fs::create_directories(Top() + "/lib/Brindlewright/Blocked.html");  // a folder where the page would go
@@ -118,7 +124,8 @@ TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
 
     const std::vector<Listed> expected = {
         {"", "s.c", "sub dir"},     {quote, "l.c", "lib"}, {script, "l.c", "lib"},     {"Alpha", "l.c", "lib"},
-        {"alpha", "t.c", ""},       {"beta", "m.c", "lib"}, {"beta", "s.c", "sub dir"}, {"Zeta", "t.c", ""},
+        {"alpha", "t.c", ""},       {"beta", "l.c", "lib"}, {"beta", "m.c", "lib"},     {"beta", "s.c", "sub dir"},
+        {"Zeta", "t.c", ""},
     };
     EXPECT_EQ(expected, Entries());
     ExpectEveryLinkOpens();
@@ -129,7 +136,7 @@ TEST_F(FunctionListTest, SlashSListsEveryPageOfTheTreeInNameOrder)
     EXPECT_NE(std::string::npos, list.find(">(no name)</a> s.c "));
     EXPECT_NE(std::string::npos, list.find("<meta http-equiv=\"Content-Type\""));
     // The start page counts it; every index links it beside its link up.
-    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (8)</a>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (9)</a>"));
     EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/lib/Brindlewright/index.htm")
                                      .find("&middot; <a href=\"../../Brindlewright/functions.htm\">All functions</a>"));
 }
@@ -198,6 +205,38 @@ TEST_F(FunctionListTest, LaterRunsReplaceTheEntriesOfTheFilesTheyRead)
     EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find(">All functions (5)</a>"));
     ExpectEveryLinkOpens();
     EXPECT_FALSE(FileExists(Top() + "/Brindlewright/functions.lock")) << "the hold is let go";
+}
+
+// A UTF-8 page's name is listed with character references for its letters
+// beyond ASCII, linked by its file's name in UTF-8, and a later run over
+// another folder keeps its entry as it was.
+TEST_F(FunctionListTest, Utf8NamesAreListedByCharacterReferencesAndKept)
+{
+    Write("u/u.c", "// @function Stra\xc3\x9f" "e\n// @remark \xc3\xbc\n// @function \xe6\x97\xa5\xe6\x9c\xac\n");
+    Write("w/w.c", Tagged({"Stra\xdf" "e"}));
+    RunTree();
+    const std::string utf8Entry =
+        "<a href=u/Brindlewright/Stra%C3%9Fe.html>Stra&#xDF;e</a> u.c <a href=u/Brindlewright/index.htm>u</a>\r\n";
+    const std::string cjkEntry = "<a href=u/Brindlewright/%E6%97%A5%E6%9C%AC.html>&#x65E5;&#x672C;</a> u.c ";
+    std::string list = ReadFileBytes(List());
+    EXPECT_NE(std::string::npos, list.find(utf8Entry));
+    EXPECT_NE(std::string::npos, list.find(cjkEntry));
+    ExpectEveryLinkOpens();
+
+    Write("w/w.c", Tagged({"Other"}));
+    RunDialog("w", {"w.c"});
+    list = ReadFileBytes(List());
+    EXPECT_NE(std::string::npos, list.find(utf8Entry)) << "kept as it was";
+    EXPECT_NE(std::string::npos, list.find(cjkEntry));
+    std::vector<FunctionEntry> entries;
+    bool torn = true;
+    ASSERT_TRUE(ReadFunctionList(List().c_str(), &entries, &torn));
+    EXPECT_FALSE(torn);
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ("Other", entries[0].name);
+    EXPECT_EQ("Stra\xc3\x9f" "e", entries[1].name);
+    EXPECT_TRUE(entries[1].utf8);
+    EXPECT_EQ("\xe6\x97\xa5\xe6\x9c\xac", entries[2].name);
 }
 
 // An earlier list edited by hand, cut short or replaced: the later run

@@ -232,4 +232,39 @@ TEST_F(OutputFilesTest, ARewriteReplacesTheEarlierFileInOneStep)
     EXPECT_TRUE(Temporaries(PathOf("Brindlewright")).empty());
 }
 
+// A page's file name over 255 characters is refused before any call, as
+// Windows refuses it; one that the system would keep under a shorter name
+// (Wine cuts a name whose UTF-8 passes the 255 bytes of a Unix name) is
+// removed again. Either way the page is told as not written, with why, and
+// nothing is left under another name.
+TEST_F(OutputFilesTest, NoPageIsLeftUnderAnotherName)
+{
+    const std::string tooLong(256, 'n');
+    const std::string longInUtf8 = std::string(7, 'a') + std::string(125, '\xfc');  // 132 letters, 257 bytes of UTF-8
+    WriteSource("a.c", "@function " + tooLong + "\n@function " + longInUtf8 + "\n@function Short\n");
+    RunTotals totals = RunCommand({"a.c"});
+    const std::string out = Out() + "\\";
+    ASSERT_FALSE(totals.unwrittenPages.empty());
+    EXPECT_EQ(out + tooLong + ".html (the name is longer than 255 characters)", totals.unwrittenPages[0]);
+    bool underWine = false;
+#ifdef _WIN32
+    underWine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#endif
+    if (underWine) {
+        ASSERT_EQ(2u, totals.unwrittenPages.size());
+        EXPECT_EQ(out + longInUtf8 + ".html (the file system shortened the name)", totals.unwrittenPages[1]);
+    }
+    // Whatever stands in the folder is a page of the run, under its own name.
+    size_t pages = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(PathOf("Brindlewright"), error)) {
+        std::string name = entry.path().filename().string();
+        if (name == "index.htm")
+            continue;
+        ++pages;
+        EXPECT_TRUE(name == "Short.html" || name.size() > longInUtf8.size()) << name;
+    }
+    EXPECT_EQ(static_cast<size_t>(totals.pagesTried - totals.pagesFailed), pages);
+}
+
 }  // namespace

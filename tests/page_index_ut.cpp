@@ -150,7 +150,9 @@ TEST_F(PageIndexTest, EscapesTheNamesItShowsAndTheTargetsItLinks)
     }
 }
 
-TEST_F(PageIndexTest, APageReplacedLaterInTheRunAppearsOnceWhereItNowLives)
+// No page of a run takes another's file: every page is listed under its
+// source file where the run met it, a name given before numbered.
+TEST_F(PageIndexTest, EveryPageOfTheRunIsListedWhereTheRunMetIt)
 {
     static const struct {
         const char* name;
@@ -159,13 +161,15 @@ TEST_F(PageIndexTest, APageReplacedLaterInTheRunAppearsOnceWhereItNowLives)
         std::string body;
     } kCases[] = {
         {"the same name twice", "@function A\n@function B\n@function A\n", "",
-         Source("a.c") + Link("B.html", "B") + Link("A.html", "A")},
+         Source("a.c") + Link("A.html", "A") + Link("B.html", "B") + Link("A%20%282%29.html", "A")},
         {"names that differ only in replaced characters", "@function a:b\n@function x\n@function a*b\n", "",
-         Source("a.c") + Link("x.html", "x") + Link("a_b.html", "a*b")},
+         Source("a.c") + Link("a_b.html", "a:b") + Link("x.html", "x") + Link("a_b%20%282%29.html", "a*b")},
         {"across source files", "@function Shared\n@function OnlyA\n", "@function Shared\n",
-         Source("a.c") + Link("OnlyA.html", "OnlyA") + Source("b.c") + Link("Shared.html", "Shared")},
-        {"a file left without pages loses its heading", "@function Shared\n", "@function OnlyB\n@function Shared\n",
-         Source("b.c") + Link("OnlyB.html", "OnlyB") + Link("Shared.html", "Shared")},
+         Source("a.c") + Link("Shared.html", "Shared") + Link("OnlyA.html", "OnlyA") + Source("b.c") +
+             Link("Shared%20%282%29.html", "Shared")},
+        {"each file keeps its pages", "@function Shared\n", "@function OnlyB\n@function Shared\n",
+         Source("a.c") + Link("Shared.html", "Shared") + Source("b.c") + Link("OnlyB.html", "OnlyB") +
+             Link("Shared%20%282%29.html", "Shared")},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -180,63 +184,52 @@ TEST_F(PageIndexTest, NamesThatDifferInLetterCaseFollowTheFileSystem)
 {
     RunSources({{"a.c", "@function Name\n@function Other\n@function NAME\n@function \xc4rger\n@function \xe4rger\n"}});
 
-    // Where case is ignored, NAME replaced Name in the file that kept its
-    // first spelling, and the code page's letters fold as well.
-    std::string body = Source("a.c");
+    // Where case is ignored, NAME is numbered, and the code page's letters
+    // fold as well.
+    std::string body = Source("a.c") + Link("Name.html", "Name") + Link("Other.html", "Other");
 #ifdef _WIN32
-    const std::string umlaut = "%C3%84rger.html";
+    const std::string upper = "%C3%84rger", lower = "%C3%A4rger";
 #else
-    const std::string umlaut = "%C4rger.html";
+    const std::string upper = "%C4rger", lower = "%E4rger";
 #endif
     if (FileNamesIgnoreCase())
-        body += Link("Other.html", "Other") + Link("Name.html", "NAME") + Link(umlaut, "\xe4rger");
+        body += Link("NAME%20%282%29.html", "NAME") + Link(upper + ".html", "\xc4rger") +
+                Link(lower + "%20%282%29.html", "\xe4rger");
     else
-        body += Link("Name.html", "Name") + Link("Other.html", "Other") + Link("NAME.html", "NAME") +
-                Link(umlaut, "\xc4rger") + Link("%E4rger.html", "\xe4rger");
+        body += Link("NAME.html", "NAME") + Link(upper + ".html", "\xc4rger") + Link(lower + ".html", "\xe4rger");
     EXPECT_EQ(IndexFile(folder_, body), Index());
-    // The files on disk tell whether the platform fact holds.
-    EXPECT_EQ(FileNamesIgnoreCase() ? 4u : 6u, ListFilesBelow(PathOf("Brindlewright")).size());
+    EXPECT_EQ(6u, ListFilesBelow(PathOf("Brindlewright")).size());
 }
 
-TEST_F(PageIndexTest, EachPageThatALaterPageReplacedIsNoted)
+// The index declares the code page of the names it shows as they stand; a
+// UTF-8 page's name shows its letters beyond ASCII as character references,
+// and its link spells its file's name in UTF-8, whatever the code page.
+TEST_F(PageIndexTest, AUtf8PagesNameIsShownByCharacterReferences)
 {
-    static const struct {
-        const char* name;
-        std::string a;
-        std::string b;
-        std::vector<PageReplaced> replaced;  // paths behind the output folder
-        bool onlyWhereCaseIsIgnored;
-    } kCases[] = {
-        {"two operators, one file name", "@function operator<<\n@function operator>>\n", "",
-         {{"operator__.html", "operator<<", "operator>>"}}, false},
-        {"one name three times, in two files", "@function Add\n@function Add\n", "@function Add\n",
-         {{"Add.html", "Add", "Add"}, {"Add.html", "Add", "Add"}}, false},
-        {"two empty names", "@function\n@function \n", "", {{".html", "(no name)", "(no name)"}}, false},
-        {"code page letters in two cases", "@function \xc4rger\n@function \xe4rger\n", "",
-         {{"\xc4rger.html", "\xc4rger", "\xe4rger"}}, true},
-        {"a page that could not be written replaces nothing", "@function A\n@function " + std::string(600, 'a') + "\n",
-         "", {}, false},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        WriteSource("a.c", c.a);
-        WriteSource("b.c", c.b);
-        RunTotals totals = RunOver({"a.c", "b.c"});
-        const std::string out = folder_ + "\\Brindlewright\\";
-        std::vector<PageReplaced> expected;
-        if (!c.onlyWhereCaseIsIgnored || FileNamesIgnoreCase()) {
-            for (const auto& page : c.replaced)
-                expected.push_back({out + page.path, page.firstName, page.laterName});
-        }
-        ASSERT_EQ(expected.size(), totals.replacedPages.size());
-        for (size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(expected[i].path, totals.replacedPages[i].path);
-            EXPECT_EQ(expected[i].firstName, totals.replacedPages[i].firstName);
-            EXPECT_EQ(expected[i].laterName, totals.replacedPages[i].laterName);
-        }
-        TearDown();
-        SetUp();
-    }
+    const std::string utf8 = "@function Stra\xc3\x9f" "e & \xe6\x97\xa5\n@remark \xc3\xbc\n";
+    const std::string ansi = "@function Stra\xdf" "e\n";
+    RunSources({{"u.c", utf8}, {"w.c", ansi}});
+    const std::string utf8Link = "Stra%C3%9Fe%20%26%20%E6%97%A5.html";
+    const std::string utf8Shown = "Stra&#xDF;e &amp; &#x65E5;";
+#ifdef _WIN32
+    const std::string ansiLink = "Stra%C3%9Fe.html";
+#else
+    const std::string ansiLink = "Stra%DFe.html";
+#endif
+    EXPECT_EQ(IndexFile(folder_, Source("u.c") + Link(utf8Link, utf8Shown) + Source("w.c") +
+                                     Link(ansiLink, "Stra\xdf" "e")),
+              Index());
+
+    // From a later run's index the page of the earlier run is linked by the
+    // name the disk lists: where the system holds names as characters, one
+    // the code page cannot spell shows as the UTF-8 page's name does.
+    RunSources({{"w.c", ansi}});
+#ifdef _WIN32
+    const std::string earlier = Link(utf8Link, utf8Shown + ".html");
+#else
+    const std::string earlier = Link(utf8Link, "Stra\xc3\x9f" "e &amp; \xe6\x97\xa5.html");
+#endif
+    EXPECT_EQ(IndexFile(folder_, Source("w.c") + Link(ansiLink, "Stra\xdf" "e") + kEarlierHeading + earlier), Index());
 }
 
 TEST_F(PageIndexTest, AnIndexThatCannotBeWrittenIsToldAndThePagesStay)
@@ -293,7 +286,7 @@ TEST_F(PageIndexTest, AnEarlierIndexStaysUntilARunWritesAPage)
               Index());
 }
 
-TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
+TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAreEachListed)
 {
     // Enough names, and long enough, that the record grows many times over.
     const int kDistinct = 600;
@@ -303,8 +296,7 @@ TEST_F(PageIndexTest, ManyPagesWithRepeatedNamesAppearOnceEach)
         char name[96];
         snprintf(name, sizeof name, "page_number_%04d_with_a_name_long_enough_to_fill_the_texts", i % kDistinct);
         source += std::string("@function ") + name + "\n@param p\n";
-        if (i >= kDistinct)
-            body += Link(std::string(name) + ".html", name);
+        body += Link(std::string(name) + (i < kDistinct ? "" : "%20%282%29") + ".html", name);
     }
     RunSources({{"many.c", source}});
 
@@ -407,15 +399,16 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         {"a.c", "One", "One.html", true, true},
         {"a.c", "Two", nullptr, false, false},          // no path could be made
         {"a.c", "Busy", "Busy.html", false, false},     // could not be opened
-        {"a.c", "One", "One.html", true, true},         // replaces the first One
+        {"a.c", "One", "One (2).html", true, true},     // its name numbered
         {"a.c", "Three", "Three.html", true, false},    // opened, then removed
         {"b.c", "Lost", "Lost.html", true, true},
         {"b.c", "Four", "Four.html", true, true},
-        {"b.c", "Lost", "Lost.html", true, false},      // replaced the first Lost, then removed
+        {"b.c", "Lost", "Lost (2).html", true, false},  // opened, then removed
     };
     const std::string expected =
-        IndexFile(folder_, Source("a.c") + NotWritten("Two") + NotWritten("Busy") + Link("One.html", "One") +
-                               NotWritten("Three") + Source("b.c") + Link("Four.html", "Four") + NotWritten("Lost"));
+        IndexFile(folder_, Source("a.c") + Link("One.html", "One") + NotWritten("Two") + NotWritten("Busy") +
+                               Link("One%20%282%29.html", "One") + NotWritten("Three") + Source("b.c") +
+                               Link("Lost.html", "Lost") + Link("Four.html", "Four") + NotWritten("Lost"));
     fs::create_directories(OutputPath(""));
     WriteFileBytes(OutputPath("One.html"), "one");
     WriteFileBytes(OutputPath("Four.html"), "four");

@@ -114,7 +114,7 @@ protected:
     std::vector<std::string> unwritten_;  // the last run's, below its folder
 };
 
-TEST_F(PageWritersTest, PagesOfOneFileNameAreWrittenInRunOrderAndTheLastWins)
+TEST_F(PageWritersTest, PagesOfOneFileNameAreNumberedInRunOrderAndAllKept)
 {
     std::string hundred;
     for (unsigned i = 0; i < 100; ++i)
@@ -138,28 +138,31 @@ TEST_F(PageWritersTest, PagesOfOneFileNameAreWrittenInRunOrderAndTheLastWins)
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(writers) + " writers");
             ExpectSameAsOneThread(c.sources, writers);
 
-            // Independently of the one-thread run: each file holds the last
-            // page that came to its name, and the index links it once.
-            std::map<std::string, std::string> lastOfFile;  // folded file name, page name
+            // Independently of the one-thread run: each page has a file of its
+            // own, numbered in run order, and the index links each once.
+            std::map<std::string, std::string> pageOfFile;  // file name as given, page name
+            std::map<std::string, int> taken;               // folded file names given
             for (const auto& [source, bytes] : c.sources) {
                 for (size_t at = bytes.find("@function "); at != std::string::npos; at = bytes.find("@function ", at + 1)) {
                     std::string name = bytes.substr(at + 10, bytes.find('\n', at) - at - 10);
-                    std::string file = name;
-                    std::replace_if(file.begin(), file.end(), [](char ch) { return ch == ':' || ch == '*' || ch == '?'; }, '_');
-                    lastOfFile[FoldedIfTheSystemDoes(file + ".html")] = source + " - " + name + "</title>";
+                    std::string base = name;
+                    std::replace_if(base.begin(), base.end(), [](char ch) { return ch == ':' || ch == '*' || ch == '?'; }, '_');
+                    std::string file = base + ".html";
+                    for (int k = 2; taken.count(FoldedIfTheSystemDoes(file)) != 0; ++k)
+                        file = base + " (" + std::to_string(k) + ").html";
+                    taken[FoldedIfTheSystemDoes(file)] = 1;
+                    pageOfFile[file] = source + " - " + name + "</title>";
                 }
             }
             const std::string out = PathOf("many-" + std::to_string(writers)) + "/Brindlewright";
             std::vector<std::string> files = ListFilesBelow(out);
-            ASSERT_EQ(lastOfFile.size() + 1, files.size());
-            for (const auto& file : files) {
-                if (file == "index.htm")
-                    continue;
+            ASSERT_EQ(pageOfFile.size() + 1, files.size());
+            for (const auto& [file, title] : pageOfFile) {
                 std::string page = ReadFileBytes(out + "/" + file);
-                EXPECT_NE(std::string::npos, page.find(lastOfFile[FoldedIfTheSystemDoes(file)])) << file;
+                EXPECT_NE(std::string::npos, page.find(title)) << file;
                 EXPECT_EQ(0u, page.size() - page.rfind(kPageEnd) - strlen(kPageEnd)) << file << " is whole";
             }
-            EXPECT_EQ(lastOfFile.size(), CountOf(ReadFileBytes(out + "/index.htm"), "<a href=")) << "each file once";
+            EXPECT_EQ(pageOfFile.size(), CountOf(ReadFileBytes(out + "/index.htm"), "<a href=")) << "each file once";
             TearDown();
             SetUp();
         }

@@ -2,9 +2,11 @@
 
 #include "test_support.h"
 
+#include "page_names.h"
 #include "page_queue.h"
 #include "page_writer.h"
 #include "platform.h"
+#include "utf8_text.h"
 #include "selection.h"
 
 #include <algorithm>
@@ -18,6 +20,16 @@
 #include <vector>
 
 namespace {
+
+// The path of the run's first page named name into g_pagePath, no name given
+// before it.
+PagePathOutcome BuildFirstPagePath(const char* name, bool utf8 = false)
+{
+    ForgetPageNames();
+    char fileName[kPageFileNameSize];
+    int firstOfName = -1;
+    return BuildPagePath(name, utf8, 0, fileName, &firstOfName);
+}
 
 // The pieces of a page, spelled out here independently of the program.
 std::string Header(const std::string& title, const std::string& name)
@@ -190,11 +202,13 @@ TEST_F(PagesTest, EachFunctionLineStartsAFreshPage)
     EXPECT_EQ(2, g_pagesTried);
 }
 
-TEST_F(PagesTest, SameFileNameTwiceKeepsTheLaterPage)
+TEST_F(PagesTest, SameFileNameTwiceKeepsBothPages)
 {
     Scan("@function a:b\n@description first\n@function a*b\n@description second\n");
-    ASSERT_EQ(std::vector<std::string>{"a_b.html"}, ListPagesBelow(PathOf("Brindlewright")));
-    EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b.html")));
+    ASSERT_EQ((std::vector<std::string>{"a_b (2).html", "a_b.html"}), ListPagesBelow(PathOf("Brindlewright")));
+    EXPECT_EQ(PageFile("src.c", "a:b", Description("first\n")), ReadFileBytes(OutputPath("a_b.html")));
+    EXPECT_EQ(PageFile("src.c", "a*b", Description("second\n")), ReadFileBytes(OutputPath("a_b (2).html")))
+        << "only the file name carries the number";
 }
 
 TEST_F(PagesTest, TagsWithoutAFunctionLineWriteNothing)
@@ -203,6 +217,140 @@ TEST_F(PagesTest, TagsWithoutAFunctionLineWriteNothing)
     EXPECT_TRUE(Scan("@description d\n@param p\n@return r\n@remark m\n@author&date a\n").empty());
     EXPECT_FALSE(g_tagsFound);
     EXPECT_FALSE(FileExists(PathOf("Brindlewright")));
+}
+
+// A page is a UTF-8 page when its source starts with the byte order mark,
+// or when the bytes it takes from its source (its name and its tag texts)
+// hold one beyond ASCII and each text is UTF-8 as a whole. A UTF-8 page is
+// the mark and then the same bytes as ever; every other page is as before.
+TEST_F(PagesTest, AUtf8PageIsTheMarkAndThenTheSameBytes)
+{
+    static const struct {
+        const char* name;
+        std::string source;  // the source, whose page is "P"
+        std::string body;    // the page's pieces behind its header
+        bool utf8;
+    } kCases[] = {
+        {"ASCII alone", "@function P\n@description words without accents\n",
+         Description("words without accents\n"), false},
+        {"UTF-8 of two bytes", "@function P\n@remark Gr\xc3\xbc\xc3\x9f" "e\n", kRemarks + Remark("Gr\xc3\xbc\xc3\x9f" "e\n"), true},
+        {"UTF-8 of three and four bytes", "@function P\n@param \xe6\x97\xa5 \xf0\x9f\x98\x80\n",
+         kParameters + Item("\xe6\x97\xa5 \xf0\x9f\x98\x80\n"), true},
+        {"letters of code page 1252", "@function P\n@remark Gr\xfc\xdf" "e\n", kRemarks + Remark("Gr\xfc\xdf" "e\n"), false},
+        {"one text of the code page among UTF-8 ones", "@function P\n@remark \xc3\xbc\n@return \xfc\n",
+         kRemarks + Remark("\xc3\xbc\n") + kReturnValue + Item("\xfc\n"), false},
+        {"an overlong form", "@function P\n@remark \xc0\xaf and \xe0\x80\xaf\n", kRemarks + Remark("\xc0\xaf and \xe0\x80\xaf\n"),
+         false},
+        {"a surrogate", "@function P\n@remark \xed\xa0\x80\n", kRemarks + Remark("\xed\xa0\x80\n"), false},
+        {"beyond U+10FFFF", "@function P\n@remark \xf4\x90\x80\x80\n", kRemarks + Remark("\xf4\x90\x80\x80\n"), false},
+        {"a sequence cut short by the line end", "@function P\n@remark \xe6\x97\n", kRemarks + Remark("\xe6\x97\n"), false},
+        {"a sequence cut short by a NUL", std::string("@function P\n@remark \xe6\x97\0\xa5\n", 22),
+         kRemarks + Remark("\xe6\x97"), false},
+        {"a sequence does not go on into the next text", "@function P\n@remark \xe6\n@remark \x97\xa5\n",
+         kRemarks + Remark("\xe6\n") + Remark("\x97\xa5\n"), false},
+        {"bytes of lines without a tag are no page's", "@function P\nchar c = '\xfc';\n@remark \xc3\xbc\n",
+         kRemarks + Remark("\xc3\xbc\n"), true},
+        {"the mark makes an ASCII page UTF-8", "\xef\xbb\xbf@function P\n@remark plain\n", kRemarks + Remark("plain\n"),
+         true},
+        {"the mark decides over the code page's letters", "\xef\xbb\xbf// @function P\n@remark \xfc\n",
+         kRemarks + Remark("\xfc\n"), true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::vector<std::string>{"P.html"}, Scan(c.source));
+        EXPECT_EQ((c.utf8 ? std::string(kUtf8Mark) : std::string()) + PageFile("src.c", "P", c.body),
+                  ReadFileBytes(OutputPath("P.html")));
+        TearDown();
+        SetUp();
+    }
+}
+
+// Each page of a file is judged by its own texts; the page's name counts,
+// and decides its file name.
+TEST_F(PagesTest, EachPageOfAFileIsJudgedByItsOwnTexts)
+{
+    Scan("@function A\n@remark \xc3\xbc\n@function B\n@remark \xfc\n@function Stra\xc3\x9f" "e\n@function C\n");
+#ifdef _WIN32
+    const std::string utf8Name = "Stra\xdf" "e.html";  // Windows spells the file's name in the code page here
+#else
+    const std::string utf8Name = "Stra\xc3\x9f" "e.html";
+#endif
+    EXPECT_EQ(0u, ReadFileBytes(OutputPath("A.html")).find(kUtf8Mark));
+    EXPECT_EQ(PageFile("src.c", "B", kRemarks + Remark("\xfc\n")), ReadFileBytes(OutputPath("B.html")));
+    EXPECT_EQ(std::string(kUtf8Mark) + PageFile("src.c", "Stra\xc3\x9f" "e", ""),
+              ReadFileBytes(folder_ + "/Brindlewright/" + utf8Name));
+    EXPECT_EQ(PageFile("src.c", "C", ""), ReadFileBytes(OutputPath("C.html")));
+}
+
+// A source marked UTF-8 makes UTF-8 pages even when it is not: the page
+// keeps its bytes, its file name has "_" for each byte of no UTF-8 sequence,
+// and the index shows it as the replacement character.
+TEST_F(PagesTest, APageMarkedUtf8ThatIsNotKeepsItsBytes)
+{
+    ASSERT_EQ(std::vector<std::string>{"A_b.html"}, Scan("\xef\xbb\xbf@function A\xce" "b\n@remark \xfc\n"));
+    EXPECT_EQ(std::string(kUtf8Mark) + PageFile("src.c", "A\xce" "b", kRemarks + Remark("\xfc\n")),
+              ReadFileBytes(OutputPath("A_b.html")));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find("<a href=\"A_b.html\">A&#xFFFD;b</a>"));
+}
+
+// The first field of a UTF-8 page's title, the source file's name, is UTF-8
+// too; an ANSI page of the same file keeps it as the code page spells it.
+TEST_F(PagesTest, AUtf8PageIsTitledInUtf8)
+{
+#ifdef _WIN32
+    const std::string source = "Gr\xfc\xdf" "e.c";  // in the code page, as the program names files
+#else
+    const std::string source = "Gr\xc3\xbc\xc3\x9f" "e.c";  // names are bytes here, and UTF-8
+#endif
+    // Joined as bytes: the runtime's paths would spell the name otherwise.
+    WriteFileBytes(folder_ + "/" + source, "@function U\n@remark \xc3\xbc\n@function A\n@remark \xfc\n");
+    RunOver({source});
+    EXPECT_EQ(std::string(kUtf8Mark) + PageFile("Gr\xc3\xbc\xc3\x9f" "e.c", "U", kRemarks + Remark("\xc3\xbc\n")),
+              ReadFileBytes(OutputPath("U.html")));
+    EXPECT_EQ(PageFile(source, "A", kRemarks + Remark("\xfc\n")), ReadFileBytes(OutputPath("A.html")));
+}
+
+// A page longer than a part is judged by all its texts, the last as much as
+// the first, with writer threads and without; what waits meanwhile goes to
+// a temporary of the output folder, which is gone afterwards.
+TEST_F(PagesTest, ALongPageIsJudgedByAllItsTexts)
+{
+    const std::string remark = "@remark one of the remarks of a page longer than a part\n";
+    std::string lines;
+    size_t remarks = 0;
+    for (; lines.size() < 2 * kPagePartSize; ++remarks)
+        lines += remark;
+    static const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+        bool utf8;
+    } kCases[] = {
+        {"ASCII, then UTF-8 at the end", "", "@remark \xc3\xbc\n", true},
+        {"UTF-8, then the code page's letter at the end", "@remark \xc3\xbc\n", "@remark \xfc\n", false},
+        {"ASCII alone", "", "", false},
+    };
+    for (int writers : {1, 4}) {
+        WritersForRuns set(writers);
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(writers) + " writers");
+            Scan("@function L\n" + c.before + lines + c.after + "@function Next\n");
+            std::string page = ReadFileBytes(OutputPath("L.html"));
+            EXPECT_EQ(c.utf8, page.compare(0, kUtf8MarkLength, kUtf8Mark) == 0);
+            EXPECT_EQ(page.size() - page.rfind(kPageEnd), strlen(kPageEnd)) << "whole";
+            size_t found = 0;
+            const std::string item = WithCrLf(Remark(remark.substr(8)));
+            for (size_t at = page.find(item); at != std::string::npos; at = page.find(item, at + item.size()))
+                ++found;
+            EXPECT_EQ(remarks, found);
+            EXPECT_EQ((c.utf8 ? kUtf8MarkLength : 0) + WithCrLf(Header("src.c", "L")).size(),
+                      page.find(WithCrLf(kRemarks)));
+            EXPECT_EQ((std::vector<std::string>{"L.html", "Next.html"}), ListPagesBelow(PathOf("Brindlewright")))
+                << "no temporary is left";
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 // A UTF-16 source read byte by byte would seem to hold no tags at all: it
@@ -216,7 +364,7 @@ TEST_F(PagesTest, AUtf16SourceIsNotReadAndTheReasonSaysWhy)
     } kCases[] = {
         {"little-endian mark", std::string("\xff\xfe@\0f\0u\0n\0", 10), false},
         {"big-endian mark", std::string("\xfe\xff\0@\0f\0u\0n", 10), false},
-        {"a UTF-8 mark is read as today", "\xef\xbb\xbf@function A\n", true},
+        {"a UTF-8 mark is read", "\xef\xbb\xbf@function A\n", true},
         {"one byte of a mark is no mark", "\xff@function A\n", true},
         {"the mark's bytes later in the file", "@function A\n\xff\xfe", true},
     };
@@ -383,7 +531,7 @@ TEST(PagePath, NamesFilesSafely)
     strcpy(g_folderPrefix, "C:\\src\\");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(BuildPagePath(c.pageName));
+        ASSERT_EQ(kPagePathMade, BuildFirstPagePath(c.pageName));
         EXPECT_EQ(std::string("C:\\src\\Brindlewright\\") + c.fileName, g_pagePath);
     }
     g_folderPrefix[0] = '\0';
@@ -397,18 +545,22 @@ TEST(PagePath, MustFitIn511Characters)
     memset(prefix, 0, kFolderPrefixSize);
     memcpy(prefix, folder.c_str(), folder.size());
 
-    EXPECT_TRUE(BuildPagePath(std::string(room, 'n').c_str()));
+    // The name in two parts, since one over 255 characters is refused first.
+    const std::string longFolder = folder + std::string(300, 'd') + "\\";
+    memcpy(prefix, longFolder.c_str(), longFolder.size() + 1);
+    const size_t fits = room - 301;
+    EXPECT_EQ(kPagePathMade, BuildFirstPagePath(std::string(fits, 'n').c_str()));
     EXPECT_EQ(511u, strlen(g_pagePath));
-    EXPECT_FALSE(BuildPagePath(std::string(room + 1, 'n').c_str()));
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath(std::string(fits + 1, 'n').c_str()));
 
     // The underscore of a device name needs room too.
-    std::string longFolder = std::string(511 - strlen("Brindlewright\\NUL.html") - 1, 'd') + "\\";
-    memcpy(prefix, longFolder.c_str(), longFolder.size() + 1);
-    EXPECT_TRUE(BuildPagePath("NUX"));
-    EXPECT_FALSE(BuildPagePath("NUL"));
+    std::string deviceFolder = std::string(511 - strlen("Brindlewright\\NUL.html") - 1, 'd') + "\\";
+    memcpy(prefix, deviceFolder.c_str(), deviceFolder.size() + 1);
+    EXPECT_EQ(kPagePathMade, BuildFirstPagePath("NUX"));
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath("NUL"));
 
     prefix[0] = '\0';
-    EXPECT_FALSE(BuildPagePath("A")) << "an empty prefix would write where the process stands";
+    EXPECT_EQ(kPagePathTooLong, BuildFirstPagePath("A")) << "an empty prefix would write where the process stands";
 }
 
 TEST(SanitizePageName, ReplacesInPlace)

@@ -38,12 +38,12 @@ struct Stamp {
     bool operator==(const Stamp& other) const { return identity == other.identity && written == other.written; }
 };
 
-Stamp StampOf(const std::string& path)
+Stamp StampOf(const fs::path& path)
 {
     Stamp stamp;
 #ifdef _WIN32
     const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info;
     if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &info)) {
@@ -78,7 +78,11 @@ Outputs OutputsBelow(const std::string& top, bool age)
     for (const std::string& file : ListFilesBelow(top)) {
         if (file.find("Brindlewright/") == std::string::npos)
             continue;
-        std::string path = (fs::path(top) / file).string();
+#ifdef _WIN32
+        const fs::path path = fs::path(top) / fs::u8path(file);  // the listing spells names in UTF-8 here
+#else
+        const fs::path path = fs::path(top) / file;
+#endif
         if (age)
             fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25));
         outputs[file] = {ReadFileBytes(path), StampOf(path)};
@@ -159,6 +163,34 @@ TEST_F(SameBytesTest, ARunOverAnUnchangedTreeLeavesEveryFileAsItWas)
             SCOPED_TRACE(file);
             EXPECT_TRUE(after.at(file).stamp == output.stamp);
             EXPECT_EQ(output.bytes, after.at(file).bytes);
+        }
+    }
+}
+
+// Pages of UTF-8 text, their names beyond the code page, numbered names and
+// a long page that its last text makes a UTF-8 page are compared as any:
+// a second run leaves each as it was.
+TEST_F(SameBytesTest, Utf8AndNumberedPagesThatHoldTheirBytesAreLeftAsTheyWere)
+{
+    top_ = PathOf("top");
+    fs::create_directories(top_);
+    WriteFileBytes(top_ + "/u.c", "@function Stra\xc3\x9f" "e\n@description Gr\xc3\xbc\xc3\x9f" "e\n"
+                                  "@function \xe6\x97\xa5\xe6\x9c\xac\n@function Twice\n@function Twice\n"
+                                  "@function Long\n" + LongPageBody() + "@remark \xc3\xbc\n");
+    for (int writers : {1, 3}) {
+        SCOPED_TRACE("writers: " + std::to_string(writers));
+        WritersForRuns set(writers);
+        fs::remove_all(top_ + "/Brindlewright");
+        ASSERT_EQ(kExitDone, ExitCodeFor(RunTree()));
+        const Outputs before = OutputsBelow(top_, true);
+        ASSERT_EQ(5, PagesOf(before));
+        RunTotals second = RunTree();
+        EXPECT_NE(std::string::npos, ComposeReport(second).find(UnchangedLine(5, 5))) << ComposeReport(second);
+        const Outputs after = OutputsBelow(top_, false);
+        ASSERT_EQ(before.size(), after.size());
+        for (const auto& [file, output] : before) {
+            SCOPED_TRACE(file);
+            EXPECT_TRUE(after.at(file).stamp == output.stamp);
         }
     }
 }

@@ -146,9 +146,11 @@ TEST_F(RunTest, ScansEveryFileInListOrderAndCountsWhatItCouldNot)
     EXPECT_EQ(1, g_filesNotScanned);
     EXPECT_EQ(3, g_pagesTried);
     EXPECT_EQ(0, g_pagesFailed);
-    std::string page = ReadFileBytes(OutputPath("Same.html"));
-    EXPECT_NE(std::string::npos, page.find("from b")) << "the later file's page replaces the earlier one";
-    EXPECT_NE(std::string::npos, page.find("<title>b.cpp - Same</title>")) << "titled by its source file";
+    std::string first = ReadFileBytes(OutputPath("Same.html"));
+    std::string later = ReadFileBytes(OutputPath("Same (2).html"));
+    EXPECT_NE(std::string::npos, first.find("from a")) << "no page of a run replaces another";
+    EXPECT_NE(std::string::npos, later.find("from b"));
+    EXPECT_NE(std::string::npos, later.find("<title>b.cpp - Same</title>")) << "titled by its source file";
 }
 
 TEST_F(RunTest, OneFileChoiceIsSplitAndRun)

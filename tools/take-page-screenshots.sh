@@ -17,7 +17,7 @@ shoot() {  # shoot <page file> <png in docs> <width,height>
 }
 
 mkdir -p "$root/docs"
-shoot "$root/examples/Brindlewright/index.htm" example-index.png 640,150
+shoot "$root/examples/Brindlewright/index.htm" example-index.png 640,190
 shoot "$root/examples/Brindlewright/Ring__Push.html" example-page.png 640,290
 
 # The demo: an earlier run over the ring and a queue, then the queue's source

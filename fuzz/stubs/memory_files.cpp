@@ -155,7 +155,7 @@ PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[
     return CreateHeld(PathIn(folder, name), true);
 }
 
-PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name)
+PlatformFile PlatformCreateNewFile(const PlatformFolder* folder, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     std::string path = PathIn(folder, name);
@@ -186,7 +186,7 @@ bool PlatformCloseFile(PlatformFile file)
     return true;
 }
 
-PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name)
+PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     std::string from = PathIn(folder, temporary);
@@ -206,7 +206,7 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
 
 // An earlier file, read through the number of its path as a file being
 // written is: it holds what the disk holds when it is read.
-PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size)
+PlatformFile PlatformOpenEarlierFile(const PlatformFolder* folder, const char* name, uint64_t* size, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     std::string path = PathIn(folder, name);
@@ -230,7 +230,7 @@ long long PlatformReadFileAt(PlatformFile file, uint64_t offset, char* bytes, si
     return static_cast<long long>(count);
 }
 
-void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name)
+void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     g_memoryDisk.files.erase(PathIn(folder, name));

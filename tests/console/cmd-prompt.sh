@@ -150,7 +150,7 @@ start_terminal /bin/bash "wine cmd; sleep 600"
 wait_for '^Z:.*unzipped>$'
 
 type_line 'Brindlewright /q ring_buffer.cpp gone.cpp'
-wait_for '^pages written: 3,'
+wait_for '^pages written: 5,'
 type_line 'echo level=%errorlevel%'
 wait_for '^level='
 # From the command on, the screen must read, in this order: the command,
@@ -158,7 +158,7 @@ wait_for '^level='
 got=$(screen | sed -n '/Brindlewright \/q ring_buffer/,$p')
 want='Z:\\.*unzipped>Brindlewright /q ring_buffer.cpp gone.cpp
 not read: gone.cpp \(no such file or folder\)
-pages written: 3, output folders: 1, pages not written: 0, files not read: 1
+pages written: 5, output folders: 1, pages not written: 0, files not read: 1
 Z:\\.*unzipped>echo level=%errorlevel%
 level=1'
 if ! grep -qzE "^$want"'$' <<<"$got"; then
@@ -215,9 +215,11 @@ cp "$programs/Brindlewright.com" .
 export REPORT_PIPE="$work/report" GATE="$tree/src/d10/f1.cpp" GATE_LOG="$work/gate.log"
 mkfifo "$REPORT_PIPE"
 exec {held}<>"$REPORT_PIPE"  # open for good: the program's report goes in, and nothing takes it out
-lines=$(($(pipe_capacity "$REPORT_PIPE") / 40 + 100))  # each "replaced:" line is longer than 40 bytes
+lines=$(($(pipe_capacity "$REPORT_PIPE") / 300 + 100))  # each "not written:" line is longer than 300 bytes
 mkdir -p same
-awk -v n="$lines" 'BEGIN { for (i = 0; i <= n; ++i) printf "// @function Same\r\n" }' >same/same.cpp
+# Names of 300 letters, which no file may have: a line of the report each.
+awk -v n="$lines" 'BEGIN { name = sprintf("%300s", ""); gsub(/ /, "n", name)
+                           for (i = 0; i <= n; ++i) printf "// @function %s\r\n", name }' >same/same.cpp
 
 for shell in /bin/bash /bin/sh; do
   echo "== Ctrl+C in the terminal during a /s run, with $shell as the terminal's shell"
@@ -255,8 +257,8 @@ for shell in /bin/bash /bin/sh; do
   echo "stopped after $done_folders of 60 folders: $pages whole pages, $indexed indexes, the start page, exit code 4"
 
   echo "== Ctrl+C twice, with $shell as the terminal's shell"
-  # The report, with a line for each of the pages replaced, fills the pipe,
-  # and the program waits to write the rest: it cannot end by itself.
+  # The report, with a line for each page whose name is too long, fills the
+  # pipe, and the program waits to write the rest: it cannot end by itself.
   start_terminal "$shell" "$(ctrl_c_command 'wine Brindlewright.com /q same >"$REPORT_PIPE"')"
   wait_until "the program to fill the pipe with its report" pipe_full "$REPORT_PIPE"
   pid=$(program_pid)
@@ -271,7 +273,7 @@ for shell in /bin/bash /bin/sh; do
   # its low byte on), without the rest of its report.
   screen | grep -q 'exit=58$' || fail "a second Ctrl+C did not end the process at once"
   written=$(pipe_bytes "$REPORT_PIPE")
-  grep -q '^replaced: ' <<<"$written" || fail "the report did not begin"
+  grep -q '^not written: .* (the name is longer than 255 characters)' <<<"$written" || fail "the report did not begin"
   if grep -q '^pages written' <<<"$written"; then fail "the whole report was written after a second Ctrl+C"; fi
   press_ctrl_c
   terminal_alive || fail "a Ctrl+C after the program ended ended the terminal's command"

@@ -520,26 +520,39 @@ bool IndexNotWrittenIsTold()
 }
 
 // Names in the code page's letters: Ärger and ärger are one file where
-// letter case is ignored, which the report tells, as it tells the operator
-// that another one took over. tests/e2e/run-e2e.sh then opens this folder's
-// index in a browser and follows its links.
-bool NamesBeyondAsciiAndReplacedPages()
+// letter case is ignored, so the later page's file is numbered, as is the
+// second operator's; no page replaces another. A page of UTF-8 text in the
+// same file begins with the byte order mark and has its name in UTF-8 as
+// its file's, made with the wide calls. tests/e2e/run-e2e.sh then opens this
+// folder's index in a browser and follows its links.
+bool NamesBeyondAsciiAndNumberedPages()
 {
     std::string folder = MakeCaseFolder("cl beyond ascii", {});
     if (!WriteWholeFile(folder + "names.cpp",
                         "// @function \xc4rger\n// @description upper\n// @function \xe4rger\n// @description lower\n"
-                        "// @function Stra\xdf" "e\n// @function operator<<\n// @function operator>>\n"))
+                        "// @function Stra\xdf" "e\n// @function operator<<\n// @function operator>>\n"
+                        "// @function \xe6\x97\xa5\xe6\x9c\xac::\xe8\xaa\x9e\n// @description Gr\xc3\xbc\xc3\x9f" "e\n"))
         return false;
-    std::string output = "replaced: " + folder + "Brindlewright\\\xc4rger.html (\xc4rger by \xe4rger)\r\n"
-                         "replaced: " + folder + "Brindlewright\\operator__.html (operator<< by operator>>)\r\n" +
-                         Formatted(kSummaryAllFine, 5, 1);
     CommandRun run;
     std::string page;
-    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) || !ExpectRun(run, 0, output, false))
+    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 6, 1), false))
         return false;
-    // The file keeps its first spelling; the later page is in it.
-    if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xe4rger</b>"))
-        return Fail("\xc4rger.html does not hold the page \xe4rger");
+    if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xc4rger</b>") ||
+        !ReadWholeFile(folder + "Brindlewright\\\xe4rger (2).html", &page) || !Contains(page, "<b>\xe4rger</b>"))
+        return Fail("\xc4rger and \xe4rger are not each on a page of their own");
+    if (!ReadWholeFile(folder + "Brindlewright\\operator__ (2).html", &page) || !Contains(page, "<b>operator>></b>"))
+        return Fail("operator>> is not on operator__ (2).html");
+    // The UTF-8 page, by its name's characters.
+    std::wstring wide(folder.begin(), folder.end());
+    HANDLE file = CreateFileW((wide + L"Brindlewright\\\u65e5\u672c__\u8a9e.html").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    char head[64] = {};
+    DWORD got = 0;
+    bool read = file != INVALID_HANDLE_VALUE && ReadFile(file, head, sizeof head - 1, &got, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!read || std::string(head, got).find("\xef\xbb\xbf<html>\r\n<head><title>names.cpp - \xe6\x97\xa5") != 0)
+        return Fail("no UTF-8 page named in UTF-8, beginning with the byte order mark");
     return ReadWholeFile(folder + "Brindlewright\\Stra\xdf" "e.html", &page) ? true : Fail("no page Stra\xdf" "e");
 }
 

@@ -620,7 +620,7 @@ const struct {
     {"the console program shows no box at the console it shares", ConsoleProgramShowsNoBoxAtItsConsole},
     {"Unix paths under Wine", UnixPathsUnderWine},
     {"an index that cannot be written is told", IndexNotWrittenIsTold},
-    {"names beyond ASCII, and what a later page replaced", NamesBeyondAsciiAndReplacedPages},
+    {"names beyond ASCII, numbered names and a UTF-8 page", NamesBeyondAsciiAndNumberedPages},
     {"control characters in names, and a UTF-16 source", ControlCharactersAndUtf16},
     {"the command line's edges", CommandLineEdges},
     {"two runs over one folder at once leave every page whole", TwoRunsAtOnce},

@@ -88,7 +88,7 @@ bool ConsoleProgramShowsNoBoxAtItsConsole();
 bool UnixPathsUnderWine();
 bool DropOnTheWindow();
 bool IndexNotWrittenIsTold();
-bool NamesBeyondAsciiAndReplacedPages();
+bool NamesBeyondAsciiAndNumberedPages();
 bool ControlCharactersAndUtf16();
 bool CommandLineEdges();
 bool TwoRunsAtOnce();

@@ -38,13 +38,13 @@ for number, line in enumerate(sys.stdin.read().split("\n"), 1):
         print("%d (%d characters)" % (number, len(line)))' <<<"$text")
 [ -z "$long" ] || fail "README.txt has lines longer than 100 characters: $(echo $long)"
 zipped=$(unzip -Z1 "$zip")
-for file in $(git -C "$root" ls-files); do
+while IFS= read -r file; do  # a name a line: some hold spaces
   case $file in LICENSE | README.md) continue ;; esac  # in the zip as LICENSE.txt and README.txt
   grep -qxF "$file" <<<"$zipped" && continue
   for named in "$file" "${file//\//\\}"; do
     ! grep -qF -- "$named" <<<"$text" || fail "README.txt names $named, which the zip does not hold"
   done
-done
+done < <(git -C "$root" ls-files)
 for named in $(grep -oE 'Brindlewright-[^ ]*-win32\.zip' <<<"$text" | sort -u); do
   [ "$named" = "$(basename "$zip")" ] || fail "README.txt names $named, not $(basename "$zip")"
 done
@@ -103,7 +103,7 @@ for program in "$install/Brindlewright.exe" "$install/Brindlewright.com"; do
   output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
   wine_server_wait
   [ "$status" -eq 0 ] || fail "the example's run by $name ended with $status"
-  [ "$output" = $'pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
+  [ "$output" = $'pages written: 5, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
     fail "the example's run by $name reported \"$output\""
   [ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
     fail "the example's run by $name wrote $(cd "$run/Brindlewright" && echo *)"
