@@ -397,6 +397,9 @@ if ! $wine; then
 fi
 
 echo "== 12. A power cut after a /s that replaced every file"
+# Unmounts, lazily when something still holds the mount (a scan of the
+# system's, say).
+unmount() { umount "$1" 2>/dev/null || umount -l "$1"; }
 image="$work/power.img"
 mounted="$work/power"
 copy="$work/power-copy.img"
@@ -410,7 +413,8 @@ mkfs.ext4 -q -F "$image" >/dev/null 2>&1 || why="mkfs.ext4 failed"
 if [ -n "$why" ]; then
   echo "   skipped: $why"
 else
-  trap 'umount "$looked" 2>/dev/null; umount "$mounted" 2>/dev/null; $wine && { wineserver -k >/dev/null 2>&1 || true; }; rm -rf "$work"' EXIT
+  trap 'umount -l "$looked" 2>/dev/null || true; umount -l "$mounted" 2>/dev/null || true
+        if $wine; then wineserver -k >/dev/null 2>&1 || true; fi; rm -rf "$work"' EXIT
   power="$mounted/tree"
   make_power() { local folder; for folder in $(seq -w 1 40); do text=$1 tagged "$power/p$folder/a.c" $(seq -f "P${folder}_%g" 1 50); done; }
   make_power first
@@ -432,7 +436,7 @@ else
     if mount -o loop "$copy" "$looked" 2>/dev/null; then
       (cd "$looked/tree" && find . -path '*/Brindlewright/*' -type f -not -name '~brindlewright-*' -exec sha256sum {} + |
         sort) >"$work/power-cut.sums"
-      umount "$looked"
+      unmount "$looked"
       looks=$((looks + 1))
       broken=$(comm -23 "$work/power-cut.sums" <(sort -u <<<"$power_whole"))
       gone=$(comm -23 <(awk '{print $2}' "$work/power-first.sums" | sort) <(awk '{print $2}' "$work/power-cut.sums" | sort))
@@ -447,7 +451,7 @@ else
   done
   $settled || [ "$failures" -gt 0 ] || fail "the renames of the second run never reached the disk image"
   echo "   $(wc -l <"$work/power-first.sums") files replaced; $looks looks at the disk image, each file the earlier or the new"
-  umount "$mounted"
+  unmount "$mounted"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
