@@ -245,10 +245,23 @@ void AddFile(Planner* planner, const std::string& folder, const std::string& nam
 bool ComesBefore(const FolderEntry& a, const FolderEntry& b) { return FileNameComesBefore(a.name, b.name); }
 
 // A file of a listing that may be read: no folder, and nothing that opens a
-// device (a Unix device under Wine, or a name such as CON.c).
-bool IsSourceCandidate(const FolderEntry& entry)
+// device (a Unix device under Wine). A name such as aux.c is a file of the
+// folder: the seam opens it as one, never the device.
+bool IsSourceCandidate(const FolderEntry& entry) { return !entry.isFolder && !entry.isSpecial; }
+
+// Why a listed name may not be joined to its folder's path: a character
+// the system would read as a separator (a Linux name may hold "\"), which
+// would lead the path elsewhere, up the tree and out of it; null when it
+// may.
+const char* NameProblem(const std::string& name)
 {
-    return !entry.isFolder && !entry.isSpecial && !IsReservedDeviceName(entry.name.c_str());
+    if (name.find('\\') != std::string::npos)
+        return "the name holds \"\\\"";
+    if (name.find('/') != std::string::npos)
+        return "the name holds \"/\"";
+    if (name == "." || name == "..")
+        return "the name is a folder's own";
+    return nullptr;
 }
 
 // The folder's entries in name order; false when it cannot be listed.
@@ -343,6 +356,10 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
     bool mayHaveIndex = false;  // it holds sources, or an output folder from an earlier run
     for (const auto& entry : entries) {
         if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), kSourcePatterns, true)) {
+            if (const char* problem = NameProblem(entry.name)) {
+                AddProblem(planner, Joined(folder, entry.name), problem);
+                continue;
+            }
             AddListedFile(planner, folder, entry);
             mayHaveIndex = true;
         }
@@ -358,7 +375,9 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
         // Links may lead back up the tree; the output folders hold pages.
         if (entry.isFolder && !entry.isLink && !IsOutputFolderName(entry.name)) {
             std::string below;
-            if (entry.misspelt)
+            if (const char* problem = NameProblem(entry.name))
+                AddProblem(planner, Joined(folder, entry.name), problem);
+            else if (entry.misspelt)
                 AddProblem(planner, Joined(folder, entry.name), kMisspeltName);
             else if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || TooLong(below, kMaxFolderLength))
                 AddProblem(planner, Joined(folder, entry.name), kFolderTooLong);
@@ -394,7 +413,10 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
     bool matched = false;
     for (const auto& entry : entries) {
         if (IsSourceCandidate(entry) && MatchesPattern(entry.name.c_str(), pattern.c_str(), FileNamesIgnoreCase())) {
-            AddListedFile(planner, folder, entry);
+            if (const char* problem = NameProblem(entry.name))
+                AddProblem(planner, Joined(folder, entry.name), problem);
+            else
+                AddListedFile(planner, folder, entry);
             matched = true;
         }
     }

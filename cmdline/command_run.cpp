@@ -36,6 +36,8 @@ std::string ComposeReport(const RunTotals& totals, const WarningForm& form, bool
         report += "not written: " + totals.unwrittenLog + "\r\n";
     for (const auto& path : totals.tornIndexes)
         report += "torn: " + path + " (run /s over the top of the tree to list its folders again)\r\n";
+    for (const auto& path : totals.tornLists)
+        report += "torn: " + path + " (run /s over the top of the tree to list its functions again)\r\n";
     for (const auto& path : totals.startPages)
         report += "index: " + path + "\r\n";
     if (totals.stopped)

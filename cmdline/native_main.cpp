@@ -44,6 +44,11 @@ int main(int argc, char** argv)
         return line.help ? kExitDone : kExitUsage;
     }
     (void)std::signal(SIGINT, OnInterrupt);  // the default ends the run anywhere
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) then fails the write, which is told as
+    // a full disk, instead of ending the run without a report.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
+#endif
     RunTotals totals = RunSourcePlan(PlanSources(line.paths, line.subfolders));
     WarningForm form = WarningFormHere();
     FinishWarnings(line.warnings, form, &totals);

@@ -451,11 +451,11 @@ std::string ComposeSarifLog(const RunTotals& totals, const std::string& currentF
     return log;
 }
 
-bool WriteSarifLog(const std::string& path, const std::string& log, std::string* why)
+bool WriteSarifLog(const std::string& path, const std::string& log, std::string* line)
 {
     std::string full;
     if (!PlatformFullPath(path.c_str(), &full) || full.empty() || IsPathSeparator(full.back())) {
-        *why = "not a file's path";
+        *line = NotWrittenLine(path, kPathTooLong);
         return false;
     }
     // The output files' own way: a temporary in the folder, renamed over the
@@ -472,13 +472,8 @@ bool WriteSarifLog(const std::string& path, const std::string& log, std::string*
         done = PutOutputFile(target.c_str(), &folder, &file, whole, &problem);
     }
     PlatformCloseOutputFolder(&folder);
-    switch (problem) {
-    case kOutputFolderIsLink: *why = "its folder is a link"; break;
-    case kNameIsLink: *why = "a link"; break;
-    case kNameIsFolder: *why = "a folder"; break;
-    case kNameIsSpecial: *why = "a pipe or a device"; break;
-    default: *why = ""; break;
-    }
+    if (!done)
+        *line = NotWrittenLine(path, problem);
     return done;
 }
 
@@ -491,7 +486,7 @@ void FinishWarnings(const WarningSwitches& switches, const WarningForm& form, Ru
     DropKnownWarnings(switches.baseline, form.currentFolder, totals);
     if (switches.sarifPath.empty())
         return;
-    std::string why;
-    if (!WriteSarifLog(switches.sarifPath, ComposeSarifLog(*totals, form.currentFolder), &why))
-        totals->unwrittenLog = switches.sarifPath + (why.empty() ? "" : " (" + why + ")");
+    std::string line;
+    if (!WriteSarifLog(switches.sarifPath, ComposeSarifLog(*totals, form.currentFolder), &line))
+        totals->unwrittenLog = line;
 }

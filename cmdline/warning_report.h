@@ -59,15 +59,16 @@ struct WarningSwitches {
 
 // What the switches do once the runs are done: the warnings of the baseline
 // and, with /W0, all of them taken out of totals; the SARIF log written, or
-// noted in totals as not written.
+// noted in totals as not written, with why.
 void FinishWarnings(const WarningSwitches& switches, const WarningForm& form, RunTotals* totals);
 
 // The SARIF 2.1.0 log of the warnings in totals: the tool, its rules, and
 // each warning with its source (a URI from currentFolder) and line.
 std::string ComposeSarifLog(const RunTotals& totals, const std::string& currentFolder);
 
-// Writes the log to path whole, through a temporary beside it; false with
-// why when it is not in place (the earlier file then stays as it was).
-bool WriteSarifLog(const std::string& path, const std::string& log, std::string* why);
+// Writes the log to path whole, through a temporary beside it; false, with
+// the report's line for it (its path and why), when it is not in place (the
+// earlier file then stays as it was).
+bool WriteSarifLog(const std::string& path, const std::string& log, std::string* line);
 
 #endif

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fs::path path = WriteSandboxFile("functions.htm", std::string(reinterpret_cast<const char*>(data), size));
 
     std::vector<FunctionEntry> entries;
-    FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &entries));
+    bool torn = false;
+    FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &entries, &torn));
     std::string list;
     AppendFunctionsHead(&list, "top", entries.size());
     for (const FunctionEntry& entry : entries) {
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Written again, the entries read back as they were.
     WriteSandboxFile("functions.htm", list);
     std::vector<FunctionEntry> again;
-    FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &again));
+    FUZZ_CHECK(ReadFunctionList(path.string().c_str(), &again, &torn));
     FUZZ_CHECK(again.size() == entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         FUZZ_CHECK(again[i].name == entries[i].name);

@@ -135,6 +135,28 @@ std::string ComposeList(const std::string& root, const std::vector<FunctionEntry
     return list;
 }
 
+// Why the list's lock could not be held.
+NotWrittenReason ReasonOfHold(HoldOutcome hold)
+{
+    switch (hold) {
+    case kHoldByAnother: return kLockHeld;
+    case kHoldNameIsLink: return kLockIsLink;
+    case kHoldNameIsFolder: return kLockIsFolder;
+    case kHoldNameIsSpecial: return kLockIsSpecial;
+    default: return ReasonOfProblem(PlatformLastProblem());
+    }
+}
+
+// Why the output folder of the list could not be opened.
+NotWrittenReason ReasonOfOpening(FolderOpening opening)
+{
+    switch (opening) {
+    case kFolderIsLink: return kOutputFolderIsLink;
+    case kFolderNotFolder: return kFileInTheWay;
+    default: return ReasonOfProblem(PlatformLastProblem());
+    }
+}
+
 // The names of the entries written, for the start page's box to count what
 // Enter will find in the list; none when memory runs out, and the box counts
 // only its folders.
@@ -151,38 +173,51 @@ void KeepNames(const std::vector<FunctionEntry>& entries, std::string* names)
 
 // Rewrites the list of the tree at root, held the while: the entries of the
 // earlier list (when readEarlier) that replaced does not take, and added.
-// Gives the entries written, and their names into names unless it is null;
-// -1 when the list could not be written.
+// The lock and the list are made in the output folder of root, opened once
+// and never through a link. Gives the entries written, and their names into
+// names unless it is null; -1, with *problem, when the list could not be
+// written. *torn when the earlier list read was cut short.
 template <typename Replaced>
 long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
-                 bool readEarlier, std::string* names)
+                 bool readEarlier, std::string* names, NotWrittenReason* problem, bool* torn)
 {
     // A tree without pages gets no list, as a folder without pages gets no
     // index: a run that finds none and has none to add writes nothing.
     if (added.empty() && PlatformPathKind(path.c_str()) == kPathMissing)
         return 0;
+    PlatformFolder folder;
     std::string outputFolder = OutputFolderOf(root);
-    (void)PlatformCreateFolder(outputFolder.c_str());  // there already, unless this is the start page's first run
-    std::string holdPath = outputFolder + "\\" + kHoldFileName;
-    PlatformFile held = PlatformHoldFile(holdPath.c_str());
-    if (held == kNoPlatformFile)
+    // Made here unless this is the start page's first run.
+    FolderOpening opening = PlatformOpenOutputFolder(outputFolder.c_str(), root.size(), true, &folder);
+    if (opening != kFolderOpened) {
+        *problem = ReasonOfOpening(opening);
         return -1;
+    }
+    HoldOutcome hold = kHoldFailed;
+    PlatformFile held = PlatformHoldFile(&folder, kHoldFileName, &hold);
+    if (held == kNoPlatformFile) {
+        *problem = ReasonOfHold(hold);
+        PlatformCloseOutputFolder(&folder);
+        return -1;
+    }
     long count = -1;
     try {
         std::vector<FunctionEntry> entries;
-        if (readEarlier && ReadFunctionList(path.c_str(), &entries))
+        if (readEarlier && ReadFunctionList(path.c_str(), &entries, torn))
             entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
-        if (WriteIndexText(path.c_str(), ComposeList(root, entries))) {
+        if (WriteIndexText(path.c_str(), ComposeList(root, entries), &folder, problem)) {
             count = static_cast<long>(entries.size());
             if (names != nullptr)
                 KeepNames(entries, names);
         }
     } catch (const std::bad_alloc&) {
+        *problem = kOutOfMemory;
         count = -1;
     }
-    PlatformReleaseFile(held, holdPath.c_str());
+    PlatformReleaseFile(held, &folder, kHoldFileName);
+    PlatformCloseOutputFolder(&folder);
     return count;
 }
 
@@ -200,12 +235,14 @@ std::vector<FunctionEntry> EntriesOf(const std::string& folder, const std::vecto
 
 }  // namespace
 
-bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries)
+bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, bool* torn)
 {
     entries->clear();
     FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
     if (file == nullptr)
         return false;
+    char tail[kIndexTailSize];
+    *torn = !EndsAfterItsScript(ReadTail(file, tail, sizeof tail));
     FolderLinks links;
     auto take = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r')
@@ -252,6 +289,8 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
 {
     FunctionListOutcome outcome;
     bool written = false;  // the list was to be written by this run
+    bool torn = false;     // the earlier list read was cut short
+    outcome.problem = kOutOfMemory;  // unless the list itself tells another reason
     TreeRunFunctions run;
     bool inRuns = false;
     std::string root;
@@ -279,21 +318,39 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
             // The runs of a /s send their pages to the top's run, which lists
             // them in one go. Every folder at or below the top ran in it, so
             // the earlier list keeps only what lies outside the top, when the
-            // top is in a larger tree.
+            // top is in a larger tree, and what a stop kept from running: the
+            // entries of the folders not reached, and those of a folder the
+            // stop came to whose sources it did not read.
             TreeFunctions* functions = run.functions;
             functions->incomplete = functions->incomplete || incomplete;
-            if (!functions->incomplete)
+            if (!functions->incomplete) {
                 functions->entries.insert(functions->entries.end(), std::make_move_iterator(added.begin()),
                                           std::make_move_iterator(added.end()));
+                if (StopRequested()) {
+                    // The source in hand when the stop came was read in part.
+                    std::vector<std::string>& wrote = functions->unfinished[path];
+                    for (const WrittenPage& page : pages)
+                        wrote.push_back(PlatformFileNameKey(page.fileName, page.fileUtf8));
+                }
+            }
             if (!run.top)
                 return outcome;
             written = true;
             if (!functions->incomplete) {
                 std::string topPath = run.topPath;
+                std::unordered_map<std::string_view, std::unordered_set<std::string>> unfinished;  // the pages each wrote
+                for (const auto& folderPages : functions->unfinished)
+                    unfinished[folderPages.first].insert(folderPages.second.begin(), folderPages.second.end());
                 outcome.count = RewriteList(
                     root, outcome.path,
-                    [&](const FunctionEntry& entry) { return topPath.empty() || IsAtOrBelow(entry.folder, topPath); },
-                    std::move(functions->entries), !topPath.empty(), outcome.startPage ? &outcome.names : nullptr);
+                    [&](const FunctionEntry& entry) {
+                        if (!topPath.empty() && !IsAtOrBelow(entry.folder, topPath))
+                            return false;
+                        auto stopped = unfinished.find(entry.folder);
+                        return stopped == unfinished.end() || stopped->second.count(KeyOfLink(entry.link)) > 0;
+                    },
+                    std::move(functions->entries), !topPath.empty() || !unfinished.empty(),
+                    outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
             }
             functions->entries.clear();
         } else {
@@ -325,7 +382,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                         return SameFileName(entry.folder, path) &&
                                (read.count(entry.source) > 0 || held.count(KeyOfLink(entry.link)) > 0);
                     },
-                    std::move(added), true, outcome.startPage ? &outcome.names : nullptr);
+                    std::move(added), true, outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
             }
         }
     } catch (const std::bad_alloc&) {
@@ -333,7 +390,10 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
             run.functions->incomplete = true;
         written = written || !inRuns || run.top;
         outcome.count = -1;
+        outcome.problem = kOutOfMemory;
     }
+    if (torn)
+        NoteListTorn(outcome.path);  // what it still held whole is kept
     outcome.notWritten = outcome.inTree && written && outcome.count < 0;
     return outcome;
 }

@@ -13,9 +13,11 @@
 // two folders of one tree at once each keep the other's entries.
 
 #include "index_layout.h"
+#include "run_state.h"
 #include "tree_index.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The pages the runs of one /s collect for its top's run to list.
@@ -24,6 +26,10 @@ struct TreeRuns;
 struct TreeFunctions {
     std::vector<FunctionEntry> entries;
     bool incomplete = false;  // memory ran out: a list made from them would miss pages
+    // The folders (from the list's top) that a stop (Ctrl+C) kept from
+    // running to their end, and the keys (PlatformFileNameKey) of the page
+    // files each wrote: their other entries of the earlier list stay.
+    std::unordered_map<std::string, std::vector<std::string>> unfinished;
 };
 
 // A page the run wrote, where it comes from now.
@@ -42,6 +48,7 @@ struct FunctionListOutcome {
     long count = -1;           // entries the list holds now; -1 when not known
     std::string names;         // for the start page's box: its names, AppendStartPageName's; empty when not known
     bool notWritten = false;   // it should have been written, and was not
+    NotWrittenReason problem = kNoReason;  // why, when not written
     std::string path;          // of the list
 };
 
@@ -54,7 +61,8 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
                                      bool incomplete);
 
 // Reads the entries of the list at path that the program can trust; false
-// when there is no list to read.
-bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries);
+// when there is no list to read. *torn when the list does not end as the
+// program ends its lists: it was cut short, and some entries are gone.
+bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, bool* torn);
 
 #endif

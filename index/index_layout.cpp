@@ -564,6 +564,11 @@ bool EndsAsAnIndex(std::string_view tail)
     return EndsWith(tail, kFootLine) || EndsWith(tail, kScriptEndLine);
 }
 
+bool EndsAfterItsScript(std::string_view tail)
+{
+    return CutOnDisk(&tail, kDocumentEnd) && CutOnDisk(&tail, "\n") && EndsWith(tail, kScriptEndLine);
+}
+
 std::string CountText(size_t count)
 {
     std::string digits = std::to_string(count);

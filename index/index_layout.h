@@ -105,6 +105,10 @@ bool ReadFolderLine(std::string_view line, FolderBelow* folder, bool* below);
 // indexes on disk (the line ends as CR LF): else the file was cut short.
 bool EndsAsAnIndex(std::string_view tail);
 
+// True when tail ends as the program ends its start pages and its lists of
+// functions on disk: the end of the document right behind a script.
+bool EndsAfterItsScript(std::string_view tail);
+
 // --- The list of functions ---
 
 extern const char kFunctionsFileName[];  // "functions.htm", beside the start page

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,28 +233,29 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
 // unless the file holds it already. Leftovers of runs that were killed go
 // with a run that writes into the folder: a run that leaves every file as it
 // was touches none.
-bool WriteIndexFile(const char* path, const std::string& index, NotWrittenReason* problem)
+bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
 {
     OutputFile file;
-    if (!OpenOutputFile(path, false, &g_runOutputFolder, &file, problem, false))
+    if (!OpenOutputFile(path, false, folder, &file, problem, false))
         return false;
     TextWriter writer;
     StartTextToFile(&writer, &file);
     WriteText(&writer, index.c_str());
     bool whole = FinishTextWriter(&writer);
-    bool written = PutOutputFile(path, &g_runOutputFolder, &file, whole, problem);
+    if (!whole)
+        *problem = ReasonOfProblem(writer.problem);
+    bool written = PutOutputFile(path, folder, &file, whole, problem);
     bool pagesWritten = g_pagesTried - g_pagesFailed > RunSoFar().pagesUnchanged;
     if (!(written && file.unchanged) || pagesWritten)
-        PlatformRemoveLeftovers(&g_runOutputFolder);
+        PlatformRemoveLeftovers(folder);
     return written;
 }
 
 }  // namespace
 
-bool WriteIndexText(const char* path, const std::string& text)
+bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem)
 {
-    NotWrittenReason problem = kNoReason;
-    return WriteIndexFile(path, text, &problem);
+    return WriteIndexFile(path, text, folder, problem);
 }
 
 void StartPageIndex()
@@ -269,7 +271,7 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std::string* functionListNotWritten,
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list,
                              TreeRuns* trees)
 {
     *problem = kNoReason;
@@ -305,8 +307,6 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
     FunctionListOutcome functions =
         KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
                          Record().incomplete);
-    if (functions.notWritten && functionListNotWritten != nullptr)
-        functionListNotWritten->swap(functions.path);
     if (compose) {
         std::string index;
         int pages = 0;
@@ -315,16 +315,20 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, std:
         UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
         if (!fits) {
             outcome = kIndexNotWritten;
+            *problem = kPathTooLong;
         } else if (Record().incomplete) {
             outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
+            *problem = kOutOfMemory;
         } else if (!index.empty()) {
             // When no page has made the output folder, the index makes it; a
             // failure shows as the index's.
-            outcome = WriteIndexFile(path, index, problem) ? kIndexWritten : kIndexNotWritten;
+            outcome = WriteIndexFile(path, index, &g_runOutputFolder, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
                 NoteFolderIndexed(trees, folder, pages);
         }
     }
     ReleasePageRecord();
+    if (list != nullptr)
+        *list = std::move(functions);  // asks for no memory
     return outcome;
 }

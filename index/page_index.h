@@ -17,6 +17,7 @@
 void StartPageIndex();
 
 struct TreeRuns;
+struct FunctionListOutcome;  // function_list.h
 
 enum IndexOutcome {
     kIndexWritten,
@@ -30,17 +31,18 @@ enum IndexOutcome {
 // with folder's place in its tree (tree_place.h): named by its path in the
 // tree, linked up to the start page, and down to the folders below. In a
 // tree, gives the tree's list of functions the run's pages first
-// (function_list.h); *functionListNotWritten gets the list's path when it
-// should have been written and was not. Then releases the record.
+// (function_list.h); *list gets what became of the list. Then releases the
+// record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
 // trees holds the trees of the runs that folder's run is one of; null for a
 // run of no tree of the runs (tree_place.h).
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem,
-                             std::string* functionListNotWritten = nullptr, TreeRuns* trees = nullptr);
+IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list = nullptr,
+                             TreeRuns* trees = nullptr);
 
-// Writes text to path as the index is written: whole, or not at all. False
-// when it did not reach the disk whole.
-bool WriteIndexText(const char* path, const std::string& text);
+// Writes text to path as the index is written, in the output folder that
+// *folder holds open (or opens): whole, or not at all. False, with
+// *problem, when it did not reach the disk whole.
+bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem);
 
 #endif

@@ -20,33 +20,21 @@ namespace {
 const size_t kIndexReadSize = 16384;   // what reading an earlier index takes at a time
 const size_t kMaxIndexLine = 16384;    // longer lines are none of the tree's
 
-// True when the file ends as the program ends its indexes; the file is
-// read from its start again afterwards.
-bool FileEndsAsAnIndex(FILE* file)
-{
-    char tail[kIndexTailSize];
-    size_t got = 0;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        long size = ftell(file);
-        long length = size < static_cast<long>(sizeof tail) ? size : static_cast<long>(sizeof tail);
-        if (length > 0 && fseek(file, -length, SEEK_END) == 0)
-            got = fread(tail, 1, static_cast<size_t>(length), file);
-    }
-    rewind(file);
-    return EndsAsAnIndex(std::string_view(tail, got));
-}
-
 // Calls take(line) for each line of the file at path, without its line end,
 // until take gives false. Lines too long to be the index's own are passed
 // over. False when the file cannot be read; *torn when it does not end as
-// an index of ours: it was cut short.
+// an index of ours: it was cut short; *startPage when it ends as a start
+// page of ours.
 template <typename Take>
-bool ForEachLine(const char* path, bool* torn, Take take)
+bool ForEachLine(const char* path, bool* torn, bool* startPage, Take take)
 {
     FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
     if (file == nullptr)
         return false;
-    *torn = !FileEndsAsAnIndex(file);
+    char tail[kIndexTailSize];
+    std::string_view last = ReadTail(file, tail, sizeof tail);
+    *torn = !EndsAsAnIndex(last);
+    *startPage = EndsAfterItsScript(last);
     try {
         char block[kIndexReadSize];
         std::string line;
@@ -84,6 +72,37 @@ bool ForEachLine(const char* path, bool* torn, Take take)
 
 }  // namespace
 
+std::string_view ReadTail(FILE* file, char* tail, size_t size)
+{
+    size_t got = 0;
+    if (fseek(file, 0, SEEK_END) == 0) {
+        long length = ftell(file);
+        if (length > static_cast<long>(size))
+            length = static_cast<long>(size);
+        if (length > 0 && fseek(file, -length, SEEK_END) == 0)
+            got = fread(tail, 1, static_cast<size_t>(length), file);
+    }
+    rewind(file);
+    return std::string_view(tail, got);
+}
+
+bool VouchesFor(std::string_view folder, int levels)
+{
+    std::string above;
+    std::string down;
+    EarlierTree start;
+    if (levels <= 0 || !FolderAbove(folder, levels, &above) || !PathFrom(above, folder, &down) ||
+        !ReadEarlierTree(IndexPathOf(above).c_str(), false, &start))
+        return false;
+    if (start.torn || !start.startPage || start.levels != 0)
+        return false;  // no start page of ours, whole, at the top of its tree
+    for (const FolderBelow& below : start.below) {
+        if (below.path == down)
+            return true;
+    }
+    return false;
+}
+
 std::string FolderTitle(std::string_view folder, int levels)
 {
     std::vector<std::string_view> parts = PartsOf(folder);
@@ -120,7 +139,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
     bool inSections = false;
     bool upRead = false;
     bool inFoldersBelow = false;
-    return ForEachLine(path, &tree->torn, [&](std::string_view line) {
+    return ForEachLine(path, &tree->torn, &tree->startPage, [&](std::string_view line) {
         if (inFoldersBelow) {
             FolderBelow folder;
             bool below = false;

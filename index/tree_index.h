@@ -16,6 +16,7 @@
 
 #include "index_layout.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ struct EarlierTree {
     int levels = 0;
     std::vector<FolderBelow> below;  // with the page counts it showed, each path once
     bool torn = false;               // it does not end as the program ends its indexes: cut short
+    bool startPage = false;          // it ends as the program ends a start page
 };
 
 // Reads the tree lines of the index at path; with upOnly, only as far as
@@ -49,6 +51,17 @@ struct EarlierTree {
 // there is no index to read: nothing, or no plain file, or one through a
 // link. Of an index cut short, what it still holds whole is read.
 bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
+
+// True when the start page that an earlier index of folder leads levels
+// folders up to vouches for it: a whole start page of ours, read as a plain
+// file in a real output folder (ReadEarlierTree), whose "Folders below"
+// lists the way back down to folder. An index shipped in a tree that
+// climbs out of it finds no such start page above, and leads nowhere.
+bool VouchesFor(std::string_view folder, int levels);
+
+// The last bytes of an open file, at most size of them, read into tail; the
+// file is read from its start again afterwards.
+std::string_view ReadTail(FILE* file, char* tail, size_t size);
 
 // True when path, a folder's path from a folder above it, stays below that
 // folder: names of folders that may hold sources, none empty, "." or "..",

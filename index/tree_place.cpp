@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "run_state.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -23,8 +24,8 @@ int PagesOf(TreeFolder* folder)
 }
 
 // Where the top of a tree stands: below the top of a tree it belongs to,
-// as its earlier index says, while that start page is there; a top of its
-// own else. -1 when its output folder is blocked by a file, so that no
+// as its earlier index says, while that start page vouches for it; a top
+// of its own else. -1 when its output folder is blocked by a file, so that no
 // start page can be written. *torn when that index was cut short.
 int TopLevels(const std::string& top, bool* torn)
 {
@@ -32,13 +33,9 @@ int TopLevels(const std::string& top, bool* torn)
     if (kind == kPathFile || kind == kPathOther)
         return -1;
     EarlierTree earlier;
-    std::string above;
     bool read = ReadEarlierTree(IndexPathOf(top).c_str(), true, &earlier);
     *torn = read && earlier.torn;
-    if (!read || earlier.levels <= 0 ||
-        !FolderAbove(top, earlier.levels, &above) || PlatformPathKind(IndexPathOf(above).c_str()) != kPathFile)
-        return 0;
-    return earlier.levels;
+    return read && VouchesFor(top, earlier.levels) ? earlier.levels : 0;
 }
 
 // The place of the folder at position in run (-1: its top), from the run's
@@ -64,7 +61,7 @@ TreePlace PlaceInRun(TreeRun* run, long position)
 }
 
 // The place that the folder's earlier index tells, checked against the
-// disk: the start page it links up to must be there, and so must the index
+// disk: the start page it links up to must vouch for it, and the index
 // of each folder it lists, which keeps the page count it was listed with.
 // (Reading each index's own count instead costs a run over a top with 500
 // folders below a tenth of a second more under Wine.)
@@ -76,10 +73,8 @@ TreePlace PlaceFromEarlierIndex(const char* folder)
         return place;
     if (earlier.torn)
         NoteIndexTorn(IndexPathOf(folder));  // what it still holds whole is kept
-    std::string above;
-    if (earlier.levels > 0 && FolderAbove(folder, earlier.levels, &above) &&
-        PlatformPathKind(IndexPathOf(above).c_str()) == kPathFile)
-        place.levels = earlier.levels;
+    if (VouchesFor(folder, earlier.levels))
+        place.levels = earlier.levels;  // else it is read as an earlier index of this folder only
     for (FolderBelow& below : earlier.below) {
         if (PlatformPathKind(IndexPathOf(folder, below.path).c_str()) == kPathFile)
             place.below.push_back(std::move(below));
@@ -160,6 +155,24 @@ void NoteFolderIndexed(TreeRuns* trees, const char* folder, int pages)
     long position = 0;
     if (FindInRuns(trees, folder, &run, &position) && position >= 0)
         trees->runs[run].folders[static_cast<size_t>(position)].pages = pages;
+}
+
+size_t NamedLengthIn(const TreeRuns* trees, const char* folder)
+{
+    size_t run = 0;
+    long position = 0;
+    if (FindInRuns(trees, folder, &run, &position))
+        return trees->runs[run].top.size();
+    return strlen(folder);
+}
+
+void NoteFolderNotReached(TreeRuns* trees, const std::string& folder)
+{
+    TreeRunFunctions found;
+    std::string path;  // from the list's top; empty for the top itself
+    if (FindTreeRunFunctions(trees, folder.c_str(), &found) &&
+        (folder == found.root || PathFrom(found.root, folder, &path)))
+        found.functions->unfinished.emplace(path, std::vector<std::string>());
 }
 
 bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found)

@@ -82,4 +82,13 @@ struct TreeRunFunctions {
 // False when folder is in no tree of the runs.
 bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found);
 
+// How much of folder's path is the folder the user named: the top of its
+// tree among the runs, or the folder itself. Below it, output folders are
+// opened through real folders only.
+size_t NamedLengthIn(const TreeRuns* trees, const char* folder);
+
+// A stop kept folder, one of a tree of the runs, from running: the tree's
+// list keeps its entries.
+void NoteFolderNotReached(TreeRuns* trees, const std::string& folder);
+
 #endif

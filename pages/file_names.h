@@ -6,6 +6,8 @@
 // with that, and the names that open devices. Every comparison of names the
 // program makes or the user types goes through here; names taken from a
 // listing are compared as they are spelt, since the disk listed them apart.
+// The names that open devices on Windows are the system's rule, in the
+// seam (IsReservedDeviceName, platform.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +43,6 @@ struct FileNameEqual {
 // Name order with letter case ignored, and the bytes as they stand between
 // names that differ only in case, so that two runs over a folder agree.
 bool FileNameComesBefore(std::string_view a, std::string_view b);
-
-// True when a file name would open a device on Windows (CON, NUL, COM1,
-// COM0, COM and a superscript digit, CONIN$ ...); utf8 when the name is
-// UTF-8, whose superscript digits take two bytes.
-bool IsReservedDeviceName(const char* fileName, bool utf8 = false);
 
 // The characters of a file name (UTF-8 when utf8, else in the ANSI code
 // page) as Windows counts them for its limits: UTF-16 units.

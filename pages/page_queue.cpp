@@ -189,10 +189,14 @@ void WritePart(PartWriter* writer, PagePart* part)
     }
     if (!writer->opened)
         return;
-    if (writer->whole && !WriteToOutputFile(&writer->output, part->bytes.data(), part->bytes.size()))
+    if (writer->whole && !WriteToOutputFile(&writer->output, part->bytes.data(), part->bytes.size())) {
         writer->whole = false;
-    if (part->last && !CloseOutputFile(&writer->output))
+        writer->problem = ReasonOfProblem(PlatformLastProblem());
+    }
+    if (part->last && !CloseOutputFile(&writer->output) && writer->whole) {
         writer->whole = false;
+        writer->problem = ReasonOfProblem(PlatformLastProblem());
+    }
 }
 
 // A whole page cut short may only have found the disk filled by the pages
@@ -400,9 +404,12 @@ bool HandToWriter(Page* page, bool last)
         page->open = false;
         return true;
     }
-    if (g_writers.empty() && !StartWriterThreads()) {
-        WritePagesHere(page);
-        return false;
+    if (g_writers.empty()) {
+        HoldRunOutputFolder(page->path);  // the writers take it as opened here
+        if (!StartWriterThreads()) {
+            WritePagesHere(page);
+            return false;
+        }
     }
     int index = PageWriterFor(strrchr(page->path, '\\') + 1, g_writerCount);
     bool first = !page->partsSent;

@@ -52,8 +52,16 @@ NotWrittenReason ReasonOf(PutOutcome outcome)
     case kPutNameIsFolder: return kNameIsFolder;
     case kPutNameIsSpecial: return kNameIsSpecial;
     case kPutNameShortened: return kNameShortened;
-    default: return kNoReason;
+    default: return ReasonOfProblem(PlatformLastProblem());
     }
+}
+
+// The part of path that the user named: the run's named folder when path
+// is in the run's folder; else none (the folder above the output folder).
+size_t NamedLengthOf(const char* path)
+{
+    size_t prefix = strlen(g_folderPrefix);
+    return g_namedPrefixLength > 0 && strncmp(path, g_folderPrefix, prefix) == 0 ? g_namedPrefixLength : 0;
 }
 
 // Opens the output folder that path names a file in, into *folder, unless
@@ -67,10 +75,17 @@ FolderOpening OpenFolderOf(const char* path, PlatformFolder* folder, bool again,
         return kFolderMissing;
     if (!again && folder->handle != -1 && strncmp(folder->path, path, length) == 0 && folder->path[length] == '\0')
         return kFolderOpened;
+    // A writer thread takes the folder as the run's thread opened and
+    // checked it: under Wine each look at a path costs a look at every
+    // folder above it.
+    const PlatformFolder& run = g_runOutputFolder;
+    if (!again && folder != &run && run.handle != -1 && strncmp(run.path, path, length) == 0 &&
+        run.path[length] == '\0' && PlatformCopyOutputFolder(&run, folder))
+        return kFolderOpened;
     char name[sizeof folder->path];
     memcpy(name, path, length);
     name[length] = '\0';
-    return PlatformOpenOutputFolder(name, make, folder);
+    return PlatformOpenOutputFolder(name, NamedLengthOf(path), make, folder);
 }
 
 bool CreateOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file,
@@ -310,10 +325,12 @@ bool CreateOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, O
     file->temporary[0] = '\0';
     for (int attempt = 0; attempt < 2; ++attempt) {
         FolderOpening opening = OpenFolderOf(path, folder, attempt > 0);
-        if (opening == kFolderIsLink)
-            *problem = kOutputFolderIsLink;
-        if (opening != kFolderOpened)
+        if (opening != kFolderOpened) {
+            *problem = opening == kFolderIsLink      ? kOutputFolderIsLink
+                       : opening == kFolderNotFolder ? kFileInTheWay
+                                                     : ReasonOfProblem(PlatformLastProblem());
             break;
+        }
         file->inPlace = newInPlace;
         if (newInPlace)
             file->file = PlatformCreateNewFile(folder, strrchr(path, '\\') + 1, utf8Name);
@@ -321,6 +338,7 @@ bool CreateOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, O
             file->inPlace = false;
             file->file = PlatformCreateTemporary(folder, file->temporary);
         }
+        *problem = file->file == kNoPlatformFile ? ReasonOfProblem(PlatformLastProblem()) : kNoReason;
         if (file->file != kNoPlatformFile || !wasOpen)
             break;
     }
@@ -383,26 +401,33 @@ bool CloseOutputFile(OutputFile* file)
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem)
 {
-    *problem = kNoReason;
     if (file->earlier.file != kNoPlatformFile) {
         // Compared to the end: the file there holds these bytes, or it is
         // the start of them and is written after all.
         if (whole && MatchedWhole(file->earlier)) {
             CloseEarlierFile(&file->earlier);
             file->unchanged = true;
+            *problem = kNoReason;
             return true;
         }
-        whole = whole && WriteOverEarlier(file);
+        if (whole && !WriteOverEarlier(file)) {
+            whole = false;
+            *problem = ReasonOfProblem(PlatformLastProblem());
+        }
         CloseEarlierFile(&file->earlier);
-        whole = CloseOutputFile(file) && whole;
+        if (!CloseOutputFile(file) && whole) {
+            whole = false;
+            *problem = ReasonOfProblem(PlatformLastProblem());
+        }
     }
     file->file = kNoPlatformFile;
     const char* name = file->inPlace ? strrchr(path, '\\') + 1 : file->temporary;
     if (!whole) {
         if (name[0] != '\0')
-            PlatformRemoveOwnFile(folder, name, file->inPlace && file->utf8Name);  // a file cut short is worse than none
+            PlatformRemoveOwnFile(folder, name, file->inPlace && file->utf8Name);  // cut short is worse than none; *problem told why
         return false;
     }
+    *problem = kNoReason;
     if (file->inPlace)
         return true;
     PutOutcome outcome = PlatformPutInPlace(folder, file->temporary, strrchr(path, '\\') + 1, file->utf8Name);
@@ -426,8 +451,18 @@ bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, 
     if (!OpenOutputFile(path, utf8Name, folder, file, problem, true))
         return false;
     bool whole = WriteToOutputFile(file, bytes.data(), bytes.size());
-    whole = CloseOutputFile(file) && whole;
+    if (!whole)
+        *problem = ReasonOfProblem(PlatformLastProblem());
+    if (!CloseOutputFile(file) && whole) {
+        *problem = ReasonOfProblem(PlatformLastProblem());
+        whole = false;
+    }
     return PutOutputFile(path, folder, file, whole, problem);
+}
+
+void HoldRunOutputFolder(const char* path)
+{
+    (void)OpenFolderOf(path, &g_runOutputFolder, false);  // a failure is the first page's to tell
 }
 
 void ReleaseRunOutputFolder()
@@ -471,6 +506,23 @@ bool ClosePageFile(Page* page)
 {
     page->open = false;
     bool whole = FinishTextWriter(&page->writer);  // closes the temporary
+    if (!whole)
+        page->problem = ReasonOfProblem(page->writer.problem);
     return PutOutputFile(page->path, &g_runOutputFolder, &page->output, whole, &page->problem);
+}
+
+NotWrittenReason ReasonOfProblem(PlatformProblem problem)
+{
+    switch (problem) {
+    case kProblemDiskFull: return kDiskFull;
+    case kProblemReadOnly: return kReadOnly;
+    case kProblemTooLong: return kPathTooLong;
+    case kProblemMemory: return kOutOfMemory;
+    case kProblemInTheWay: return kFileInTheWay;
+    case kProblemHeld: return kHeldByProgram;
+    case kProblemElsewhere: return kOutputFolderIsLink;
+    case kProblemUnknown: break;
+    }
+    return kNoReason;
 }
 

@@ -185,10 +185,11 @@ bool WriteToOutputFile(OutputFile* file, const char* bytes, size_t size);
 bool CloseOutputFile(OutputFile* file);
 
 // Puts the closed temporary of file in place as path's file when whole, and
-// removes it else; false, with *problem, when the file is not in place. A
-// file compared to its end with every byte the same is in place as it is,
-// with file->unchanged. A file that was there stays as it was unless the
-// whole new one replaced it.
+// removes it else; false, with *problem, when the file is not in place (not
+// whole: *problem is the caller's, why the writing failed). A file compared
+// to its end with every byte the same is in place as it is, with
+// file->unchanged. A file that was there stays as it was unless the whole
+// new one replaced it.
 bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
                    NotWrittenReason* problem);
 
@@ -200,10 +201,18 @@ void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFil
 // there; false, and nothing made, when it is not.
 bool OpenRunOutputFolder(const char* path);
 
+// Opens g_runOutputFolder for the page file at path, making the folder when
+// it is missing, unless it is open already: before the writer threads start,
+// which take their copies of it.
+void HoldRunOutputFolder(const char* path);
+
 // Writes bytes whole to the page file at path through file on this thread,
 // as the calls above do; false, with *problem, when it is not in place.
 bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
                      NotWrittenReason* problem);
+
+// Why a file was not written, from what the system said of the failure.
+NotWrittenReason ReasonOfProblem(PlatformProblem problem);
 
 // Closes the run's hold on its output folder.
 void ReleaseRunOutputFolder();

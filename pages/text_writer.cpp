@@ -7,12 +7,20 @@
 
 namespace {
 
+// The first failure tells why the text is not whole.
+void Fail(TextWriter* writer, PlatformProblem problem)
+{
+    if (!writer->failed)
+        writer->problem = problem;
+    writer->failed = true;
+}
+
 void Flush(TextWriter* writer)
 {
     if (writer->used == 0)
         return;
     if (!WriteToOutputFile(writer->output, writer->block, writer->used))
-        writer->failed = true;
+        Fail(writer, PlatformLastProblem());
     writer->used = 0;
 }
 
@@ -24,7 +32,7 @@ void Put(TextWriter* writer, const char* bytes, size_t count)
         try {
             writer->memory->append(bytes, count);
         } catch (const std::bad_alloc&) {
-            writer->failed = true;  // the caller writes the page another way
+            Fail(writer, kProblemMemory);  // the caller writes the page another way
         }
         return;
     }
@@ -64,6 +72,7 @@ void StartTextToFile(TextWriter* writer, OutputFile* output)
     writer->memory = nullptr;
     writer->used = 0;
     writer->failed = false;
+    writer->problem = kProblemUnknown;
 }
 
 void StartTextInMemory(TextWriter* writer, std::string* memory)
@@ -72,6 +81,7 @@ void StartTextInMemory(TextWriter* writer, std::string* memory)
     writer->memory = memory;
     writer->used = 0;
     writer->failed = false;
+    writer->problem = kProblemUnknown;
 }
 
 void WriteText(TextWriter* writer, const char* text)
@@ -101,7 +111,7 @@ bool FinishTextWriter(TextWriter* writer)
 {
     Flush(writer);
     if (!CloseOutputFile(writer->output))
-        writer->failed = true;
+        Fail(writer, PlatformLastProblem());
     writer->output = nullptr;
     return !writer->failed;
 }

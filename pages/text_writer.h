@@ -5,6 +5,8 @@
 // CR LF. Text is gathered in a block and written in one go, or
 // gathered in memory to be written later.
 
+#include "platform.h"
+
 #include <cstddef>
 #include <string>
 
@@ -17,6 +19,7 @@ struct TextWriter {
     std::string* memory;           // or the end of a block of memory
     size_t used;                   // bytes waiting in block
     bool failed;                   // a write went wrong, or memory ran out: not whole
+    PlatformProblem problem;       // why, when failed
     char block[kWriteBlockSize];
 };
 

@@ -13,6 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -102,26 +107,144 @@ bool LockForReplacing(int fd)
     return true;
 }
 
+// The temporary of the folder at its name reaches the disk before it
+// replaces a file: without that a file system that allocates late (ext4)
+// may keep the rename after a power cut and lose the bytes, leaving an empty
+// file where the earlier one stood. False when it did not.
+bool ReachesTheDisk(int at, const char* temporary)
+{
+    int fd = openat(at, temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool flushed = fsync(fd) == 0;
+    int error = errno;
+    close(fd);
+    errno = error;
+    return flushed;
+}
+
+// The folder at rest (names split by '/') below the folder open as at,
+// opened through real folders only: in one call where the system has
+// openat2, else a name at a time. -1, with *opening telling what stood in
+// the way, when it cannot be opened so.
+int OpenFolderBelow(int at, char* rest, FolderOpening* opening)
+{
+#if defined(__linux__) && defined(SYS_openat2)
+    struct open_how how = {};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    int fd = static_cast<int>(syscall(SYS_openat2, at, rest, &how, sizeof how));
+    if (fd >= 0)
+        return fd;  // else a name at a time tells what is in the way, or does what an older system cannot
+#endif
+    int folder = at;
+    for (char* name = rest; *name != '\0';) {
+        char* end = strchr(name, '/');
+        if (end != nullptr)
+            *end = '\0';
+        int next = -1;
+        if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
+            next = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            struct stat info;
+            bool there = fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+            *opening = !there ? kFolderMissing : S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+        }
+        if (folder != at)
+            close(folder);
+        if (end != nullptr)
+            *end = '/';
+        if (next < 0)
+            return -1;
+        folder = next;
+        name = end != nullptr ? end + 1 : name + strlen(name);
+        while (*name == '/')
+            ++name;
+    }
+    return folder == at ? dup(at) : folder;
+}
+
 }  // namespace
 
-FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
+PlatformProblem PlatformLastProblem()
+{
+    switch (errno) {
+    case ENOSPC: case EDQUOT: case EFBIG: return kProblemDiskFull;
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: return kProblemReadOnly;
+    case ENAMETOOLONG: return kProblemTooLong;
+    case ENOMEM: return kProblemMemory;
+    case ENOTDIR: return kProblemInTheWay;
+    case EWOULDBLOCK: return kProblemHeld;
+    default: return kProblemUnknown;
+    }
+}
+
+FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
     char native[kNativePathSize];
-    if (strlen(path) >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
+    size_t length = strlen(path);
+    if (length >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
         return kFolderMissing;
-    if (make)
-        (void)mkdir(native, 0777);  // there already is the usual case
-    int fd = open(native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        struct stat info;
-        if (lstat(native, &info) != 0)
-            return kFolderMissing;
-        return S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+    char* last = strrchr(native, '/');
+    if (last == nullptr || last[1] == '\0')
+        return kFolderMissing;
+    size_t parentLength = static_cast<size_t>(last - native);
+    if (named == 0 || named > parentLength)
+        named = parentLength;  // the folder that holds it
+    // The folder the user named is opened as its path leads; the folders
+    // behind it, down to the one that holds the output folder, through real
+    // folders only; the output folder itself in that one, never a link.
+    char top[kNativePathSize];
+    memcpy(top, native, named);
+    top[named] = '\0';
+    int at = open(named == 0 ? "/" : top, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0)
+        return kFolderMissing;
+    *last = '\0';
+    char* between = native + named;
+    while (*between == '/')
+        ++between;
+    FolderOpening opening = kFolderOpened;
+    int parent = *between == '\0' ? at : OpenFolderBelow(at, between, &opening);
+    const char* name = last + 1;
+    int fd = -1;
+    if (parent >= 0) {
+        int made = 0;
+        if (make)
+            made = mkdirat(parent, name, 0777) == 0 || errno == EEXIST ? 0 : errno;  // there already is the usual case
+        fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            struct stat info;
+            if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                opening = kFolderMissing;
+                errno = made != 0 ? made : ENOENT;  // why it could not be made tells most
+            } else {
+                opening = S_ISLNK(info.st_mode) ? kFolderIsLink : kFolderNotFolder;
+            }
+        }
+        if (parent != at)
+            close(parent);
     }
+    int error = errno;
+    close(at);
+    errno = error;
+    if (fd < 0)
+        return opening;
     folder->handle = fd;
-    memcpy(folder->path, path, strlen(path) + 1);
+    memcpy(folder->path, path, length + 1);
     return kFolderOpened;
+}
+
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)
+{
+    PlatformCloseOutputFolder(to);
+    int fd = fcntl(FolderDescriptor(from), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    to->handle = fd;
+    memcpy(to->path, from->path, sizeof to->path);
+    return true;
 }
 
 void PlatformCloseOutputFolder(PlatformFolder* folder)
@@ -194,23 +317,30 @@ PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporar
     } else {
         // Never waits on a pipe swapped in since the look.
         held = openat(at, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        outcome = held >= 0 && fstat(held, &info) == 0 && S_ISREG(info.st_mode) && LockForReplacing(held)
+        outcome = held >= 0 && fstat(held, &info) == 0 && S_ISREG(info.st_mode) && LockForReplacing(held) &&
+                          ReachesTheDisk(at, temporary)
                       ? kPutInPlace
                       : kPutFailed;
     }
     // The rename replaces whatever the name is by then, never what it leads to.
     if (outcome == kPutInPlace && renameat(at, temporary, at, name) != 0)
         outcome = kPutFailed;
+    int error = errno;
     if (held >= 0)
         close(held);
     if (outcome != kPutInPlace)
         (void)unlinkat(at, temporary, 0);
+    errno = error;  // the reason is the step's that failed
     return outcome;
 }
 
 void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool)
 {
-    (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
+    int error = errno;
+    struct stat info;
+    if (fstatat(FolderDescriptor(folder), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        (void)unlinkat(FolderDescriptor(folder), name, 0);  // gone already is as good
+    errno = error;  // the reason for removing it is what the caller tells
 }
 
 void PlatformRemoveLeftovers(const PlatformFolder* folder)

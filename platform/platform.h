@@ -53,6 +53,13 @@ bool PlatformLinkBytes(const std::string& name, std::string* bytes);
 // null when HTML has no name for it.
 const char* PlatformCodePageName();
 
+// True when a file name would open a device on Windows (CON, NUL, COM1,
+// COM0, COM and a superscript digit, CONIN$ ...), as the name alone or
+// with an extension (aux.c); utf8 when the name is UTF-8, whose superscript
+// digits take two bytes. Such a name is a plain file on other systems, and
+// on Windows too behind \\?\, as the Win32 side hands it on.
+bool IsReservedDeviceName(const char* fileName, bool utf8 = false);
+
 // Names of pages whose text is UTF-8 are UTF-8 too; these three tell the
 // two kinds of name apart where the system holds names as characters, and
 // take each name as it is where it holds them as bytes (natively, whose
@@ -128,9 +135,22 @@ enum FolderOpening {
 };
 
 // Opens the output folder at path for writing into, making it first when
-// make. A link or junction is never opened. The folder must be closed.
-FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder);
+// make. Its first named characters are the folder the user chose (a tree's
+// top, or a run's folder), taken wherever it leads; every folder behind
+// those, the output folder itself among them, must be a real folder of the
+// one before it, never a link or a junction: a folder of the tree swapped for
+// a link leads no writing out of the tree. Once opened, every file call on
+// folder works in that folder, wherever its path leads later (natively
+// relative to its descriptor; on Windows the folder is held without sharing
+// its deletion, so that it cannot be renamed or swapped, and each file made
+// in it is checked to be there). The folder must be closed.
+FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder);
 void PlatformCloseOutputFolder(PlatformFolder* folder);
+
+// Opens to as the output folder from is open, without looking at the disk
+// again: for a writer thread that writes into the folder the run's thread
+// opened and checked. False when it cannot.
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to);
 
 enum PutOutcome {
     kPutInPlace,
@@ -167,20 +187,42 @@ bool PlatformCloseFile(PlatformFile file);
 // Puts the closed temporary of folder in place as the file name, over the
 // file of that name, in one rename. A file there keeps the name's spelling
 // on disk (where letter case is ignored), so that links to it stay right.
-// A file that another program holds open is waited for a short, bounded
-// time. A file that the system keeps under another name than name (Wine
-// cuts a long one short) is removed again. Whatever the outcome, the
-// temporary is gone afterwards.
+// A temporary that replaces a file reaches the disk (fsync,
+// FlushFileBuffers) before the rename, so that after a power cut the name
+// holds the earlier file or the new one; one that takes a name nothing held
+// is renamed at once, as a new page is made in place. A file that another
+// program holds open is waited for a short, bounded time. A file that the
+// system keeps under another name than name (Wine cuts a long one short) is
+// removed again. Whatever the outcome, the temporary is gone afterwards,
+// unless it can no longer be found in the folder (Wine: a folder swapped
+// for a link in between), when a later run removes it as a leftover.
 PutOutcome PlatformPutInPlace(const PlatformFolder* folder, const char* temporary, const char* name,
                               bool utf8Name = false);
 
 // Removes a file of folder that this process made: a temporary, or a new
-// file that did not reach the disk whole.
+// file that did not reach the disk whole. Only a plain file found in the
+// folder itself is removed, never what a link stands for.
 void PlatformRemoveOwnFile(const PlatformFolder* folder, const char* name, bool utf8Name = false);
 
 // Removes the temporaries in folder that processes no longer running left
-// behind (a run that was killed); nothing else.
+// behind (a run that was killed): each only when it is a plain file of the
+// folder, opened without following any link, and removed through what was
+// opened. A name of that form that is anything else is left alone.
 void PlatformRemoveLeftovers(const PlatformFolder* folder);
+
+// Why the last call on an output file of this thread failed, as far as the
+// system tells: to be asked at once after the call that failed.
+enum PlatformProblem {
+    kProblemUnknown,   // the system said nothing that the report can name
+    kProblemDiskFull,  // no room: the disk is full, a quota or the file size limit is reached
+    kProblemReadOnly,  // the disk, the folder or the file may not be written
+    kProblemTooLong,   // the path is longer than the system takes
+    kProblemMemory,    // the system ran out of memory
+    kProblemInTheWay,  // a file stands where a folder of the path goes
+    kProblemHeld,      // another program holds the file open
+    kProblemElsewhere, // the folder was found to lead elsewhere than where it was opened (swapped for a link)
+};
+PlatformProblem PlatformLastProblem();
 
 // An earlier file of an output folder, read to find out whether it holds
 // the bytes a run composed for it already (platform/same_bytes_*.cpp).
@@ -200,13 +242,26 @@ long long PlatformReadFileAt(PlatformFile file, uint64_t offset, char* bytes, si
 // its folder is a link, a junction, a pipe or a device; null else.
 FILE* PlatformOpenPlainFile(const char* path);
 
-// Holds the file at path, made when it is missing, until PlatformReleaseFile:
-// a mark that this run alone may rewrite what the file stands for. One that
-// another run holds is waited for, ten seconds at most; kNoPlatformFile
-// when it cannot be held. The calls live in platform/hold_file_*.cpp.
-PlatformFile PlatformHoldFile(const char* path);
+enum HoldOutcome {
+    kHoldTaken,         // held by this run now
+    kHoldByAnother,     // a live run holds it, and went on holding it past the wait
+    kHoldNameIsLink,    // the name is taken by a link or junction, left as it is
+    kHoldNameIsFolder,  // by a folder
+    kHoldNameIsSpecial, // by a pipe, a device or the like
+    kHoldFailed,        // it could not be made: PlatformLastProblem tells why
+};
 
-// Lets the file go, and removes it: it was only ever the mark.
-void PlatformReleaseFile(PlatformFile held, const char* path);
+// Holds the file name of folder, made when it is missing, until
+// PlatformReleaseFile: a mark that this run alone may rewrite what the file
+// stands for. One that a live run holds is waited for, ten seconds at most;
+// one that no live run holds (an empty file a copy or a crash left) is taken
+// over at once; anything but a plain file of the folder is never opened,
+// and told by *outcome at once. kNoPlatformFile when it is not held. The
+// calls live in platform/hold_file_*.cpp.
+PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, HoldOutcome* outcome);
+
+// Lets the file go, and removes it: it was only ever the mark. Only the file
+// that was held is removed, never one that took its name since.
+void PlatformReleaseFile(PlatformFile held, const PlatformFolder* folder, const char* name);
 
 #endif

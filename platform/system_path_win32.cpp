@@ -3,6 +3,8 @@
 
 #include "system_path_win32.h"
 
+#include "platform.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -46,6 +48,27 @@ bool HasNameTheSystemTrims(const char* path)
                 return false;
             start = p + 1;
         }
+    }
+}
+
+// A name that the system would take for a device (aux.c, CON): only behind
+// \\?\ does it name the file.
+bool HasDeviceName(const char* path)
+{
+    const char* start = path;
+    for (const char* p = path;; ++p) {
+        if (*p != '\0' && !IsSeparator(*p))
+            continue;
+        // The device rule looks at the part before the first dot, seven
+        // characters at most: a name cut to fifteen keeps its answer.
+        char name[16] = {};
+        size_t length = static_cast<size_t>(p - start);
+        memcpy(name, start, length < sizeof name - 1 ? length : sizeof name - 1);
+        if (length > 0 && IsReservedDeviceName(name))
+            return true;
+        if (*p == '\0')
+            return false;
+        start = p + 1;
     }
 }
 
@@ -191,13 +214,13 @@ bool MakeSystemPath(const char* path, wchar_t (&wide)[kSystemPathSize], size_t l
     // The usual path, absolute and short: as it stands, as the ANSI
     // functions would hand it on.
     bool literal = IsLiteral(path);
-    if (literal || (IsAbsolute(path) && strlen(path) < limit && !HasNameTheSystemTrims(path)))
+    if (literal || (IsAbsolute(path) && strlen(path) < limit && !HasNameTheSystemTrims(path) && !HasDeviceName(path)))
         return Widen(path, lastNameUtf8, wide, room);
     char full[kSystemPathSize];
     const size_t prefixRoom = sizeof kWideUncPrefix / sizeof kWideUncPrefix[0];
     if (!MakeFullPath(path, full, sizeof full - prefixRoom))
         return false;
-    if (strlen(full) < limit && !HasNameTheSystemTrims(full))
+    if (strlen(full) < limit && !HasNameTheSystemTrims(full) && !HasDeviceName(full))
         return Widen(path, lastNameUtf8, wide, room);
     bool unc = full[0] == '\\' && full[1] == '\\';
     const wchar_t* prefix = unc ? kWideUncPrefix : kWideLiteralPrefix;

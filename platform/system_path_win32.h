@@ -14,9 +14,10 @@ const size_t kSystemPathSize = 4096;
 const size_t kPlainPathLimit = 260;    // MAX_PATH: a plain path must be shorter
 const size_t kPlainFolderLimit = 248;  // a folder to make: MAX_PATH less room for an 8.3 name
 
-// path for a wide file function of the system. Shorter than limit, and with
-// no name that the system would trim (one that ends in a dot or a space),
-// it is path as it stands, as the ANSI functions would hand it on. Else it
+// path for a wide file function of the system. Shorter than limit, with no
+// name that the system would trim (one that ends in a dot or a space) and
+// none that it would take for a device (aux.c, CON), it is path as it
+// stands, as the ANSI functions would hand it on. Else it
 // is path made full and normalized here, behind \\?\ (\\?\UNC\ for
 // \\server\share), since the system takes such a path as it stands. A path
 // that starts with \\?\ or \\.\ is always taken as it stands. False when

@@ -10,6 +10,7 @@
 const char kOutputFolderName[] = "Brindlewright";
 
 char g_folderPrefix[kFolderPrefixSize];
+size_t g_namedPrefixLength;
 bool g_tagsFound;
 int g_filesNotScanned;
 int g_pagesTried;
@@ -36,17 +37,29 @@ void Keep(std::vector<Item>* items, Make make)
     }
 }
 
-// What the report adds to a path not written, for the reason.
-std::string ReasonText(NotWrittenReason reason)
+// Why a file was not written, as the report says it.
+const char* ReasonText(NotWrittenReason reason)
 {
     switch (reason) {
-    case kNameIsLink: return " (a link)";
-    case kNameIsFolder: return " (a folder)";
-    case kNameIsSpecial: return " (a pipe or a device)";
-    case kNameTooLong: return " (the name is longer than 255 characters)";
-    case kNameShortened: return " (the file system shortened the name)";
-    default: return std::string();
+    case kOutputFolderIsLink: return "a link";
+    case kNameIsLink: return "a link";
+    case kNameIsFolder: return "a folder";
+    case kNameIsSpecial: return "a pipe or a device";
+    case kFileInTheWay: return "a file in the way";
+    case kReadOnly: return "read-only";
+    case kDiskFull: return "the disk is full";
+    case kOutOfMemory: return "memory ran out";
+    case kPathTooLong: return "the path is too long";
+    case kHeldByProgram: return "another program holds it";
+    case kLockHeld: return "another run holds functions.lock";
+    case kLockIsLink: return "functions.lock is a link";
+    case kLockIsFolder: return "functions.lock is a folder";
+    case kLockIsSpecial: return "functions.lock is a pipe or a device";
+    case kNameTooLong: return "the name is longer than 255 characters";
+    case kNameShortened: return "the file system shortened the name";
+    case kNoReason: break;
     }
+    return "the system refused it";
 }
 
 // The report's one line for an output folder that is a link: its pages and
@@ -55,7 +68,7 @@ std::string RefusedFolderLine()
 {
     std::string folder = OutputFolderPath();
     folder.pop_back();  // its trailing backslash
-    return folder + " (a link)";
+    return NotWrittenLine(folder, kOutputFolderIsLink);
 }
 
 template <typename Item>
@@ -69,6 +82,7 @@ void Append(std::vector<Item>* to, const std::vector<Item>& items)
 
 void ClearRunState()
 {
+    g_namedPrefixLength = 0;  // the run's folder itself, until the run says otherwise
     g_tagsFound = false;
     g_filesNotScanned = 0;
     g_pagesTried = 0;
@@ -98,7 +112,7 @@ void NotePageNotWritten(const std::string& path, NotWrittenReason reason)
         if (!std::exchange(outputFolderRefused, true))
             Keep(&runSoFar.unwrittenPages, [&] { return RefusedFolderLine(); });
     } else if (!path.empty()) {  // empty when memory ran out before its path was made
-        Keep(&runSoFar.unwrittenPages, [&] { return path + ReasonText(reason); });
+        Keep(&runSoFar.unwrittenPages, [&] { return NotWrittenLine(path, reason); });
     }
 }
 
@@ -130,27 +144,35 @@ void SortTagWarningsFrom(size_t first)
     }
 }
 
+void NoteListTorn(const std::string& path)
+{
+    Keep(&runSoFar.tornLists, [&] { return path; });
+}
+
+std::string NotWrittenLine(const std::string& path, NotWrittenReason reason)
+{
+    return path + " (" + ReasonText(reason) + ")";
+}
+
 void NotePageUnchanged() { ++runSoFar.pagesUnchanged; }
 
 const RunTotals& RunSoFar() { return runSoFar; }
 
-void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason)
+void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason, bool startPage)
 {
     RunTotals* totals = &runSoFar;
     ++totals->indexesNotWritten;
-    if (reason == kOutputFolderIsLink) {
-        if (!std::exchange(outputFolderRefused, true))
-            Keep(&totals->unwrittenIndexes, [&] { return RefusedFolderLine(); });
-    } else {
-        Keep(&totals->unwrittenIndexes, [&] { return OutputFolderPath() + fileName + ReasonText(reason); });
-    }
+    if (reason == kOutputFolderIsLink && !std::exchange(outputFolderRefused, true))
+        Keep(&totals->unwrittenIndexes, [&] { return RefusedFolderLine(); });
+    if (reason != kOutputFolderIsLink || startPage)
+        Keep(&totals->unwrittenIndexes, [&] { return NotWrittenLine(OutputFolderPath() + fileName, reason); });
 }
 
-void NoteIndexPathNotWritten(const std::string& path)
+void NoteIndexPathNotWritten(const std::string& path, NotWrittenReason reason)
 {
     RunTotals* totals = &runSoFar;
     ++totals->indexesNotWritten;
-    Keep(&totals->unwrittenIndexes, [&] { return path; });
+    Keep(&totals->unwrittenIndexes, [&] { return NotWrittenLine(path, reason); });
 }
 
 void NoteStartPage(const char* fileName)
@@ -194,6 +216,7 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->unwrittenPages, more.unwrittenPages);
     Append(&totals->unwrittenIndexes, more.unwrittenIndexes);
     Append(&totals->tornIndexes, more.tornIndexes);
+    Append(&totals->tornLists, more.tornLists);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;
     totals->warningCount += more.warningCount;
@@ -222,7 +245,7 @@ void ClearStopRequest() { stopRequested.store(false); }
 bool SomethingFailed(const RunTotals& totals)
 {
     return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0 ||
-           !totals.tornIndexes.empty() || !totals.unwrittenLog.empty();
+           !totals.tornIndexes.empty() || !totals.tornLists.empty() || !totals.unwrittenLog.empty();
 }
 
 std::string OutputFolderPath()

@@ -48,6 +48,7 @@ struct TagWarning {
 };
 
 extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
+extern size_t g_namedPrefixLength;  // of g_folderPrefix, the folder the user named (a tree's top); 0: the run's folder
 extern bool g_tagsFound;         // a "@function" line was met in this run
 extern int g_filesNotScanned;    // chosen files this run could not scan
 extern int g_pagesTried;         // "@function" lines met in this run
@@ -67,16 +68,31 @@ std::string NameOfFileNotRead(const FileNotRead& file);
 // True when every file counted as not read is in the ledger.
 bool UnreadFilesAllKept();
 
-// Why a page or an index was not written, when more is known than that.
+// Why a page, an index or a list was not written: every line of the report
+// that names one tells why.
 enum NotWrittenReason {
-    kNoReason,
-    kOutputFolderIsLink,    // the output folder is a link or junction
-    kNameIsLink,      // the file's name is taken by a link or junction
-    kNameIsFolder,    // by a folder
-    kNameIsSpecial,   // by a pipe, a device or the like
-    kNameTooLong,     // a page's file name over 255 characters, which Windows refuses
-    kNameShortened,   // the system kept the file under a shorter name, and it was removed again
+    kNoReason,            // the system refused it, and said nothing the report can name
+    kOutputFolderIsLink,  // the output folder is a link or junction, or leads elsewhere than it did
+    kNameIsLink,          // the file's name is taken by a link or junction
+    kNameIsFolder,        // by a folder
+    kNameIsSpecial,       // by a pipe, a device or the like
+    kFileInTheWay,        // a file stands where the output folder goes
+    kReadOnly,            // the disk, the folder or the file may not be written
+    kDiskFull,            // no room: the disk is full, or a quota or the file size limit is reached
+    kOutOfMemory,         // memory ran out
+    kPathTooLong,         // the path is longer than the program or the system takes
+    kHeldByProgram,       // another program holds the file, past the wait
+    kLockHeld,            // the list's lock: a live run holds it, past the wait
+    kLockIsLink,          // the list's lock is a link
+    kLockIsFolder,        // a folder
+    kLockIsSpecial,       // a pipe, a device or the like
+    kNameTooLong,         // a page's file name over 255 characters, which Windows refuses
+    kNameShortened,       // the system kept the file under a shorter name, and it was removed again
 };
+
+// path and, in parentheses, why it was not written: a line of the report
+// behind "not written: ".
+std::string NotWrittenLine(const std::string& path, NotWrittenReason reason);
 
 // A page that could not be written, by the path it was to have. Out of an
 // output folder that is a link, the folder alone is named, once.
@@ -97,6 +113,10 @@ void NoteTagWarningUntold();
 // otherwise.
 void SortTagWarningsFrom(size_t first);
 
+// An earlier list of functions, by its path, that the run read and found
+// cut short.
+void NoteListTorn(const std::string& path);
+
 // A page written whose file held it already, and was left as it was.
 void NotePageUnchanged();
 
@@ -115,6 +135,7 @@ struct RunTotals {
     int indexesNotWritten = 0;                  // index pages that should have been written
     std::vector<std::string> unwrittenIndexes;  // their paths, and why when that is known
     std::vector<std::string> tornIndexes;       // earlier indexes found cut short
+    std::vector<std::string> tornLists;         // earlier lists of functions found cut short
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
     int warningCount = 0;                 // the tag warnings found; out of memory more than are kept
@@ -130,12 +151,14 @@ struct RunTotals {
 const RunTotals& RunSoFar();
 
 // The index page fileName of the current run's output folder should have
-// been written and was not.
-void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason = kNoReason);
+// been written and was not. Out of an output folder that is a link, the
+// folder alone is named, once, unless the index is a start page, which is
+// always named.
+void NoteIndexNotWritten(const char* fileName, NotWrittenReason reason, bool startPage = false);
 
-// An index page of the run's tree at path, in whichever output folder,
-// should have been written and was not.
-void NoteIndexPathNotWritten(const std::string& path);
+// An index page of the run's tree at path, in whichever output folder (a
+// start page, a list of functions), should have been written and was not.
+void NoteIndexPathNotWritten(const std::string& path, NotWrittenReason reason);
 
 // The index page fileName of the current run's output folder is the start
 // page of a tree and was written.

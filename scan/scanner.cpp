@@ -76,6 +76,7 @@ void NamePage(Page* page)
     // too, and is written on this thread; one whose bytes cannot all go
     // there would be out of order, and is not written.
     bool cut = page->spilling && !SpillPage(page);
+    NotWrittenReason cutBy = cut ? ReasonOfProblem(PlatformLastProblem()) : kNoReason;
     SettlePageHeader(page);
     char fileName[kPageFileNameSize];
     int firstOfName = -1;
@@ -95,7 +96,10 @@ void NamePage(Page* page)
     } catch (const std::bad_alloc&) {
         // out of memory the report names no path; the page is counted all the same
     }
-    QueueUnwrittenPage(page->number, page->entry, path, made == kPageNameTooLong ? kNameTooLong : kNoReason);
+    QueueUnwrittenPage(page->number, page->entry, path,
+                       made == kPageNameTooLong   ? kNameTooLong
+                       : made == kPagePathTooLong ? kPathTooLong
+                                                  : cutBy);
 }
 
 // Writes a piece of the page with write. When memory runs out as a page in

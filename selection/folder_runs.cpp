@@ -104,7 +104,7 @@ void NoteStartPagesNotWritten(const std::vector<FolderTree>& trees, RunTotals* t
     for (const FolderTree& tree : trees) {
         ++totals->indexesNotWritten;
         try {
-            totals->unwrittenIndexes.push_back(IndexPathOf(tree.top));
+            totals->unwrittenIndexes.push_back(NotWrittenLine(IndexPathOf(tree.top), kOutOfMemory));
         } catch (const std::bad_alloc&) {
             // the count stays
         }
@@ -162,6 +162,19 @@ RunTotals RunFolderGroups(const std::vector<FolderGroup>& groups, const std::vec
             break;
         runs[i] = RunGroup(groups[i], &trees);
         ran[i] = true;
+    }
+    // The folders a stop kept from running keep their entries in their
+    // tree's list of functions.
+    if (inTrees && StopRequested()) {
+        try {
+            for (size_t i = 0; i < groups.size(); ++i) {
+                if (!ran[i])
+                    NoteFolderNotReached(&trees, groups[i].folder);
+            }
+        } catch (const std::bad_alloc&) {
+            for (TreeRun& run : trees.runs)
+                run.functions.incomplete = true;  // a list that lost entries would mislead: none is written
+        }
     }
     // A top that holds no source still gets its start page, once every
     // folder below it has run; so does a top that a stop kept from its

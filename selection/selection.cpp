@@ -2,6 +2,7 @@
 
 #include "selection.h"
 
+#include "function_list.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "page_writer.h"
@@ -67,15 +68,16 @@ RunTotals FinishRun(const char* folder, TreeRuns* trees)
 {
     FinishPageWriting();  // every page's outcome is in the record before the index
     NotWrittenReason problem = kNoReason;
-    std::string listNotWritten;
-    IndexOutcome index = FinishPageIndex(folder, &problem, &listNotWritten, trees);
+    FunctionListOutcome list;
+    IndexOutcome index = FinishPageIndex(folder, &problem, &list, trees);
     ReleaseRunOutputFolder();
+    bool startPage = IsTreeTop(trees, folder);
     if (index == kIndexNotWritten)
-        NoteIndexNotWritten(kIndexFileName, problem);
-    else if (index == kIndexWritten && IsTreeTop(trees, folder))
+        NoteIndexNotWritten(kIndexFileName, problem, startPage);
+    else if (index == kIndexWritten && startPage)
         NoteStartPage(kIndexFileName);
-    if (!listNotWritten.empty())
-        NoteIndexPathNotWritten(listNotWritten);
+    if (list.notWritten)
+        NoteIndexPathNotWritten(list.path, list.problem);
     return TotalsOfRun();
 }
 
@@ -159,6 +161,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
+    g_namedPrefixLength = NamedLengthIn(trees, folder);
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
     // The folder's one catch of memory running out: the files it has not

@@ -357,7 +357,7 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
          "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"
          "unchanged: 1 of 1 pages left as they were\r\n"},
         {"a blocked output folder", {PathOf("blocked/k.cpp")}, kExitFailures,
-         "not written: " + blockedPage + "\r\n"
+         "not written: " + blockedPage + " (a file in the way)\r\n"
          "pages written: 0, output folders: 0, pages not written: 1, files not read: 0\r\n"},
     };
     for (const auto& c : kCases) {

@@ -382,10 +382,11 @@ TEST_P(ProgramFile, CarriesNoSymbolsAndNoLinkTime)
 TEST_P(ProgramFile, ImportsOnlySystemLibraries)
 {
     // What every Windows installation carries; the C++ runtime, threads and
-    // the like must be linked in.
+    // the like must be linked in. ntdll makes and renames the output files
+    // relative to their held folder.
     static const std::set<std::string> kSystemLibraries = {
         "kernel32.dll", "user32.dll", "gdi32.dll", "comdlg32.dll", "comctl32.dll",
-        "advapi32.dll", "shell32.dll", "msvcrt.dll",
+        "advapi32.dll", "shell32.dll", "msvcrt.dll", "ntdll.dll",
     };
     const IMAGE_DATA_DIRECTORY& directory = headers_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(0u, directory.VirtualAddress);

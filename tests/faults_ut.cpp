@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include "closing_message.h"
+#include "command_run.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "page_writer.h"
@@ -112,6 +113,15 @@ protected:
         RunTotals totals = RunOver(names);
         fs::current_path(here);
         ComposeTotalsMessage(totals, &message_);
+        report_ = ComposeReport(totals);
+    }
+
+    // The report names the page or index of the output folder as not
+    // written, with why.
+    void ExpectNotWritten(const std::string& name, const std::string& reason) const
+    {
+        std::string line = "not written: " + FullPathOf(folder_) + "\\Brindlewright\\" + name + " (" + reason + ")\r\n";
+        EXPECT_NE(std::string::npos, report_.find(line)) << line << "not in:\n" << report_;
     }
 
     // The counts, the closing message ("{out}" stands for the output folder)
@@ -171,6 +181,7 @@ protected:
     std::map<std::string, FileState> before_;  // every file before the run
     std::vector<std::string> entries_;         // every file and folder before it
     ClosingMessage message_;
+    std::string report_;  // of the last run
 };
 
 // A build under a sanitizer, whose memory no bound of ours holds.
@@ -343,6 +354,7 @@ TEST_F(FaultTest, APageAnotherRunIsWritingIsWaitedForThenNotWritten)
         RunRemembered({"a.c"});
         EXPECT_TRUE(holder.Release());
         ExpectRun(2, 1, 0, {"Free.html"}, "Could not write 1 of 2 html-files to\n{out}", true);
+        ExpectNotWritten("Held.html", "another program holds it");
     }
 }
 
@@ -366,6 +378,8 @@ TEST_F(FaultTest, AnIndexThatCannotBeReplacedIsTold)
     ComposeTotalsMessage(totals, &message_);
 
     EXPECT_EQ(1, totals.indexesNotWritten);
+    EXPECT_EQ((std::vector<std::string>{FullPathOf(folder_) + "\\Brindlewright\\index.htm (read-only)"}),
+              totals.unwrittenIndexes);
     EXPECT_EQ(std::string("Html-files generated.\nThe index page index.htm could not be written."), message_.text);
     EXPECT_TRUE(message_.warning);
     EXPECT_EQ(earlier, ReadFileBytes(OutputPath(kIndexFileName)));
@@ -392,6 +406,7 @@ TEST_F(FaultTest, AnEarlierPageThatCannotBeReplacedIsLeftWhole)
     bool undone = SetUnreplaceable(OutputPath("Kept.html"), false);
 
     ExpectRun(2, 1, 0, {"New.html"}, "Could not write 1 of 2 html-files to\n{out}", true);
+    ExpectNotWritten("Kept.html", "read-only");
     EXPECT_EQ(earlier, ReadFileBytes(OutputPath("Kept.html")));
     EXPECT_TRUE(undone);
 }
@@ -680,6 +695,7 @@ TEST_F(FaultTest, AFullDiskLeavesNoBrokenPage)
 
     Run({"a.c"});
     ExpectRun(3, 1, 0, {"Small1.html", "Small2.html"}, "Could not write 1 of 3 html-files to\n{out}", true);
+    ExpectNotWritten("Big.html", "the disk is full");
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);
 }
 
@@ -716,6 +732,8 @@ TEST_F(FaultTest, AFullDiskThatLeavesNoRoomForTheIndexIsTold)
     RunTotals totals = RunOver({"a.c"});
     EXPECT_EQ(0, totals.pagesFailed);
     EXPECT_EQ(1, totals.indexesNotWritten);
+    EXPECT_EQ((std::vector<std::string>{FullPathOf(folder_) + "\\Brindlewright\\index.htm (the disk is full)"}),
+              totals.unwrittenIndexes);
     EXPECT_TRUE(FileExists(OutputPath("A.html")));
     EXPECT_FALSE(FileExists(OutputPath(kIndexFileName))) << "a cut-short index is removed";
     EXPECT_EQ(0, umount2(folder_.c_str(), MNT_DETACH)) << strerror(errno);

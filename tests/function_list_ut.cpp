@@ -20,6 +20,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -77,7 +78,8 @@ protected:
     std::vector<Listed> Entries() const
     {
         std::vector<FunctionEntry> entries;
-        EXPECT_TRUE(ReadFunctionList(List().c_str(), &entries));
+        bool torn = false;
+        EXPECT_TRUE(ReadFunctionList(List().c_str(), &entries, &torn));
         std::vector<Listed> listed;
         for (const FunctionEntry& entry : entries)
             listed.push_back({entry.name, entry.source, entry.folder});
@@ -227,7 +229,9 @@ TEST_F(FunctionListTest, Utf8NamesAreListedByCharacterReferencesAndKept)
     EXPECT_NE(std::string::npos, list.find(utf8Entry)) << "kept as it was";
     EXPECT_NE(std::string::npos, list.find(cjkEntry));
     std::vector<FunctionEntry> entries;
-    ASSERT_TRUE(ReadFunctionList(List().c_str(), &entries));
+    bool torn = true;
+    ASSERT_TRUE(ReadFunctionList(List().c_str(), &entries, &torn));
+    EXPECT_FALSE(torn);
     ASSERT_EQ(3u, entries.size());
     EXPECT_EQ("Other", entries[0].name);
     EXPECT_EQ("Stra\xc3\x9f" "e", entries[1].name);
@@ -236,27 +240,30 @@ TEST_F(FunctionListTest, Utf8NamesAreListedByCharacterReferencesAndKept)
 }
 
 // An earlier list edited by hand, cut short or replaced: the later run
-// keeps what it can trust, never a link out of the tree, and tells a list
-// it cannot write.
+// keeps what it can trust, never a link out of the tree, tells a list that
+// does not end as the program ends its lists as torn, and tells a list it
+// cannot write.
 TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
 {
     const struct {
         const char* name;
         std::string list;     // "" for a folder in its place
         size_t keptOfOther;   // entries of the folder "other" kept
+        bool torn;            // it does not end as the program's lists end
     } kCases[] = {
         {"edited by hand",
          "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
          "<a href=../../x/Brindlewright/E.html>E</a> e.c <a href=../../x/Brindlewright/index.htm>..\\..\\x</a>\r\n"
          "<a href=other/Brindlewright/F.html>F</a> o.c <a href=lib/Brindlewright/index.htm>other</a>\r\n"
          "<a href=other/Brindlewright/../G.html>G</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
-         "<a href=other/Brindlewright/H.html>H<b></a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n",
-         1},
+         "<a href=other/Brindlewright/H.html>H<b></a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
+         "</script>\r\n</body>\r\n</html>\r\n",
+         1, false},
         {"cut short", "<a href=other/Brindlewright/O.html>O</a> o.c <a href=other/Brindlewright/index.htm>other</a>\r\n"
                       "<a href=other/Brindlewright/P.html>P</a> o.c <a href=other/Brind",
-         1},
-        {"junk", std::string("\x00\xff<a href=\r\n\n\n<pre>", 16) + std::string(70000, 'x') + "\n", 0},
-        {"a folder", "", 0},
+         1, true},
+        {"junk", std::string("\x00\xff<a href=\r\n\n\n<pre>", 16) + std::string(70000, 'x') + "\n", 0, true},
+        {"a folder", "", 0, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -274,11 +281,14 @@ TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
             EXPECT_EQ(1, totals.indexesNotWritten);
             EXPECT_EQ(1u, totals.unwrittenIndexes.size());
             EXPECT_NE(std::string::npos, ComposeReport(totals).find("not written: "));
-            EXPECT_NE(std::string::npos, ComposeReport(totals).find("\\Brindlewright\\functions.htm\r\n"));
+            EXPECT_NE(std::string::npos, ComposeReport(totals).find("\\Brindlewright\\functions.htm (a folder)\r\n"));
             EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
             EXPECT_TRUE(fs::is_directory(List()));
         } else {
-            EXPECT_FALSE(SomethingFailed(totals));
+            std::string torn = "torn: " + FullPathOf(Top()) + "\\Brindlewright\\functions.htm" +
+                               " (run /s over the top of the tree to list its functions again)\r\n";
+            EXPECT_EQ(c.torn, ComposeReport(totals).find(torn) != std::string::npos) << ComposeReport(totals);
+            EXPECT_EQ(c.torn, SomethingFailed(totals));
             std::vector<Listed> entries = Entries();
             size_t other = 0;
             for (const Listed& entry : entries) {
@@ -298,22 +308,88 @@ TEST_F(FunctionListTest, BadEarlierListsAreRewrittenFromWhatCanBeTrusted)
 // the first lets it go, and a hold let go leaves no file behind.
 TEST_F(FunctionListTest, ASecondHoldWaitsForTheFirst)
 {
-    const std::string path = PathOf("functions.lock");
-    PlatformFile first = PlatformHoldFile(path.c_str());
+    const std::string path = PathOf("Brindlewright/functions.lock");
+    PlatformFolder folder;
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), 0, true, &folder));
+    HoldOutcome outcome = kHoldFailed;
+    PlatformFile first = PlatformHoldFile(&folder, "functions.lock", &outcome);
     ASSERT_NE(kNoPlatformFile, first);
     std::atomic<bool> held{false};
     std::thread second([&] {
-        PlatformFile file = PlatformHoldFile(path.c_str());
+        HoldOutcome secondOutcome = kHoldFailed;
+        PlatformFile file = PlatformHoldFile(&folder, "functions.lock", &secondOutcome);
         held = file != kNoPlatformFile;
         if (file != kNoPlatformFile)
-            PlatformReleaseFile(file, path.c_str());
+            PlatformReleaseFile(file, &folder, "functions.lock");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(held) << "the second hold did not wait";
-    PlatformReleaseFile(first, path.c_str());
+    PlatformReleaseFile(first, &folder, "functions.lock");
     second.join();
+    PlatformCloseOutputFolder(&folder);
     EXPECT_TRUE(held) << "the second hold was not taken once the first was let go";
     EXPECT_FALSE(FileExists(path));
+}
+
+// What a copy or a crash may leave at the lock's name: an empty file, which
+// no live run holds, is taken over at once; anything but a plain file is
+// told at once with why, and left as it is, and what a link leads to is
+// never touched.
+TEST_F(FunctionListTest, ALockNoLiveRunHoldsIsTakenOverAndOneThatIsNoFileIsTold)
+{
+    const struct {
+        const char* name;
+        const char* kind;    // what stands at functions.lock
+        const char* reason;  // why the list is not written; null: it is
+    } kCases[] = {
+        {"an empty file", "file", nullptr},
+        {"a folder", "folder", "functions.lock is a folder"},
+#ifndef _WIN32  // Wine makes no links and no pipes
+        {"a link to a file outside", "link", "functions.lock is a link"},
+        {"a pipe", "pipe", "functions.lock is a pipe or a device"},
+#endif
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Write("lib/l.c", Tagged({"L"}));
+        RunTree();
+        Write("lib/l.c", Tagged({"L", "Later"}));
+        const std::string lock = Top() + "/Brindlewright/functions.lock";
+        const std::string outside = PathOf("outside.txt");
+        WriteFileBytes(outside, "the user's own");
+        std::string kind = c.kind;
+        std::error_code error;
+        if (kind == "file") {
+            WriteFileBytes(lock, "");
+        } else if (kind == "folder") {
+            fs::create_directory(lock);
+        } else if (kind == "link") {
+            fs::create_symlink(outside, lock, error);
+        } else {
+#ifndef _WIN32
+            ASSERT_EQ(0, mkfifo(lock.c_str(), 0644));
+#endif
+        }
+        ASSERT_FALSE(error) << error.message();
+
+        RunTotals totals = RunDialog("lib", {"l.c"});
+        std::string report = ComposeReport(totals);
+        bool listed = ReadFileBytes(List()).find(">Later</a>") != std::string::npos;
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(SomethingFailed(totals)) << report;
+            EXPECT_TRUE(listed);
+            EXPECT_FALSE(FileExists(lock)) << "the lock taken over is let go";
+        } else {
+            std::string line = "not written: " + FullPathOf(Top()) + "\\Brindlewright\\functions.htm (" + c.reason + ")";
+            EXPECT_NE(std::string::npos, report.find(line)) << report;
+            EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+            EXPECT_FALSE(listed);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << "what stood there is left";
+        }
+        EXPECT_EQ("the user's own", ReadFileBytes(outside));
+        TearDown();
+        SetUp();
+    }
 }
 
 #ifndef _WIN32

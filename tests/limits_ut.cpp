@@ -142,7 +142,8 @@ TEST_F(LimitsTest, EveryPathOfTheTableHoldsAtItsLimitAndIsToldOnePast)
              bool there = PlatformPathKind(page.c_str()) == kPathFile;
              if (totals.pagesFailed == 0 && there && totals.indexesNotWritten == 0)
                  return std::string("written");
-             return totals.unwrittenPages.size() == 1 && totals.unwrittenPages[0] == page ? std::string("not written")
+             return totals.unwrittenPages.size() == 1 && totals.unwrittenPages[0] == page + " (the path is too long)"
+                        ? std::string("not written")
                                                                                            : ComposeReport(totals);
          },
          "written", "not written"},

@@ -165,7 +165,7 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
     fs::create_directories(PathOf("Brindlewright"));
     // One of this process's own, made as the run makes them: still running.
     PlatformFolder folder;
-    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), false, &folder));
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(PathOf("Brindlewright").c_str(), 0, false, &folder));
     char own[kTemporaryNameSize];
     PlatformFile file = PlatformCreateTemporary(&folder, own);
     ASSERT_NE(kNoPlatformFile, file);
@@ -187,6 +187,12 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
             WriteFileBytes(OutputPath(name), "kept");
     }
     fs::create_directory(OutputPath("~brindlewright-" + gone + "-1-2.tmp"));  // a folder, never removed
+    // A link planted under such a name, to a file outside: neither it nor
+    // what it leads to is removed.
+    const std::string planted = OutputPath("~brindlewright-" + gone + "-1-3.tmp");
+    fs::create_directories(Outside());
+    WriteFileBytes(Outside() + "/planted.txt", "kept");
+    bool link = MakeInTheWay("link", planted, Outside() + "/planted.txt");
 
     WriteSource("a.c", "@function A\n");
     EXPECT_EQ(kExitDone, ExitCodeFor(RunCommand({"a.c"})));
@@ -195,6 +201,8 @@ TEST_F(OutputFilesTest, TemporariesOfAKilledRunAreRemovedByTheNextRun)
     for (const auto& name : kept)
         EXPECT_EQ("kept", ReadFileBytes(OutputPath(name))) << name;
     EXPECT_TRUE(fs::is_directory(OutputPath("~brindlewright-" + gone + "-1-2.tmp")));
+    EXPECT_EQ(link, fs::is_symlink(planted));
+    EXPECT_EQ("kept", ReadFileBytes(Outside() + "/planted.txt"));
     EXPECT_EQ(std::string::npos, ReadFileBytes(OutputPath("index.htm")).find(".tmp")) << "no index lists them";
 }
 

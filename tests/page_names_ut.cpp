@@ -153,7 +153,8 @@ TEST_F(PageNamesTest, TheNumberCountsTowardsTheLimitOfAPath)
     EXPECT_EQ(2, totals.pagesTried);
     EXPECT_EQ(1, totals.pagesFailed);
     ASSERT_EQ(1u, totals.unwrittenPages.size());
-    const std::string path = totals.unwrittenPages[0], end = "\\Brindlewright\\" + name + " (2).html";
+    const std::string path = totals.unwrittenPages[0],
+                      end = "\\Brindlewright\\" + name + " (2).html (the path is too long)";
     EXPECT_TRUE(path.size() == full.size() + end.size() && path.compare(full.size(), end.size(), end) == 0) << path;
     EXPECT_TRUE(FileExists(folder + "/Brindlewright/" + name + ".html"));
 }

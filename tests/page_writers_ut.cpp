@@ -199,7 +199,11 @@ TEST_F(PageWritersTest, AMixedRunEqualsTheOneThreadRunFileForFile)
     }
 }
 
-TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
+// Natively a folder removed while writers run is made again for the next
+// pages. On Windows the writers hold it without sharing its deletion: it
+// can be neither removed nor renamed (nor swapped for a link) until the run
+// lets it go.
+TEST_F(PageWritersTest, TheOutputFolderGoneWhileWritersRunIsMadeAgainOrCannotGo)
 {
     WritersForRuns set(4);
     std::string a, b;
@@ -219,13 +223,23 @@ TEST_F(PageWritersTest, TheOutputFolderIsMadeAgainWhenItGoesWhileWritersRun)
         for (int tries = 0; tries < 2000 && ReadFileBytes(page).find(kPageEnd) == std::string::npos; ++tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    std::vector<std::string> expected = {"index.htm"};
+#ifdef _WIN32
+    std::error_code error;
+    fs::rename(PathOf("Brindlewright"), PathOf("moved"), error);
+    EXPECT_TRUE(error) << "the held output folder was renamed";
+    fs::remove(PathOf("Brindlewright"), error);
+    EXPECT_TRUE(fs::is_directory(PathOf("Brindlewright")));
+    for (int i = 0; i < 32; ++i)
+        expected.push_back("A" + std::to_string(i) + ".html");
+#else
     fs::remove_all(PathOf("Brindlewright"));
+#endif
     ScanMore(folder_, {"b.c"});
     FinishRun(folder_.c_str());
 
     EXPECT_EQ(64, g_pagesTried);
     EXPECT_EQ(0, g_pagesFailed);
-    std::vector<std::string> expected = {"index.htm"};
     for (int i = 0; i < 32; ++i)
         expected.push_back("B" + std::to_string(i) + ".html");
     std::sort(expected.begin(), expected.end());

@@ -338,8 +338,8 @@ TEST_F(TreeTest, AFileWhereTheStartPageWouldGoIsAnIndexNotWritten)
 
         // The tree's list of functions would go beside the start page.
         EXPECT_EQ(2, totals.indexesNotWritten);
-        EXPECT_EQ((std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm",
-                                            FullPathOf(Top()) + "\\Brindlewright\\functions.htm"}),
+        EXPECT_EQ((std::vector<std::string>{FullPathOf(Top()) + "\\Brindlewright\\index.htm (a file in the way)",
+                                            FullPathOf(Top()) + "\\Brindlewright\\functions.htm (a file in the way)"}),
                   totals.unwrittenIndexes);
         EXPECT_TRUE(totals.startPages.empty());
         EXPECT_EQ(topHasSource ? 1 : 0, totals.pagesFailed);

@@ -123,7 +123,7 @@ PlatformFile CreateHeld(const std::string& path, bool temporary = false)
     return static_cast<PlatformFile>(g_openPages.size() - 1);
 }
 
-FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFolder* folder)
+FolderOpening PlatformOpenOutputFolder(const char* path, size_t, bool make, PlatformFolder* folder)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     FUZZ_CHECK(strlen(path) < sizeof folder->path);
@@ -141,6 +141,12 @@ FolderOpening PlatformOpenOutputFolder(const char* path, bool make, PlatformFold
 }
 
 void PlatformCloseOutputFolder(PlatformFolder* folder) { folder->handle = -1; }
+
+bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)
+{
+    *to = *from;
+    return true;
+}
 
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
 {

@@ -285,10 +285,10 @@ bool MissingFileAndBlockedFolder()
     std::string missing = first + "gone.cpp";
     CommandRun run;
     std::string output = "not read: " + missing + " (no such file or folder)\r\n"
-                         "not written: " + first + "Brindlewright\\Trim.html\r\n"
-                         "not written: " + second + "Brindlewright\\Trim.html\r\n"
-                         "not written: " + second + "Brindlewright\\CList__Add.html\r\n"
-                         "not written: " + second + "Brindlewright\\CList__Remove.html\r\n"
+                         "not written: " + first + "Brindlewright\\Trim.html (a file in the way)\r\n"
+                         "not written: " + second + "Brindlewright\\Trim.html (a file in the way)\r\n"
+                         "not written: " + second + "Brindlewright\\CList__Add.html (a file in the way)\r\n"
+                         "not written: " + second + "Brindlewright\\CList__Remove.html (a file in the way)\r\n"
                          "pages written: 0, output folders: 0, pages not written: 4, files not read: 1\r\n";
     std::string message = "Could not write 4 of 4 html-files to 2 folders, the first of them\n" + first +
                           "Brindlewright\\\n1 of the selected files could not be read.";
@@ -917,8 +917,8 @@ bool StartPageInTheWay()
         return Fail("cannot put a file named Brindlewright in the way");
     CommandRun run;
     // The tree's list of functions would go beside the start page, and is told too.
-    std::string output = "not written: " + top + kBelowIndex + "\r\nnot written: " + top +
-                         "Brindlewright\\functions.htm\r\n" + Formatted(kSummaryAllFine, 1, 1);
+    std::string output = "not written: " + top + kBelowIndex + " (a file in the way)\r\nnot written: " + top +
+                         "Brindlewright\\functions.htm (a file in the way)\r\n" + Formatted(kSummaryAllFine, 1, 1);
     return RunCommand("/s " + Quoted(Bare(top)), &run) && ExpectRun(run, 1, output, true) &&
            ExpectMessage(run.message, std::string(kGenerated) + "\nThe index page index.htm could not be written.", true) &&
            ExpectPages(top + "lib\\", {"Trim.html"});

@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
 # What a run promises, tried as a user with a hostile or unlucky tree would:
 #
-# 1. Nothing written through a link. After /s over a tree, an output folder
-#    made a symbolic link to a folder outside, an index and a page made links
-#    to a file outside, a page made a named pipe: the next /s writes nothing
-#    outside the tree, tells each (with exit code 1), and does not hang.
-# 2. Two runs at once over one folder, whose pages differ in letter case
-#    only (case twins: one file where letter case is ignored): each leaves
-#    whole files, and every link of the index names a file as it is spelt on
-#    disk.
-# 3. Runs killed at random moments over a tree written before: after each
-#    kill every page and index of the tree is a whole earlier file or a whole
-#    new one. Killed as they write a tree afresh: every index is whole (a new
-#    page, made in place, may be cut short). The next run leaves no
-#    temporary behind.
+#  1. Nothing written through a link. After /s over a tree, an output folder
+#     made a symbolic link to a folder outside (holding a functions.lock of
+#     the user's), an index and a page made links to a file outside, a page
+#     made a named pipe: the next /s writes nothing outside the tree, tells
+#     each (with exit code 1), and does not hang.
+#  2. Two runs at once over one folder, whose pages differ in letter case
+#     only (case twins: one file where letter case is ignored): each leaves
+#     whole files, and every link of the index names a file as it is spelt on
+#     disk.
+#  3. Runs killed at random moments over a tree written before: after each
+#     kill every page and index of the tree is a whole earlier file or a whole
+#     new one. Killed as they write a tree afresh: every index is whole (a new
+#     page, made in place, may be cut short). The next run leaves no
+#     temporary behind.
+#  4. A link named like a temporary of a process that is gone, to a file
+#     outside: neither it nor the file is removed.
+#  5. Names that hold "\" (a folder "..\victim", a file "..\x.c"): not
+#     walked, not read, told; the folder beside the tree is untouched.
+#  6. An index shipped in a downloaded repository whose link up climbs to the
+#     user's own start page above it: that start page and its list stay.
+#  7. A functions.lock that no live run holds is taken over; a folder of that
+#     name is told at once.
+#  8. A functions.htm cut short: told as torn, and the new list keeps every
+#     entry the cut one still held whole.
+#  9. Sources named like devices (aux.c, con.h, ...), and folders (CON, COM1):
+#     read and written as any other.
+# 10. Folders swapped again and again for links to a folder outside (an
+#     output folder, and a source folder) while runs go on: nothing outside
+#     changes.
+# 11. Natively: Ctrl+C (SIGINT) early in a /s over a big tree keeps every
+#     entry of the list; a file size limit (ulimit -f) fails the pages that
+#     pass it as a full disk, with a report.
+# 12. A power cut: the disk image of a loop-mounted ext4 (noauto_da_alloc,
+#     which leaves a file's bytes unwritten past its rename) taken once the
+#     renames of a /s that replaced every file reached it: every file that
+#     was there before is the earlier or the new file. Needs root and loop
+#     devices; where the machine refuses the mount, that case says so and
+#     is skipped.
 #
 #   tests/safety/hostile-tree.sh <native build folder> [KILLS]
 #   tests/safety/hostile-tree.sh --wine <win32 build folder> [KILLS]
@@ -70,6 +95,7 @@ outside="$work/outside"
 mkdir -p "$outside"
 printf 'the user notes\n' >"$outside/Notes.html"
 printf 'the user secret\n' >"$outside/secret.txt"
+printf 'the user lock\n' >"$outside/functions.lock"
 tagged "$top/t.c" Notes Plain
 tagged "$top/sub/s.c" Sub Piped
 tagged "$top/other/o.c" Other
@@ -85,9 +111,11 @@ before=$(cd "$outside" && sha256sum -- * | sort)
 run /s "$top"
 after=$(cd "$outside" && sha256sum -- * | sort)
 [ "$before" = "$after" ] || fail "a file outside the tree changed"
-[ "$(ls "$outside" | wc -l)" -eq 2 ] || fail "a file was made outside the tree: $(ls "$outside")"
+[ "$(ls "$outside" | wc -l)" -eq 3 ] || fail "a file was made outside the tree: $(ls "$outside")"
 [ "$status" -eq 1 ] || fail "/s over links gave exit code $status"
 expect_line "not written: $(shown "$top/Brindlewright") (a link)"
+expect_line "not written: $(shown "$top/Brindlewright")\\index.htm (a link)"
+expect_line "not written: $(shown "$top/Brindlewright")\\functions.htm (a link)"
 expect_line "not written: $(shown "$top/sub/Brindlewright")\\index.htm (a link)"
 expect_line "not written: $(shown "$top/sub/Brindlewright")\\Piped.html (a pipe or a device)"
 expect_line "not written: $(shown "$top/other/Brindlewright")\\Other.html (a link)"
@@ -178,6 +206,253 @@ run /s "$tree"
 [ "$status" -eq 0 ] || fail "the run after the kills gave $status: $report"
 [ -z "$(find "$tree" -name '~brindlewright-*')" ] || fail "a temporary survived the next run"
 echo "   $left temporaries left by the killed runs, none after the next run"
+
+# Each file below a folder with its checksum, by its path below it: what
+# must not change.
+sums() { (cd "$1" && find . -type f -exec sha256sum {} + | sort); }
+listing() { (cd "$1" && find . | sort); }
+
+echo "== 4. A planted temporary that is a link"
+planted="$work/planted"
+tagged "$planted/p.c" P
+run "$planted/p.c"
+printf 'the user file\n' >"$outside/victim.txt"
+ln -s "$outside/victim.txt" "$planted/Brindlewright/~brindlewright-99999-1-1.tmp"
+run "$planted/p.c"
+[ "$status" -eq 0 ] || fail "a run beside a planted link gave $status: $report"
+[ "$(cat "$outside/victim.txt" 2>/dev/null)" = "the user file" ] || fail "the file a planted temporary leads to is gone"
+[ -L "$planted/Brindlewright/~brindlewright-99999-1-1.tmp" ] || fail "the planted link was removed"
+
+echo '== 5. Names that hold "\"'
+hostile="$work/hostile"
+tagged "$hostile/tree/lib/l.c" L
+tagged "$hostile/victim/v.c" V
+tagged "$hostile/victim/sub/s.c" VS
+tagged "$hostile/evil.c" Evil
+run /s "$hostile/victim"
+victim_before=$(sums "$hostile/victim")
+tagged "$hostile/tree/..\\victim/x.c" Planted
+tagged "$hostile/tree/..\\evil.c" Planted
+run /s "$hostile/tree"
+[ "$victim_before" = "$(sums "$hostile/victim")" ] || fail 'the folder beside the tree changed through "..\victim"'
+[ ! -e "$hostile/Brindlewright" ] || fail 'an output folder was made beside the tree'
+[ "$status" -eq 1 ] || fail "names with backslashes gave exit code $status: $report"
+grep -qF '\..\victim (the name holds "\")' <<<"$report" || fail "the folder ..\\victim was not told: $report"
+grep -qF '\..\evil.c (the name holds "\")' <<<"$report" || fail "the file ..\\evil.c was not told: $report"
+
+echo "== 6. A shipped index that climbs to a start page of the user's own"
+shipped="$work/shipped"
+tagged "$shipped/work/own/o.c" Own
+tagged "$shipped/made/a/b/c/m.c" Made
+run /s "$shipped/work"
+run /s "$shipped/made"
+own_before=$(sums "$shipped/work/Brindlewright")
+tagged "$shipped/work/dl/x/repo/r.c" Repo
+mkdir -p "$shipped/work/dl/x/repo/Brindlewright"
+cp "$shipped/made/a/b/c/Brindlewright/index.htm" "$shipped/work/dl/x/repo/Brindlewright/index.htm"
+run /s "$shipped/work/dl/x/repo"
+[ "$status" -eq 0 ] || fail "/s over a repository with a shipped index gave $status: $report"
+[ "$own_before" = "$(sums "$shipped/work/Brindlewright")" ] || fail "the user's start page or list above the repository changed"
+grep -q '>Repo</a>' "$shipped/work/dl/x/repo/Brindlewright/functions.htm" 2>/dev/null ||
+  fail "the repository did not get a list of its own"
+
+echo "== 7. A stale functions.lock"
+stale="$work/stale"
+tagged "$stale/lib/l.c" L
+run /s "$stale"
+: >"$stale/Brindlewright/functions.lock"
+tagged "$stale/lib/l.c" L Later
+run "$stale/lib/l.c"
+[ "$status" -eq 0 ] || fail "a run beside an empty functions.lock gave $status: $report"
+grep -q '>Later</a>' "$stale/Brindlewright/functions.htm" || fail "the list was not rewritten past a stale lock"
+[ ! -e "$stale/Brindlewright/functions.lock" ] || fail "the lock taken over was left behind"
+rm -f "$stale/Brindlewright/functions.lock"
+mkdir "$stale/Brindlewright/functions.lock"
+run "$stale/lib/l.c"
+[ "$status" -eq 1 ] || fail "a folder named functions.lock gave exit code $status"
+expect_line "not written: $(shown "$stale/Brindlewright")\\functions.htm (functions.lock is a folder)"
+
+echo "== 8. A list of functions cut short"
+cut="$work/cut"
+for folder in $(seq -w 1 30); do tagged "$cut/f$folder/a.c" $(seq -f "C${folder}_%g" 1 40); done
+run /s "$cut"
+truncate -s 60000 "$cut/Brindlewright/functions.htm"
+whole=$(tr -d '\r' <"$cut/Brindlewright/functions.htm" | sed -n 's/^<a href=[^>]*>\([^<]*\)<\/a> .*<\/a>$/\1/p')
+text=again tagged "$cut/f30/a.c" $(seq -f "C30_%g" 1 40)
+run "$cut/f30/a.c"
+[ "$status" -eq 1 ] || fail "a run over a cut-short list gave exit code $status"
+expect_line "torn: $(shown "$cut/Brindlewright")\\functions.htm (run /s over the top of the tree to list its functions again)"
+lost=0
+for name in $whole; do grep -q ">$name</a>" "$cut/Brindlewright/functions.htm" || lost=$((lost + 1)); done
+[ "$lost" -eq 0 ] || fail "the new list lost $lost of the entries the cut one held whole"
+[ "$(grep -c '>C30_' "$cut/Brindlewright/functions.htm")" -eq 40 ] || fail "the folder run is not in the new list"
+
+echo "== 9. Sources and folders named like devices"
+devices="$work/devices"
+names=(aux.c con.h nul.cpp prn.c com1.c lpt1.h other.c CON/in.c COM1/in.c 'CONOUT$/in.c')
+for ((i = 0; i < ${#names[@]}; ++i)); do tagged "$devices/${names[i]}" "Dev$i"; done
+run /s "$devices"
+[ "$status" -eq 0 ] || fail "/s over device names gave $status: $report"
+expect_line "pages written: ${#names[@]}, output folders: 4, pages not written: 0, files not read: 0"
+for ((i = 0; i < ${#names[@]}; ++i)); do
+  folder=$(dirname "$devices/${names[i]}")
+  [ -f "$folder/Brindlewright/Dev$i.html" ] || fail "no page for ${names[i]}"
+done
+
+echo "== 10. Folders swapped for links while runs go on"
+swap="$work/swap"
+elsewhere="$work/elsewhere"
+swap_pages() { [ "$1" -le 2 ] && echo 400 || echo 60; }  # the swapped folders' runs take longest
+for folder in 1 2 3 4 5 6; do tagged "$swap/s$folder/a.c" $(seq -f "S${folder}_%g" 1 "$(swap_pages $folder)"); done
+mkdir -p "$swap/Brindlewright"
+run /s "$swap"
+# What a swapped folder leads to: files of every name the runs write, and
+# sources with an index of their own.
+cp -r "$swap/s1/Brindlewright/." "$elsewhere/"
+printf 'the user lock\n' >"$elsewhere/functions.lock"
+cp "$swap/Brindlewright/functions.htm" "$elsewhere/"
+mkdir -p "$elsewhere/src"
+cp -r "$swap/s2/." "$elsewhere/src/"
+elsewhere_before=$(sums "$elsewhere")
+elsewhere_listing=$(listing "$elsewhere")
+parked="$swap/Brindlewright/parked"  # inside the tree, in a folder no walk enters
+mkdir -p "$parked"
+# The parked folder back in its place; merged into one that a run made
+# there meanwhile.
+put_back() {
+  local folder=$1 wait=$2
+  [ -e "$wait" ] || return 0
+  mv -T "$wait" "$folder" 2>/dev/null && return 0
+  # A run may still be writing into the parked folder, which it holds open.
+  if [ -d "$folder" ] && [ ! -L "$folder" ] && cp -a "$wait/." "$folder/" 2>/dev/null; then rm -rf "$wait" 2>/dev/null || true; fi
+  return 0  # else it waits for the next turn
+}
+swapper() {  # folder, what its link leads to, where the folder waits meanwhile, the count's file
+  local folder=$1 target=$2 wait=$3 count=$4 swaps=0 look
+  until [ -e "$work/swaps-stop" ]; do
+    if mv -T "$folder" "$wait" 2>/dev/null; then
+      if ln -sT "$target" "$folder" 2>/dev/null; then
+        for look in 1 2 3; do ls "$folder" >/dev/null 2>&1 || true; done  # the link stays a little while
+        rm -f "$folder"
+      fi
+      swaps=$((swaps + 1))
+    fi
+    put_back "$folder" "$wait"
+  done
+  put_back "$folder" "$wait"
+  echo "$swaps" >"$count"
+}
+rm -f "$work/swaps-stop"
+swapper "$swap/s1/Brindlewright" "$elsewhere" "$parked/out" "$work/swaps-out" &
+swapping_out=$!
+swapper "$swap/s2" "$elsewhere/src" "$parked/src" "$work/swaps-src" &
+swapping_src=$!
+for round in 1 2 3 4 5 6; do
+  # New bytes for every run to write; never in s2, which may be a link now.
+  for folder in 1 3 4 5 6; do
+    text="round $round" tagged "$swap/s$folder/a.c" $(seq -f "S${folder}_%g" 1 "$(swap_pages $folder)")
+  done
+  run /s "$swap"
+done
+touch "$work/swaps-stop"
+wait "$swapping_out" "$swapping_src" || true
+[ "$elsewhere_before" = "$(sums "$elsewhere")" ] ||
+  fail "a file outside the tree changed while folders were swapped: $(diff <(echo "$elsewhere_before") <(sums "$elsewhere") | head -5)"
+[ "$elsewhere_listing" = "$(listing "$elsewhere")" ] || fail "a file outside the tree was made or removed: $(diff <(echo "$elsewhere_listing") <(listing "$elsewhere") | head -5)"
+echo "   $(cat "$work/swaps-out") swaps of an output folder and $(cat "$work/swaps-src") of a source folder during 6 runs"
+
+if ! $wine; then
+  echo "== 11. Ctrl+C early in a /s over a big tree, and a file size limit"
+  big="$work/big"
+  for folder in $(seq -w 1 20); do tagged "$big/f$folder/a.c" $(seq -f "B${folder}_%g" 1 200); done
+  run /s "$big"
+  grep -q 'All functions (4,000)' "$big/Brindlewright/index.htm" || fail "the first /s did not list 4,000 functions"
+  first=$(stat -c %i "$big/f01/Brindlewright/B01_200.html")
+  for folder in $(seq -w 1 20); do text=second tagged "$big/f$folder/a.c" $(seq -f "B${folder}_%g" 1 200); done
+  "${program[@]}" /q /s "$big" >"$work/big.report" 2>/dev/null &
+  victim=$!
+  # Once the first folder's last page is new the run is provably under way:
+  # it is held still while Ctrl+C reaches it.
+  for ((tries = 0; tries < 2000000; ++tries)); do
+    [ "$(stat -c %i "$big/f01/Brindlewright/B01_200.html" 2>/dev/null)" != "$first" ] && break
+    kill -0 "$victim" 2>/dev/null || break
+  done
+  kill -STOP "$victim" 2>/dev/null || true
+  kill -INT "$victim" 2>/dev/null || true
+  kill -CONT "$victim" 2>/dev/null || true
+  status=0
+  wait "$victim" || status=$?
+  done_folders=$(grep -l 'second' "$big"/f*/Brindlewright/B*_1.html 2>/dev/null | wc -l)
+  entries=$(grep -c '^<a href=' "$big/Brindlewright/functions.htm")
+  [ "$entries" -eq 4000 ] || fail "after Ctrl+C the list holds $entries of 4,000 entries ($done_folders folders done)"
+  grep -q 'All functions (4,000)' "$big/Brindlewright/index.htm" || fail "after Ctrl+C the start page counts otherwise"
+  echo "   stopped with exit code $status after $done_folders of 20 folders; the list keeps all 4,000 entries"
+
+  limited="$work/limited"
+  text=$(printf 'x%.0s' $(seq 1 3000)) tagged "$limited/a.c" Large  # past the limit of 1 KB
+  status=0
+  report=$( (ulimit -f 1; "${program[@]}" /q "$limited/a.c" 2>/dev/null) | tr -d '\r') || status=$?
+  [ "$status" -eq 1 ] || fail "a file size limit gave exit code $status: $report"
+  expect_line "not written: $(shown "$limited/Brindlewright")\\Large.html (the disk is full)"
+fi
+
+echo "== 12. A power cut after a /s that replaced every file"
+# Unmounts, lazily when something still holds the mount (a scan of the
+# system's, say).
+unmount() { umount "$1" 2>/dev/null || umount -l "$1"; }
+image="$work/power.img"
+mounted="$work/power"
+copy="$work/power-copy.img"
+looked="$work/power-copy"
+mkdir -p "$mounted" "$looked"
+why=""
+truncate -s 96M "$image"
+mkfs.ext4 -q -F "$image" >/dev/null 2>&1 || why="mkfs.ext4 failed"
+[ -n "$why" ] || mount -o loop,noauto_da_alloc "$image" "$mounted" 2>"$work/mount.err" ||
+  why="mount -o loop,noauto_da_alloc was refused: $(head -1 "$work/mount.err")"
+if [ -n "$why" ]; then
+  echo "   skipped: $why"
+else
+  trap 'umount -l "$looked" 2>/dev/null || true; umount -l "$mounted" 2>/dev/null || true
+        if $wine; then wineserver -k >/dev/null 2>&1 || true; fi; rm -rf "$work"' EXIT
+  power="$mounted/tree"
+  make_power() { local folder; for folder in $(seq -w 1 40); do text=$1 tagged "$power/p$folder/a.c" $(seq -f "P${folder}_%g" 1 50); done; }
+  make_power first
+  run /s "$power"
+  sync  # the first version is on the disk
+  (cd "$power" && find . -path '*/Brindlewright/*' -type f -exec sha256sum {} + | sort) >"$work/power-first.sums"
+  make_power second
+  run /s "$power"
+  (cd "$power" && find . -path '*/Brindlewright/*' -type f -exec sha256sum {} + | sort) >"$work/power-second.sums"
+  power_whole=$(cat "$work/power-first.sums" "$work/power-second.sums" | sort -u)
+  # The image as a power cut would leave it, looked at again and again
+  # until the journal holds every rename of the second run (no page is the
+  # earlier one any more): at each look every file that was there is whole,
+  # the earlier or the new one.
+  looks=0
+  settled=false
+  for ((tries = 0; tries < 600; ++tries)); do
+    cp --sparse=always "$image" "$copy"
+    if mount -o loop "$copy" "$looked" 2>/dev/null; then
+      (cd "$looked/tree" && find . -path '*/Brindlewright/*' -type f -not -name '~brindlewright-*' -exec sha256sum {} + |
+        sort) >"$work/power-cut.sums"
+      unmount "$looked"
+      looks=$((looks + 1))
+      broken=$(comm -23 "$work/power-cut.sums" <(sort -u <<<"$power_whole"))
+      gone=$(comm -23 <(awk '{print $2}' "$work/power-first.sums" | sort) <(awk '{print $2}' "$work/power-cut.sums" | sort))
+      if [ -n "$broken$gone" ]; then
+        fail "look $looks after the power cut: $(wc -l <<<"$broken$gone") files neither the earlier nor the new: $(head -3 <<<"$broken$gone")"
+        break
+      fi
+      grep -q '\.html$' <(comm -12 "$work/power-cut.sums" "$work/power-first.sums") || settled=true
+    fi
+    $settled && break
+    sleep 0.2  # the journal commits every few seconds: this only spaces the looks
+  done
+  $settled || [ "$failures" -gt 0 ] || fail "the renames of the second run never reached the disk image"
+  echo "   $(wc -l <"$work/power-first.sums") files replaced; $looks looks at the disk image, each file the earlier or the new"
+  unmount "$mounted"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "All safety checks passed$($wine && echo ' under Wine')."
