@@ -259,7 +259,8 @@ for shell in /bin/bash /bin/sh; do
   echo "== Ctrl+C twice, with $shell as the terminal's shell"
   # The report, with a line for each page whose name is too long, fills the
   # pipe, and the program waits to write the rest: it cannot end by itself.
-  start_terminal "$shell" "$(ctrl_c_command 'wine Brindlewright.com /q same >"$REPORT_PIPE"')"
+  # (/W0: the warnings of those numbered pages would come first.)
+  start_terminal "$shell" "$(ctrl_c_command 'wine Brindlewright.com /q /W0 same >"$REPORT_PIPE"')"
   wait_until "the program to fill the pipe with its report" pipe_full "$REPORT_PIPE"
   pid=$(program_pid)
   [ -n "$pid" ] || fail "no program in the terminal"
