@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Checks a SARIF log that Brindlewright wrote: valid against the official
-SARIF 2.1.0 schema beside this script, one run of the tool with its rules,
+SARIF 2.1.0 schema beside this script (gzipped), one run of the tool with its rules,
 and the results expected.
 
     check_sarif.py LOG RESULT...
 
 Each RESULT is RULE:URI:LINE, the results in their order; none for a log
 without results. Exits 1, saying why, when the log is not so."""
+import gzip
 import json
 import os
 import sys
@@ -17,7 +18,7 @@ import jsonschema
 def main():
     log_path, wanted = sys.argv[1], sys.argv[2:]
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "sarif-schema-2.1.0.json"), encoding="utf-8") as f:
+    with gzip.open(os.path.join(here, "sarif-schema-2.1.0.json.gz"), "rt", encoding="utf-8") as f:
         schema = json.load(f)
     with open(log_path, "rb") as f:
         log = json.loads(f.read().decode("utf-8"))  # SARIF is UTF-8: a byte of another code page fails here
