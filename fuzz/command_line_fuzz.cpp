@@ -14,7 +14,6 @@
 #include "paths.h"
 #include "platform.h"
 #include "stubs/made_up_tree.h"
-#include "tree_index.h"
 
 #include <cstdint>
 #include <algorithm>

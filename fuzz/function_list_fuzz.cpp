@@ -11,7 +11,7 @@
 
 #include "function_list.h"
 #include "index_layout.h"
-#include "tree_index.h"
+#include "paths.h"
 
 #include <cstdint>
 #include <cstdio>

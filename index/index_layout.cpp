@@ -3,10 +3,9 @@
 #include "index_layout.h"
 
 #include "index_text.h"
-#include "page_index.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
-#include "tree_index.h"
 
 #include <cstring>
 

@@ -163,25 +163,3 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
         return true;
     });
 }
-
-bool IsPathBelow(std::string_view path)
-{
-    if (path.empty() || path.size() > static_cast<size_t>(kMaxFolderLength))
-        return false;  // no folder of a tree is that far below another
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\')
-            continue;
-        std::string_view part = path.substr(start, i - start);
-        // Only dots and spaces may be "." or ".." to the system, which drops
-        // them at the end of a name.
-        bool dotsAndSpaces = part.find_first_not_of(". ") == std::string_view::npos;
-        bool control = false;
-        for (char c : part)
-            control = control || static_cast<unsigned char>(c) < 32 || c == '/';
-        if (part.empty() || dotsAndSpaces || control || SameFileName(part, kOutputFolderName))
-            return false;
-        start = i + 1;
-    }
-    return true;
-}

@@ -63,9 +63,4 @@ bool VouchesFor(std::string_view folder, int levels);
 // file is read from its start again afterwards.
 std::string_view ReadTail(FILE* file, char* tail, size_t size);
 
-// True when path, a folder's path from a folder above it, stays below that
-// folder: names of folders that may hold sources, none empty, "." or "..",
-// and no longer than a run's folder may be.
-bool IsPathBelow(std::string_view path);
-
 #endif
