@@ -127,7 +127,7 @@ std::string ComposeList(const std::string& root, const std::vector<FunctionEntry
     for (const FunctionEntry& entry : entries)
         about += 80 + entry.name.size() + entry.link.size() + entry.source.size() + 3 * entry.folder.size();
     list.reserve(about);
-    AppendFunctionsHead(&list, FolderTitle(root, 0), entries.size());
+    AppendFunctionsHead(&list, root, entries.size());
     FolderLinks links;
     for (const FunctionEntry& entry : entries)
         AppendFunctionEntry(&list, entry, FolderLinkOf(&links, entry.folder));

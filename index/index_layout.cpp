@@ -314,6 +314,26 @@ int LeadingNumber(std::string_view text, size_t* length)
     return i > 0 ? number : -1;
 }
 
+// The folder as its index names it: its path from the top of its tree, or
+// its own name when it is a top or in no tree.
+std::string FolderTitle(std::string_view folder, int levels)
+{
+    std::vector<std::string_view> parts = PartsOf(folder);
+    if (parts.empty())
+        return std::string(folder);  // a root, as it is spelt
+    size_t shown = levels > 0 ? static_cast<size_t>(levels) : 1;
+    if (shown > parts.size())
+        shown = parts.size();
+    std::string title;
+    for (size_t i = parts.size() - shown; i < parts.size(); ++i) {
+        if (!title.empty())
+            title += '\\';
+        title += parts[i];
+    }
+    return title;
+}
+
+
 void AppendCodePage(std::string* out)
 {
     if (const char* codePage = PlatformCodePageName()) {
@@ -380,8 +400,9 @@ bool CutOnDisk(std::string_view* tail, std::string_view text)
 
 std::string_view ShownName(std::string_view name) { return name.empty() ? std::string_view(kNoName) : name; }
 
-void AppendIndexHead(std::string* index, std::string_view title, int pages)
+void AppendIndexHead(std::string* index, std::string_view folder, int levels, int pages)
 {
+    std::string title = FolderTitle(folder, levels);
     *index += kDocumentStart;
     AppendCodePage(index);
     AppendPageCount(index, pages);
@@ -580,8 +601,9 @@ std::string CountText(size_t count)
     return text;
 }
 
-void AppendFunctionsHead(std::string* out, std::string_view topName, size_t count)
+void AppendFunctionsHead(std::string* out, std::string_view top, size_t count)
 {
+    std::string topName = FolderTitle(top, 0);
     *out += kDocumentStart;
     AppendCodePage(out);
     *out += "<base href=\"../\">";

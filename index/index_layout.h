@@ -43,9 +43,11 @@ const size_t kIndexTailSize = 64;
 // invisible link.
 std::string_view ShownName(std::string_view name);
 
-// The head of an index, titled title, telling that it links pages, through
-// the title's line.
-void AppendIndexHead(std::string* index, std::string_view title, int pages);
+// The head of an index of folder, levels folders below the top of its tree,
+// telling that it links pages, through the title's line. The title is the
+// folder's path from the top, or its own name for a top or a folder in no
+// tree.
+void AppendIndexHead(std::string* index, std::string_view folder, int levels, int pages);
 
 // The head's tag that tells how many pages the index links.
 void AppendPageCount(std::string* index, int pages);
@@ -125,8 +127,9 @@ struct FunctionEntry {
 // A count as the pages show it, thousands separated by commas: "2,978".
 std::string CountText(size_t count);
 
-// The head of the list, titled with the top's name, and its box.
-void AppendFunctionsHead(std::string* out, std::string_view topName, size_t count);
+// The head of the list of the tree whose top is the folder top, titled
+// with the top's name, and its box.
+void AppendFunctionsHead(std::string* out, std::string_view top, size_t count);
 
 // One entry's line. folderLink is the entry's folder as a link from the top
 // with its output folder ("lib/sub/Brindlewright/"), FolderLinkFromTop's form.

@@ -120,7 +120,7 @@ size_t AppendPages(std::string* out, const OutputListing& listing)
 void AppendHeadOfIndex(std::string* index, const char* folder, const TreePlace& place, int pages,
                        const FunctionListOutcome& functions)
 {
-    AppendIndexHead(index, FolderTitle(folder, place.levels), pages);
+    AppendIndexHead(index, folder, place.levels, pages);
     AppendStartPageLink(index, folder, place.levels, functions.inTree);
     if (functions.inTree && functions.startPage)
         AppendStartPageFunctions(index, functions.count);

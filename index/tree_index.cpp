@@ -103,23 +103,6 @@ bool VouchesFor(std::string_view folder, int levels)
     return false;
 }
 
-std::string FolderTitle(std::string_view folder, int levels)
-{
-    std::vector<std::string_view> parts = PartsOf(folder);
-    if (parts.empty())
-        return std::string(folder);  // a root, as it is spelt
-    size_t shown = levels > 0 ? static_cast<size_t>(levels) : 1;
-    if (shown > parts.size())
-        shown = parts.size();
-    std::string title;
-    for (size_t i = parts.size() - shown; i < parts.size(); ++i) {
-        if (!title.empty())
-            title += '\\';
-        title += parts[i];
-    }
-    return title;
-}
-
 int ReadIndexPageCount(const char* path)
 {
     FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe

@@ -29,10 +29,6 @@ struct TreePlace {
     std::vector<FolderBelow> below;  // the indexed folders below it, in the order they are listed
 };
 
-// The folder as its index names it: its path from the top of its tree, or
-// its own name when it is a top or in no tree.
-std::string FolderTitle(std::string_view folder, int levels);
-
 // The pages that the index at path says it links; kNoIndex when no index of
 // ours can be read there.
 int ReadIndexPageCount(const char* path);
