@@ -4,6 +4,7 @@
 
 #include "file_names.h"
 #include "index_text.h"
+#include "line_reader.h"
 #include "page_index.h"
 #include "page_writer.h"
 #include "platform.h"
@@ -238,49 +239,19 @@ std::vector<FunctionEntry> EntriesOf(const std::string& folder, const std::vecto
 bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, bool* torn)
 {
     entries->clear();
-    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
-    if (file == nullptr)
-        return false;
+    std::vector<char> block(kListReadSize);
     char tail[kIndexTailSize];
-    *torn = !EndsAfterItsScript(ReadTail(file, tail, sizeof tail));
+    std::string_view last;
     FolderLinks links;
-    auto take = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        FunctionEntry entry;
-        if (ReadFunctionEntry(line, &entry, &links))
-            entries->push_back(std::move(entry));
-    };
-    try {
-        std::vector<char> buffer(kListReadSize);
-        char* block = buffer.data();
-        std::string line;
-        bool tooLong = false;
-        for (size_t got; (got = fread(block, 1, buffer.size(), file)) > 0;) {
-            for (size_t start = 0; start < got;) {
-                const void* end = memchr(block + start, '\n', got - start);
-                size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
-                                               : got - start;
-                tooLong = tooLong || line.size() + length > kMaxEntryLine;
-                if (!tooLong)
-                    line.append(block + start, length);
-                start += length + 1;
-                if (end == nullptr)
-                    break;  // the line goes on in the next block
-                if (!tooLong)
-                    take(line);
-                line.clear();
-                tooLong = false;
-            }
-        }
-        if (!tooLong && !line.empty())
-            take(line);  // a list cut short: its last line counts only if it is whole
-    } catch (...) {
-        fclose(file);
-        throw;
-    }
-    fclose(file);
-    return true;
+    bool read = ReadLines(path, {block.data(), block.size(), kMaxEntryLine, tail, sizeof tail}, &last,
+                          [&](std::string_view line) {
+                              FunctionEntry entry;
+                              if (ReadFunctionEntry(line, &entry, &links))
+                                  entries->push_back(std::move(entry));
+                              return true;
+                          });
+    *torn = read && !EndsAfterItsScript(last);
+    return read;
 }
 
 FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,

@@ -55,8 +55,4 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 // climbs out of it finds no such start page above, and leads nowhere.
 bool VouchesFor(std::string_view folder, int levels);
 
-// The last bytes of an open file, at most size of them, read into tail; the
-// file is read from its start again afterwards.
-std::string_view ReadTail(FILE* file, char* tail, size_t size);
-
 #endif
