@@ -3,10 +3,11 @@
 #include "function_list.h"
 
 #include "file_names.h"
+#include "index_file.h"
 #include "index_text.h"
 #include "line_reader.h"
-#include "page_index.h"
 #include "page_writer.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 #include "tree_place.h"
@@ -208,7 +209,7 @@ long RewriteList(const std::string& root, const std::string& path, Replaced repl
             entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
-        if (WriteIndexText(path.c_str(), ComposeList(root, entries), &folder, problem)) {
+        if (WriteIndexFile(path.c_str(), ComposeList(root, entries), &folder, problem)) {
             count = static_cast<long>(entries.size());
             if (names != nullptr)
                 KeepNames(entries, names);

@@ -14,12 +14,12 @@
 
 #include "file_names.h"
 #include "function_list.h"
+#include "index_file.h"
 #include "index_layout.h"
 #include "index_text.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
-#include "text_writer.h"
 #include "tree_place.h"
 
 #include <algorithm>
@@ -227,36 +227,7 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
     return index;
 }
 
-// False, with *problem, when the whole index did not take the place of the
-// earlier one, which then stays as it was. It is written as the pages are,
-// a temporary put in place, so that two runs at once each leave it whole,
-// unless the file holds it already. Leftovers of runs that were killed go
-// with a run that writes into the folder: a run that leaves every file as it
-// was touches none.
-bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
-{
-    OutputFile file;
-    if (!OpenOutputFile(path, false, folder, &file, problem, false))
-        return false;
-    TextWriter writer;
-    StartTextToFile(&writer, &file);
-    WriteText(&writer, index.c_str());
-    bool whole = FinishTextWriter(&writer);
-    if (!whole)
-        *problem = ReasonOfProblem(writer.problem);
-    bool written = PutOutputFile(path, folder, &file, whole, problem);
-    bool pagesWritten = g_pagesTried - g_pagesFailed > RunSoFar().pagesUnchanged;
-    if (!(written && file.unchanged) || pagesWritten)
-        PlatformRemoveLeftovers(folder);
-    return written;
-}
-
 }  // namespace
-
-bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem)
-{
-    return WriteIndexFile(path, text, folder, problem);
-}
 
 void StartPageIndex()
 {

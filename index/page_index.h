@@ -40,9 +40,4 @@ enum IndexOutcome {
 IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list = nullptr,
                              TreeRuns* trees = nullptr);
 
-// Writes text to path as the index is written, in the output folder that
-// *folder holds open (or opens): whole, or not at all. False, with
-// *problem, when it did not reach the disk whole.
-bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem);
-
 #endif
