@@ -17,20 +17,9 @@
 #include "tree_index.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-// The pages the runs of one /s collect for its top's run to list.
-struct TreeRuns;
-
-struct TreeFunctions {
-    std::vector<FunctionEntry> entries;
-    bool incomplete = false;  // memory ran out: a list made from them would miss pages
-    // The folders (from the list's top) that a stop (Ctrl+C) kept from
-    // running to their end, and the keys (PlatformFileNameKey) of the page
-    // files each wrote: their other entries of the earlier list stay.
-    std::unordered_map<std::string, std::vector<std::string>> unfinished;
-};
+struct TreeRuns;  // tree_place.h
 
 // A page the run wrote, where it comes from now.
 struct WrittenPage {

@@ -14,7 +14,7 @@
 // with the page counts it listed. No run looks at more than the folders
 // that have an index, and the walk that /s makes anyway.
 
-#include "function_list.h"
+#include "index_layout.h"
 #include "tree_index.h"
 
 #include <string>
@@ -33,6 +33,16 @@ struct FolderTree {
 struct TreeFolder {
     std::string folder;
     int pages;  // of its index: not looked at yet, kNoIndex or a count
+};
+
+// The pages the runs of one /s collect for its top's run to list.
+struct TreeFunctions {
+    std::vector<FunctionEntry> entries;
+    bool incomplete = false;  // memory ran out: a list made from them would miss pages
+    // The folders (from the list's top) that a stop (Ctrl+C) kept from
+    // running to their end, and the keys (PlatformFileNameKey) of the page
+    // files each wrote: their other entries of the earlier list stay.
+    std::unordered_map<std::string, std::vector<std::string>> unfinished;
 };
 
 struct TreeRun {
