@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include "file_names.h"
+#include "output_names.h"
 #include "paths.h"
 #include "platform.h"
 #include "version.h"

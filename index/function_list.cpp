@@ -6,6 +6,7 @@
 #include "index_file.h"
 #include "index_text.h"
 #include "line_reader.h"
+#include "output_names.h"
 #include "page_writer.h"
 #include "paths.h"
 #include "platform.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
 const size_t kListReadSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
 const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
 

@@ -3,13 +3,12 @@
 #include "index_layout.h"
 
 #include "index_text.h"
+#include "output_names.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
 
 #include <cstring>
-
-const char kFunctionsFileName[] = "functions.htm";
 
 namespace {
 
@@ -60,7 +59,6 @@ const char kEntrySource[] = "</a> ";    // between the name and the source
 const char kEntryFolder[] = " <a href=";
 const char kEntryEnd[] = "</a>";
 const char kNoName[] = "(no name)";  // shown for a page without a name
-const char kPageFileEnd[] = ".html";
 
 // The script of the list. The list itself is inside <noscript>: a browser
 // that runs scripts keeps it as one text, unparsed, which opens a list of

@@ -113,8 +113,6 @@ bool EndsAfterItsScript(std::string_view tail);
 
 // --- The list of functions ---
 
-extern const char kFunctionsFileName[];  // "functions.htm", beside the start page
-
 // One page of the tree as the list names it.
 struct FunctionEntry {
     std::string name;    // as the source spells it; empty for a @function without one

@@ -9,6 +9,7 @@
 
 #include "page_index.h"
 
+#include "output_names.h"
 #include "page_record.h"
 #include "page_writer.h"
 
@@ -39,7 +40,6 @@ namespace {
 
 PageRecord& Record() { return RunPageRecord(); }
 
-const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
 
 // A file name as the disk spells it, and whether it is UTF-8.

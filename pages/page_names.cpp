@@ -2,6 +2,7 @@
 
 #include "page_names.h"
 
+#include "output_names.h"
 #include "page_record.h"
 #include "platform.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const char kPageExtension[] = ".html";
 
 // The names given are kept by a hash of their keys, and a hash that comes
 // again is told from another name by the key of the page it went to, made
@@ -57,7 +56,7 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
 {
     *firstOfName = -1;
     const size_t length = strlen(fileName);
-    const size_t baseLength = length - strlen(kPageExtension);
+    const size_t baseLength = length - strlen(kPageFileEnd);
     UnlessMemoryRanOut([&] {
         if (entry < 0)
             throw std::bad_alloc();  // a page the record could not keep: it is as full as memory
@@ -72,9 +71,9 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
         // a thousand pages share costs no more than one.
         long& number = g_given.next.emplace(std::move(key), 2).first->second;
         for (;; ++number) {
-            int made = snprintf(fileName + baseLength, size - baseLength, " (%ld)%s", number, kPageExtension);
+            int made = snprintf(fileName + baseLength, size - baseLength, " (%ld)%s", number, kPageFileEnd);
             if (made < 0 || static_cast<size_t>(made) >= size - baseLength) {
-                memcpy(fileName + baseLength, kPageExtension, sizeof kPageExtension);
+                memcpy(fileName + baseLength, kPageFileEnd, sizeof kPageFileEnd);
                 return;  // no room for a number: too long to be written anyway
             }
             std::string numbered = PlatformFileNameKey(fileName, utf8);
@@ -90,7 +89,7 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
     if (RunPageRecord().incomplete) {
         // Memory ran out: no name is numbered from here on.
         g_given = GivenNames();
-        memcpy(fileName + baseLength, kPageExtension, sizeof kPageExtension);
+        memcpy(fileName + baseLength, kPageFileEnd, sizeof kPageFileEnd);
         *firstOfName = -1;
     }
 }

@@ -1,6 +1,7 @@
 #include "page_writer.h"
 
 #include "file_names.h"
+#include "output_names.h"
 #include "page_names.h"
 #include "page_record.h"
 #include "paths.h"
@@ -15,8 +16,6 @@ const char* g_titlePrefix;
 PlatformFolder g_runOutputFolder;
 
 namespace {
-
-const char kPageExtension[] = ".html";
 
 // The header: its head up to the title's first field, the source file's
 // name (PageTitles), then the rest.
@@ -160,7 +159,7 @@ void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNam
 {
     size_t length = strnlen(name, kPageNameSize - 1);
     memcpy(fileName + 1, name, length);
-    memcpy(fileName + 1 + length, kPageExtension, sizeof kPageExtension);
+    memcpy(fileName + 1 + length, kPageFileEnd, sizeof kPageFileEnd);
     SanitizePageName(fileName + 1);
     if (utf8)
         ReplaceNonUtf8(fileName + 1, '_');  // a page marked UTF-8 may hold bytes of none
@@ -168,7 +167,7 @@ void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNam
     if (device)
         fileName[0] = '_';
     else
-        memmove(fileName, fileName + 1, length + sizeof kPageExtension);
+        memmove(fileName, fileName + 1, length + sizeof kPageFileEnd);
 }
 
 PagePathOutcome BuildPagePath(const char* name, bool utf8, int entry, char (&fileName)[kPageFileNameSize],

@@ -3,9 +3,8 @@
 #include "paths.h"
 
 #include "file_names.h"
+#include "output_names.h"
 #include "run_state.h"
-
-const char kIndexFileName[] = "index.htm";
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 

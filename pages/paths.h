@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
-
 bool IsPathSeparator(char c);
 
 // The parts of a path, without empty ones.

@@ -3,6 +3,7 @@
 #include "selection.h"
 
 #include "function_list.h"
+#include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "page_writer.h"
