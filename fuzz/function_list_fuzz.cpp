@@ -10,7 +10,7 @@
 #include "fuzz_check.h"
 
 #include "function_list.h"
-#include "index_layout.h"
+#include "list_layout.h"
 #include "paths.h"
 
 #include <cstdint>

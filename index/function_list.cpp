@@ -4,6 +4,7 @@
 
 #include "file_names.h"
 #include "index_file.h"
+#include "index_layout.h"
 #include "index_text.h"
 #include "line_reader.h"
 #include "output_names.h"
@@ -11,6 +12,7 @@
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
+#include "shared_markup.h"
 #include "tree_place.h"
 
 #include <algorithm>

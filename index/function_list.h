@@ -12,7 +12,7 @@
 // folders. The list is held while it is rewritten, so that two runs over
 // two folders of one tree at once each keep the other's entries.
 
-#include "index_layout.h"
+#include "list_layout.h"
 #include "run_state.h"
 #include "tree_index.h"
 

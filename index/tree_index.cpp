@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
+#include "shared_markup.h"
 
 #include <cstdio>
 #include <cstring>

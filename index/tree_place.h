@@ -14,7 +14,7 @@
 // with the page counts it listed. No run looks at more than the folders
 // that have an index, and the walk that /s makes anyway.
 
-#include "index_layout.h"
+#include "list_layout.h"
 #include "tree_index.h"
 
 #include <string>
