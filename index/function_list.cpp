@@ -257,7 +257,7 @@ bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, boo
     return read;
 }
 
-FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
+FunctionListOutcome KeepFunctionList(const FolderInTrees& at, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete)
 {
@@ -270,7 +270,7 @@ FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const 
     std::string root;
     std::string path;  // of the folder, from root
     try {
-        inRuns = FindTreeRunFunctions(trees, folder, &run);
+        inRuns = FindTreeRunFunctions(at, &run);
         if (inRuns) {
             root = run.root;
         } else if (place.levels > 0) {

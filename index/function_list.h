@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-struct TreeRuns;  // tree_place.h
+struct FolderInTrees;  // tree_place.h
 
 // A page the run wrote, where it comes from now.
 struct WrittenPage {
@@ -45,7 +45,7 @@ struct FunctionListOutcome {
 // place in its tree (startPage: it is the top of a tree of the command
 // line's runs), read the source files sources and wrote pages; incomplete
 // when memory ran out and the run's record misses some.
-FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
+FunctionListOutcome KeepFunctionList(const FolderInTrees& at, const char* folder, const TreePlace& place, bool startPage,
                                      const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
                                      bool incomplete);
 

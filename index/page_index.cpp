@@ -242,8 +242,8 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list,
-                             TreeRuns* trees)
+IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWrittenReason* problem,
+                             FunctionListOutcome* list)
 {
     *problem = kNoReason;
     char path[kIndexPathSize];
@@ -252,10 +252,10 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
     // A start page is written even without pages of its own, when it has
     // folders below to lead to.
     IndexOutcome outcome = kIndexNotNeeded;
-    bool startPage = IsTreeTop(trees, folder);
+    bool startPage = IsTreeTop(at);
     TreePlace place;
     if (Record().anyPageWritten || startPage)
-        UnlessMemoryRanOut([&] { place = FindTreePlace(trees, folder); });
+        UnlessMemoryRanOut([&] { place = FindTreePlace(at, folder); });
     // A run that read sources of a tree's folder and wrote no page still
     // takes their entries out of the tree's list of functions: outside the
     // runs of a /s, it looks up where the folder stands for that alone.
@@ -263,8 +263,8 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
     TreeRunFunctions inRuns;
     if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
         UnlessMemoryRanOut([&] {
-            if (!FindTreeRunFunctions(trees, folder, &inRuns))
-                listPlace = FindTreePlace(trees, folder);
+            if (!FindTreeRunFunctions(at, &inRuns))
+                listPlace = FindTreePlace(at, folder);
         });
     bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
     OutputListing listing;
@@ -276,7 +276,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
         });
     }
     FunctionListOutcome functions =
-        KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
+        KeepFunctionList(at, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
                          Record().incomplete);
     if (compose) {
         std::string index;
@@ -295,7 +295,7 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
             // failure shows as the index's.
             outcome = WriteIndexFile(path, index, &g_runOutputFolder, problem) ? kIndexWritten : kIndexNotWritten;
             if (outcome == kIndexWritten)
-                NoteFolderIndexed(trees, folder, pages);
+                NoteFolderIndexed(at, pages);
         }
     }
     ReleasePageRecord();

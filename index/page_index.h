@@ -8,15 +8,12 @@
 // indexes of the folders below it. The index lets the user into a folder of
 // pages.
 
-#include "page_record.h"
-#include "paths.h"
 #include "run_state.h"
-#include <string>
+#include "tree_place.h"
 
 // Forgets any earlier record; the first step of a run.
 void StartPageIndex();
 
-struct TreeRuns;
 struct FunctionListOutcome;  // function_list.h
 
 enum IndexOutcome {
@@ -35,9 +32,9 @@ enum IndexOutcome {
 // record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
-// trees holds the trees of the runs that folder's run is one of; null for a
-// run of no tree of the runs (tree_place.h).
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list = nullptr,
-                             TreeRuns* trees = nullptr);
+// at tells where folder stands among the trees of the runs that its run is
+// one of (tree_place.h); a run of none is in none.
+IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWrittenReason* problem,
+                             FunctionListOutcome* list = nullptr);
 
 #endif

@@ -6,6 +6,7 @@
 #include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
+#include "page_record.h"
 #include "page_writer.h"
 #include "scanner.h"
 #include "tree_place.h"
@@ -56,6 +57,24 @@ void NoteNamesNotRead(const char* list, int folderLength, int offset, const char
         NoteNameNotRead(list, folderLength, list + offset, reason);
 }
 
+// The run's end, where its folder stands among the trees of the runs.
+RunTotals FinishRunAt(const char* folder, const FolderInTrees& at)
+{
+    FinishPageWriting();  // every page's outcome is in the record before the index
+    NotWrittenReason problem = kNoReason;
+    FunctionListOutcome list;
+    IndexOutcome index = FinishPageIndex(folder, at, &problem, &list);
+    ReleaseRunOutputFolder();
+    bool startPage = IsTreeTop(at);
+    if (index == kIndexNotWritten)
+        NoteIndexNotWritten(kIndexFileName, problem, startPage);
+    else if (index == kIndexWritten && startPage)
+        NoteStartPage(kIndexFileName);
+    if (list.notWritten)
+        NoteIndexPathNotWritten(list.path, list.problem);
+    return TotalsOfRun();
+}
+
 }  // namespace
 
 void StartRun()
@@ -65,22 +84,7 @@ void StartRun()
     StartPageIndex();
 }
 
-RunTotals FinishRun(const char* folder, TreeRuns* trees)
-{
-    FinishPageWriting();  // every page's outcome is in the record before the index
-    NotWrittenReason problem = kNoReason;
-    FunctionListOutcome list;
-    IndexOutcome index = FinishPageIndex(folder, &problem, &list, trees);
-    ReleaseRunOutputFolder();
-    bool startPage = IsTreeTop(trees, folder);
-    if (index == kIndexNotWritten)
-        NoteIndexNotWritten(kIndexFileName, problem, startPage);
-    else if (index == kIndexWritten && startPage)
-        NoteStartPage(kIndexFileName);
-    if (list.notWritten)
-        NoteIndexPathNotWritten(list.path, list.problem);
-    return TotalsOfRun();
-}
+RunTotals FinishRun(const char* folder, TreeRuns* trees) { return FinishRunAt(folder, FindFolderInTrees(trees, folder)); }
 
 int CountSelectedNames(const char* list)
 {
@@ -162,7 +166,8 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
-    g_namedPrefixLength = NamedLengthIn(trees, folder);
+    FolderInTrees at = FindFolderInTrees(trees, folder);  // where it stands, for all its steps
+    g_namedPrefixLength = NamedLengthIn(at, folder);
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
     // The folder's one catch of memory running out: the files it has not
@@ -178,7 +183,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
     } catch (const std::bad_alloc&) {
         NoteFileNotRead(folder, "memory ran out");
     }
-    return FinishRun(folder, trees);
+    return FinishRunAt(folder, at);
 }
 
 RunTotals ProcessSelection(const char* list)

@@ -8,6 +8,7 @@
 #include "command_run.h"
 #include "index_layout.h"
 #include "page_index.h"
+#include "page_record.h"
 #include "platform.h"
 #include "selection.h"
 
@@ -431,7 +432,7 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         for (size_t i = 0; atTheEnd && i < numbers.size(); ++i)
             RecordPageOutcome(numbers[i], kPages[i].opened, kPages[i].written);
         NotWrittenReason problem;
-        FinishPageIndex(folder_.c_str(), &problem);
+        FinishPageIndex(folder_.c_str(), FolderInTrees(), &problem);
         EXPECT_EQ(expected, Index());
     }
 }
