@@ -1,4 +1,4 @@
-// The run's record of pages and the index page.
+// A folder's index, from the run's record of its pages.
 //
 // While the run goes on, the record only collects: the source files, the
 // pages in the order the run met them, what became of each page (whenever
@@ -9,15 +9,13 @@
 
 #include "page_index.h"
 
-#include "output_names.h"
-#include "page_record.h"
-#include "page_writer.h"
-
 #include "file_names.h"
 #include "function_list.h"
 #include "index_file.h"
 #include "index_layout.h"
-#include "index_text.h"
+#include "output_names.h"
+#include "page_record.h"
+#include "page_writer.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
@@ -25,14 +23,10 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -227,6 +221,54 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
     return index;
 }
 
+// The folder's place in its tree is looked up when its index may be
+// written (a page of the run was, or it is a start page, written even
+// without pages of its own when it has folders below to lead to), and when
+// the list must still take out the entries of the sources the run read
+// though it wrote no page: outside the runs of a /s, whose top's run sees to
+// their list.
+bool NeedsPlace(const FolderInTrees& at, bool startPage)
+{
+    return Record().anyPageWritten || startPage || (!Record().sources.empty() && at.tree == nullptr);
+}
+
+// An index is written when the run wrote a page, and for a start page with
+// folders below, or whose record misses pages (to tell so).
+bool WritesIndex(const TreePlace& place, bool startPage)
+{
+    return Record().anyPageWritten || (startPage && (!place.below.empty() || Record().incomplete));
+}
+
+// Composes the index and writes it, or tells why it is not written. An
+// index not written leaves an earlier one as it was.
+IndexOutcome WriteIndex(const char* folder, const FolderInTrees& at, const TreePlace& place,
+                        const OutputListing& listing, const FunctionListOutcome& functions, NotWrittenReason* problem)
+{
+    char path[kIndexPathSize];
+    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
+    std::string index;
+    int pages = 0;
+    if (!UnreadFilesAllKept())
+        Record().incomplete = true;  // the ledger misses a file the index would list
+    UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
+    if (!fits) {
+        *problem = kPathTooLong;
+        return kIndexNotWritten;
+    }
+    if (Record().incomplete) {
+        *problem = kOutOfMemory;  // one that missed pages would mislead; an earlier one stays
+        return kIndexNotWritten;
+    }
+    if (index.empty())
+        return kIndexNotNeeded;
+    // When no page has made the output folder, the index makes it; a
+    // failure shows as the index's.
+    if (!WriteIndexFile(path, index, &g_runOutputFolder, problem))
+        return kIndexNotWritten;
+    NoteFolderIndexed(at, pages);
+    return kIndexWritten;
+}
+
 }  // namespace
 
 void StartPageIndex()
@@ -246,27 +288,11 @@ IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWri
                              FunctionListOutcome* list)
 {
     *problem = kNoReason;
-    char path[kIndexPathSize];
-    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
-
-    // A start page is written even without pages of its own, when it has
-    // folders below to lead to.
-    IndexOutcome outcome = kIndexNotNeeded;
     bool startPage = IsTreeTop(at);
     TreePlace place;
-    if (Record().anyPageWritten || startPage)
+    if (NeedsPlace(at, startPage))
         UnlessMemoryRanOut([&] { place = FindTreePlace(at, folder); });
-    // A run that read sources of a tree's folder and wrote no page still
-    // takes their entries out of the tree's list of functions: outside the
-    // runs of a /s, it looks up where the folder stands for that alone.
-    TreePlace listPlace;
-    TreeRunFunctions inRuns;
-    if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
-        UnlessMemoryRanOut([&] {
-            if (!FindTreeRunFunctions(at, &inRuns))
-                listPlace = FindTreePlace(at, folder);
-        });
-    bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
+    bool compose = WritesIndex(place, startPage);
     OutputListing listing;
     std::vector<WrittenPage> linked;
     if (compose) {
@@ -275,29 +301,8 @@ IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWri
             linked = LinkedPages(listing);
         });
     }
-    FunctionListOutcome functions =
-        KeepFunctionList(at, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
-                         Record().incomplete);
-    if (compose) {
-        std::string index;
-        int pages = 0;
-        if (!UnreadFilesAllKept())
-            Record().incomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
-        if (!fits) {
-            outcome = kIndexNotWritten;
-            *problem = kPathTooLong;
-        } else if (Record().incomplete) {
-            outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
-            *problem = kOutOfMemory;
-        } else if (!index.empty()) {
-            // When no page has made the output folder, the index makes it; a
-            // failure shows as the index's.
-            outcome = WriteIndexFile(path, index, &g_runOutputFolder, problem) ? kIndexWritten : kIndexNotWritten;
-            if (outcome == kIndexWritten)
-                NoteFolderIndexed(at, pages);
-        }
-    }
+    FunctionListOutcome functions = KeepFunctionList(at, folder, place, {Record().sources, linked, Record().incomplete});
+    IndexOutcome outcome = compose ? WriteIndex(folder, at, place, listing, functions, problem) : kIndexNotNeeded;
     ReleasePageRecord();
     if (list != nullptr)
         *list = std::move(functions);  // asks for no memory
