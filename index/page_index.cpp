@@ -58,7 +58,7 @@ bool IsPageFileName(std::string_view name)
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
-bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.opened && page.written; }
+bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.written; }
 
 // The output folder as it is now: it tells how each file is spelt, and
 // which pages in it this run did not write. Unlisted, names stay as
@@ -140,16 +140,16 @@ void ListOutputFolder(OutputListing* listing)
     if (entries.empty())
         return;  // the names stay as recorded
     // The run's pages by the form the file system compares their names in.
-    FileKeyMap opened;
+    FileKeyMap written;
     listing->pageKeys.resize(Record().pages.size());
-    opened.reserve(Record().pages.size());
+    written.reserve(Record().pages.size());
     for (size_t i = 0; i < Record().pages.size(); ++i) {
         const PageEntry& page = Record().pages[i];
         if (page.fileName.empty())
             continue;
         listing->pageKeys[i] = PlatformFileNameKey(page.fileName, page.utf8);
-        if (page.opened)
-            opened.emplace(listing->pageKeys[i], i);
+        if (page.written)
+            written.emplace(listing->pageKeys[i], i);
     }
     listing->files.reserve(entries.size());
     listing->onDisk.reserve(entries.size());
@@ -161,7 +161,7 @@ void ListOutputFolder(OutputListing* listing)
         listing->files.push_back({std::move(utf8 ? entry.utf8Name : entry.name), utf8});
         const DiskName& file = listing->files.back();
         std::string key = PlatformFileNameKey(file.name, file.utf8);
-        if (IsPageFileName(file.name) && opened.count(key) == 0)
+        if (IsPageFileName(file.name) && written.count(key) == 0)
             listing->earlierPages.push_back(file);
         listing->onDisk.emplace(std::move(key), listing->files.size() - 1);
     }

@@ -64,11 +64,10 @@ int EarlierPageOfName(int page)
     return g_record.pages[static_cast<size_t>(page)].firstOfName;
 }
 
-void RecordPageOutcome(int page, bool opened, bool written)
+void RecordPageOutcome(int page, bool written)
 {
-    g_record.anyPageWritten = g_record.anyPageWritten || (opened && written);
+    g_record.anyPageWritten = g_record.anyPageWritten || written;
     if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
         return;  // a page the record could not keep
-    g_record.pages[static_cast<size_t>(page)].opened = opened;
-    g_record.pages[static_cast<size_t>(page)].written = opened && written;
+    g_record.pages[static_cast<size_t>(page)].written = written;
 }

@@ -15,7 +15,6 @@ struct PageEntry {
     std::string name;
     std::string fileName;  // empty until it is given (page_names.h)
     size_t source;         // its source file, in PageRecord::sources
-    bool opened;           // its file was created or emptied
     bool written;          // the page reached its file whole
     bool utf8 = false;     // a UTF-8 page: its name and its file name are UTF-8
     int firstOfName = -1;  // when its file name was numbered: the entry of the page given the name first
@@ -77,11 +76,10 @@ int EarlierPageOfName(int page);
 // Page number page starts on line line of its source.
 void RecordPageLine(int page, unsigned long long line);
 
-// What became of page number page: whether its file was opened (created, or
-// emptied when it was there), and whether the page reached it whole. No two
-// pages of a run are given one file name, so none takes another's place.
-// Outcomes are given in the order of the pages, at any time before the
-// index is made; a page without one counts as not written.
-void RecordPageOutcome(int page, bool opened, bool written);
+// What became of page number page: whether it reached its file whole. No
+// two pages of a run are given one file name, so none takes another's
+// place. Outcomes are given in the order of the pages, at any time before
+// the index is made; a page without one counts as not written.
+void RecordPageOutcome(int page, bool written);
 
 #endif
