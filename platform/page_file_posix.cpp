@@ -68,8 +68,10 @@ bool MakerIsGone(long process, unsigned long long start)
     return now != 0 && now != start;  // another process has the id now
 }
 
-// Takes the lock that a run writing the file holds, waiting a little for
-// another run to let go of it; false when it does not.
+// Takes the file's lock (flock) before it is replaced, waiting a little for
+// a program that holds one on it to let go, as the Win32 side waits for a
+// program that holds the file open; false when it does not. No run of ours
+// locks a page or an index: each is put in place whole by a rename.
 bool LockForReplacing(int fd)
 {
     for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kShareStepMs) {
