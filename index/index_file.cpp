@@ -2,7 +2,7 @@
 
 #include "index_file.h"
 
-#include "page_writer.h"
+#include "output_file.h"
 #include "text_writer.h"
 
 bool WriteIndexFile(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem)
