@@ -2,8 +2,6 @@
 
 #include "page_record.h"
 
-#include "page_names.h"
-
 #include <climits>
 
 namespace {
@@ -17,9 +15,10 @@ PageRecord& RunPageRecord() { return g_record; }
 void ReleasePageRecord()
 {
     bool listFolder = g_record.listFolder;
+    unsigned long long released = g_record.released + 1;
     g_record = PageRecord();
     g_record.listFolder = listFolder;
-    ForgetPageNames();
+    g_record.released = released;
 }
 
 void RecordSourceFile(const char* name)

@@ -27,13 +27,14 @@ struct PageRecord {
     bool incomplete = false;           // memory ran out: the record misses pages
     bool anyPageWritten = false;       // some page of the run reached the disk
     bool listFolder = false;           // the output folder may tell what the record cannot
+    unsigned long long released = 0;   // records released before it: the file names given go with the record (page_names.h)
 };
 
 // The current run's record.
 PageRecord& RunPageRecord();
 
-// Forgets the record, and the file names given (page_names.h), as a run
-// starts and once its index is made; listFolder stays as it was.
+// Forgets the record, and with it the file names given (page_names.h), as a
+// run starts and once its index is made; listFolder stays as it was.
 void ReleasePageRecord();
 
 // Runs step, a step of the record or of the index, unless memory ran out in

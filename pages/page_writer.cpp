@@ -54,27 +54,6 @@ void WritePiece(Page* page, const char* format, const char* text)
 
 }  // namespace
 
-char* SanitizePageName(char* text)
-{
-    for (char* p = text; *p != '\0'; ++p) {
-        // No Windows file system holds a control character in a name: a tab
-        // left behind a name, or a CR of a CR CR LF line end, would lose the
-        // page.
-        if (static_cast<unsigned char>(*p) < 32) {
-            *p = '_';
-            continue;
-        }
-        switch (*p) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-            *p = '_';
-            break;
-        default:
-            break;
-        }
-    }
-    return text;
-}
-
 void MakePageTitles(const char* prefix, PageTitles* titles)
 {
     titles->ansi = prefix != nullptr ? prefix : "(null)";
@@ -104,21 +83,6 @@ void MakePageTitles(const char* prefix, PageTitles* titles)
         titles->ansiHead.swap(ansiHead);
         titles->roomedHead.swap(roomedHead);
     });
-}
-
-void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize])
-{
-    size_t length = strnlen(name, kPageNameSize - 1);
-    memcpy(fileName + 1, name, length);
-    memcpy(fileName + 1 + length, kPageFileEnd, sizeof kPageFileEnd);
-    SanitizePageName(fileName + 1);
-    if (utf8)
-        ReplaceNonUtf8(fileName + 1, '_');  // a page marked UTF-8 may hold bytes of none
-    bool device = IsReservedDeviceName(fileName + 1, utf8);
-    if (device)
-        fileName[0] = '_';
-    else
-        memmove(fileName, fileName + 1, length + sizeof kPageFileEnd);
 }
 
 PagePathOutcome BuildPagePath(const char* name, bool utf8, int entry, char (&fileName)[kPageFileNameSize],

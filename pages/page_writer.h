@@ -1,8 +1,8 @@
 #ifndef PAGES_PAGE_WRITER_H
 #define PAGES_PAGE_WRITER_H
 
-// The documentation pages: where they go, how their files are named, the
-// exact text of every piece of a page, and the writing of a page's file. A
+// The documentation pages: where they go (their file names: page_names.h),
+// the exact text of every piece of a page, and the writing of a page's file. A
 // page is put together in memory until its texts tell whether it is a UTF-8
 // page (utf8_text.h), which decides its file name and its header; then it is
 // written to its file as it goes on, on the scanner's thread, or put
@@ -10,6 +10,7 @@
 // when it grows long).
 
 #include "output_file.h"
+#include "page_names.h"
 #include "platform.h"
 #include "run_state.h"
 #include "text_writer.h"
@@ -18,10 +19,7 @@
 #include <string>
 
 const int kMaxPagePathLength = 511;      // a page's path in characters (UTF-16 units), behind any \\?\ prefix
-const int kMaxPageFileNameLength = 255;  // a page's file name in characters: Windows takes no longer name
 const int kPagePathSize = 3 * kMaxPagePathLength + kMaxPathPrefixLength + 1;  // its bytes, three a character in UTF-8, and its NUL
-const size_t kPageNameSize = 2048;       // a page's name and its NUL: at most a piece of a source line
-const size_t kPageFileNameSize = kPageNameSize + 32;  // its file name: "_", the name, " (k)", ".html" and a NUL
 
 extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
@@ -65,11 +63,6 @@ struct Page {
     NotWrittenReason problem = kNoReason;  // why it was not written, when more is known
 };
 
-// Replaces the characters that file names cannot hold (the control
-// characters, / \ : * ? " < > |) with underscores, in place, and gives back
-// text. In UTF-8 these are single bytes too.
-char* SanitizePageName(char* text);
-
 // The heads of the headers of the pages of the source file whose name is
 // prefix (null gives "(null)", as the runtime's formatting writes it).
 void MakePageTitles(const char* prefix, PageTitles* titles);
@@ -80,12 +73,6 @@ enum PagePathOutcome {
     kPagePathTooLong,   // over kMaxPagePathLength characters, or the run has no folder
     kPageNameTooLong,   // its file name is over kMaxPageFileNameLength characters: refused as Windows refuses it
 };
-
-// The file name of the page named name (UTF-8 when utf8) alone in its run:
-// the name SanitizePageName makes, "_" in front when it names a device, and
-// ".html". A UTF-8 page's name that holds bytes of no UTF-8 sequence (its
-// source is marked UTF-8, and is not) has "_" for each of them.
-void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize]);
 
 // Gives the page named name (UTF-8 when utf8) of record entry entry its
 // file name in the run (page_names.h) into fileName, and builds its path in
