@@ -232,13 +232,27 @@ const char* NameProblem(const std::string& name)
     return nullptr;
 }
 
-// The folder's entries in name order; false when it cannot be listed.
-bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
+// The folder's entries in name order, listed through the folder as opened
+// from the first named characters of its path (the folder the user named)
+// through real folders only: a folder swapped for a link since its parent
+// was listed lists nothing of where it leads. Null when it was listed, else
+// why not.
+const char* ListSorted(const std::string& folder, size_t named, std::vector<FolderEntry>* entries)
 {
-    if (!PlatformListFolder(folder.c_str(), entries))
-        return false;
+    PlatformFolder opened;
+    FolderOpening opening = PlatformOpenSourceFolder(folder.c_str(), named, &opened);
+    bool listed = false;
+    try {
+        listed = opening == kFolderOpened && PlatformListOpenedFolder(&opened, entries);
+    } catch (...) {
+        PlatformCloseOutputFolder(&opened);
+        throw;
+    }
+    PlatformCloseOutputFolder(&opened);
+    if (!listed)
+        return opening == kFolderIsLink ? "reached through a link" : "the folder cannot be listed";
     std::sort(entries->begin(), entries->end(), ComesBefore);
-    return true;
+    return nullptr;
 }
 
 std::string Joined(const std::string& folder, const std::string& name)
@@ -317,8 +331,9 @@ void AddListedFile(Planner* planner, const std::string& folder, const FolderEntr
 void AddFolder(Planner* planner, const std::string& folder, const std::string& shown)
 {
     std::vector<FolderEntry> entries;
-    if (!ListSorted(folder, &entries)) {
-        AddProblem(planner, shown, "the folder cannot be listed");
+    size_t named = planner->subfolders ? planner->plan.trees.back().top.size() : folder.size();
+    if (const char* problem = ListSorted(folder, named, &entries)) {
+        AddProblem(planner, shown, problem);
         return;
     }
     bool mayHaveIndex = false;  // it holds sources, or an output folder from an earlier run
@@ -373,8 +388,8 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
         return;
     }
     std::vector<FolderEntry> entries;
-    if (!ListSorted(folder, &entries)) {
-        AddProblem(planner, path, "the folder cannot be listed");
+    if (const char* problem = ListSorted(folder, folder.size(), &entries)) {
+        AddProblem(planner, path, problem);
         return;
     }
     std::string pattern = path.substr(lastPart);

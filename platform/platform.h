@@ -28,10 +28,6 @@ inline size_t PathPrefixLength(std::string_view path)
 // already exists). Callers that only need the folder to be there ignore it.
 bool PlatformCreateFolder(const char* path);
 
-// Opens a file as a binary stdio stream: "rb" to read, "wb" to create or
-// truncate. Null when the file cannot be opened.
-FILE* PlatformOpenFile(const char* path, const char* mode);
-
 // How the file system compares names, byte by byte: for each byte the one
 // it stands for when names are compared (a letter's lower-case form where
 // letter case is ignored, any other byte itself), and which bytes begin a
@@ -151,6 +147,25 @@ void PlatformCloseOutputFolder(PlatformFolder* folder);
 // again: for a writer thread that writes into the folder the run's thread
 // opened and checked. False when it cannot.
 bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to);
+
+// Opens the source folder at path for listing it and reading its files, as
+// an output folder is opened: its first named characters are the folder the
+// user chose, taken wherever it leads, and every folder behind those must be
+// a real folder of the one before it. Once opened, its listing and its files
+// are taken from the folder so opened, wherever its path leads later
+// (natively relative to its descriptor, on Windows to its handle): a folder
+// of the tree swapped for a link reads nothing from outside the tree. It is
+// closed with PlatformCloseOutputFolder.
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, PlatformFolder* folder);
+
+// The entries of the opened folder, as PlatformListFolder gives them.
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries);
+
+// Opens the file name of the opened folder for reading, as a binary stdio
+// stream, when it is a file of the disk (a link among the folder's files is
+// followed: only the folders on the way are checked); null else. A name
+// that is more than a name (it holds a separator) is never opened.
+FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name);
 
 enum PutOutcome {
     kPutInPlace,

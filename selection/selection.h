@@ -53,6 +53,9 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
 
 // RunFolder's steps: start the run, scan each list in turn, then finish it
 // with one index of all pages and give what happened.
+// ScanSelection opens the list's folder once, from the folder the user
+// named (g_namedPrefixLength of it) through real folders only, and reads
+// each file through what it opened.
 void StartRun();
 void ScanSelection(const char* list);
 RunTotals FinishRun(const char* folder, TreeRuns* trees = nullptr);

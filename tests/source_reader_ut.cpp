@@ -40,12 +40,23 @@ std::vector<std::string> ModelTaggedPieces(const std::string& raw)
 
 class SourceReaderTest : public TempFolderTest {
 protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(folder_.c_str(), 0, &sources_));
+    }
+    void TearDown() override
+    {
+        PlatformCloseOutputFolder(&sources_);
+        TempFolderTest::TearDown();
+    }
+
     std::vector<std::string> ReadPieces(const std::string& raw)
     {
         WriteSource("source.c", raw);
         std::vector<std::string> pieces;
         SourceReader reader;
-        EXPECT_EQ(kSourceOpened, OpenSourceReader(&reader, PathOf("source.c").c_str()));
+        EXPECT_EQ(kSourceOpened, OpenSourceReader(&reader, &sources_, "source.c"));
         static char line[kSourceLineSize];
         for (int length; (length = ReadTaggedPiece(&reader, line)) >= 0;) {
             EXPECT_EQ('\0', line[length]);
@@ -54,6 +65,8 @@ protected:
         CloseSourceReader(&reader);
         return pieces;
     }
+
+    PlatformFolder sources_;  // the test's folder, as a run opens its source folder
 };
 
 TEST_F(SourceReaderTest, FollowsTheTextStreamRules)
@@ -189,7 +202,7 @@ TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
 TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
 {
     SourceReader reader;
-    EXPECT_EQ(kSourceNotOpened, OpenSourceReader(&reader, PathOf("missing.c").c_str()));
+    EXPECT_EQ(kSourceNotOpened, OpenSourceReader(&reader, &sources_, "missing.c"));
 }
 
 }  // namespace
