@@ -236,7 +236,7 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     return kFolderOpened;
 }
 
-FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, PlatformFolder* folder)
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, uint64_t, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
     char native[kNativePathSize];

@@ -727,7 +727,7 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     return OpenCheckedFolder(path, attributes, topReal, behind, kShareNoDelete, folder);
 }
 
-FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, PlatformFolder* folder)
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, uint64_t identity, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
     size_t length = strlen(path);
@@ -750,9 +750,31 @@ FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, PlatformF
         memcpy(folder->path, path, length + 1);
         return kFolderOpened;
     }
-    if (!RealOfNamedFolder(top, topReal, sizeof topReal))
+    if (identity == 0) {
+        if (!RealOfNamedFolder(top, topReal, sizeof topReal))
+            return kFolderMissing;
+        return OpenCheckedFolder(path, AttributesOf(path), topReal, behind, kShareAll, folder);
+    }
+    // Known by its file id, which the system tells of the opened folder
+    // itself: a link swapped in at any moment of the open leads to another.
+    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (opened == INVALID_HANDLE_VALUE)
         return kFolderMissing;
-    return OpenCheckedFolder(path, AttributesOf(path), topReal, behind, kShareAll, folder);
+    DWORD attributes = 0;
+    LONGLONG index = 0;
+    FolderOpening opening = !AttributesOfOpened(opened, &attributes)          ? kFolderMissing
+                            : (attributes & FILE_ATTRIBUTE_REPARSE_POINT)     ? kFolderIsLink
+                            : !(attributes & FILE_ATTRIBUTE_DIRECTORY)        ? kFolderNotFolder
+                            : !IndexOfFile(opened, &index) || static_cast<uint64_t>(index) != identity ? kFolderChanged
+                                                                                                      : kFolderOpened;
+    if (opening != kFolderOpened) {
+        CloseHandle(opened);
+        return opening;
+    }
+    folder->handle = reinterpret_cast<intptr_t>(opened);
+    memcpy(folder->path, path, length + 1);
+    return kFolderOpened;
 }
 
 bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)

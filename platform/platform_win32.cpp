@@ -223,6 +223,7 @@ bool ListOpened(HANDLE folder, std::vector<FolderEntry>* entries)
                 entry.isFolder = (found->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
                 entry.isLink = (found->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
                 entry.isSpecial = (found->FileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
+                entry.identity = static_cast<uint64_t>(found->FileId.QuadPart);
                 entries->push_back(std::move(entry));
             }
             if (found->NextEntryOffset == 0)

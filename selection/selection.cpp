@@ -59,7 +59,9 @@ void NoteNamesNotRead(const char* list, int folderLength, int offset, const char
 // empty when the system said nothing more than for a file.
 const char* UnreadReason(FolderOpening opened)
 {
-    return opened == kFolderIsLink ? "its folder is reached through a link" : "";
+    return opened == kFolderIsLink    ? "its folder is reached through a link"
+           : opened == kFolderChanged ? "its folder is not the one that was listed"
+                                      : "";
 }
 
 // Scans each name of the list, read through sources, the list's folder
@@ -156,7 +158,7 @@ void MakeFolderPrefix(const char* list, char* prefix)
     }
 }
 
-void ScanSelection(const char* list)
+void ScanSelection(const char* list, uint64_t identity)
 {
     int folderLength = ListStringLength(list, 0);
     if (folderLength <= 0)
@@ -177,7 +179,7 @@ void ScanSelection(const char* list)
     char folderPath[kFolderPrefixSize] = {0};  // it fits: see FolderFits
     memcpy(folderPath, list, static_cast<size_t>(folderLength));
     PlatformFolder folder;
-    FolderOpening opened = PlatformOpenSourceFolder(folderPath, g_namedPrefixLength, &folder);
+    FolderOpening opened = PlatformOpenSourceFolder(folderPath, g_namedPrefixLength, identity, &folder);
     const PlatformFolder* sources = opened == kFolderOpened ? &folder : nullptr;
     try {
         ScanNames(list, folderLength, sources, UnreadReason(opened));
@@ -189,7 +191,7 @@ void ScanSelection(const char* list)
 }
 
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList,
-                    TreeRuns* trees)
+                    TreeRuns* trees, uint64_t identity)
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
@@ -204,7 +206,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
             const char* list = nextList();
             if (list == nullptr)
                 break;
-            ScanSelection(list);
+            ScanSelection(list, identity);
         }
     } catch (const std::bad_alloc&) {
         NoteFileNotRead(folder, "memory ran out");

@@ -156,20 +156,29 @@ TEST_F(HostileTreeTest, AStopKeepsTheListOfTheFoldersNotReached)
 }
 
 // A source folder is listed and its files read as it was opened, wherever
-// its path leads afterwards; natively a link on its way below the folder
-// the user named is never opened, while the named folder itself is taken
+// its path leads afterwards. Opened again, the folder now in its place is
+// not the one that was listed (on Windows it is known by the file id its
+// parent's listing gave). Natively a link on its way below the folder the
+// user named is never opened, while the named folder itself is taken
 // wherever it leads.
 TEST_F(HostileTreeTest, ASourceFolderIsListedAndReadAsItWasOpened)
 {
     Make(Top(), "sub/a.c", "inside");
     const std::string top = FullPathOf(Top());
     const std::string sub = top + "\\sub";
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(PlatformListFolder(top.c_str(), &entries));
+    ASSERT_EQ(1u, entries.size());
+    const uint64_t identity = entries[0].identity;
+#ifdef _WIN32
+    EXPECT_NE(0u, identity);
+#endif
     PlatformFolder opened;
-    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), top.size(), &opened));
+    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), top.size(), identity, &opened));
     fs::rename(Top() + "/sub", Top() + "/moved");
     Make(Top(), "sub/a.c", "elsewhere");
     Make(Top(), "sub/other.c", "elsewhere");
-    std::vector<FolderEntry> entries;
+    entries.clear();
     EXPECT_TRUE(PlatformListOpenedFolder(&opened, &entries));
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ("a.c", entries[0].name);
@@ -182,13 +191,16 @@ TEST_F(HostileTreeTest, ASourceFolderIsListedAndReadAsItWasOpened)
     for (const char* name : {"..\\moved\\a.c", "../moved/a.c", "..", "."})
         EXPECT_EQ(nullptr, PlatformOpenSourceFile(&opened, name)) << name;
     PlatformCloseOutputFolder(&opened);
+    EXPECT_EQ(identity != 0 ? kFolderChanged : kFolderOpened,
+              PlatformOpenSourceFolder(sub.c_str(), top.size(), identity, &opened));
+    PlatformCloseOutputFolder(&opened);
 #ifndef _WIN32
     fs::remove_all(Top() + "/sub");
     fs::create_directory_symlink(PathOf("outside"), Top() + "/sub");
     Make(PathOf("outside"), "a.c", "outside");
-    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder(sub.c_str(), top.size(), &opened));
-    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder((sub + "\\deeper").c_str(), top.size(), &opened));
-    EXPECT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), sub.size(), &opened));  // the folder the user named
+    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder(sub.c_str(), top.size(), 0, &opened));
+    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder((sub + "\\deeper").c_str(), top.size(), 0, &opened));
+    EXPECT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), sub.size(), 0, &opened));  // the folder the user named
     PlatformCloseOutputFolder(&opened);
 #endif
 }

@@ -179,7 +179,7 @@ TEST_F(PagesTest, DeviceNamesArePagesOfTheirOwn)
     std::sort(files.begin(), files.end());
     EXPECT_EQ(expected, files);
     PlatformFolder output;
-    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(PathOf("Brindlewright").c_str(), 0, &output));
+    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(PathOf("Brindlewright").c_str(), 0, 0, &output));
     for (const char* device : kDevices) {
         SCOPED_TRACE(device);
         FILE* page = PlatformOpenSourceFile(&output, (std::string("_") + device + ".html").c_str());

@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(folder_.c_str(), 0, &sources_));
+        ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(folder_.c_str(), 0, 0, &sources_));
     }
     void TearDown() override
     {

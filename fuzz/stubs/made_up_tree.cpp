@@ -131,7 +131,7 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
 
 // A folder opens when the tree has it; it is listed as PlatformListFolder
 // lists it.
-FolderOpening PlatformOpenSourceFolder(const char* path, size_t, PlatformFolder* folder)
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t, uint64_t, PlatformFolder* folder)
 {
     std::string full;
     if (!PlatformFullPath(path, &full) || full.size() >= sizeof folder->path)

@@ -93,7 +93,7 @@ std::string PathIn(const PlatformFolder* folder, const char* name)
     return std::string(folder->path) + "\\" + name;
 }
 
-FolderOpening PlatformOpenSourceFolder(const char* path, size_t, PlatformFolder* folder)
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t, uint64_t, PlatformFolder* folder)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
     FUZZ_CHECK(strlen(path) < sizeof folder->path);
