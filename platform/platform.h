@@ -28,6 +28,11 @@ inline size_t PathPrefixLength(std::string_view path)
 // already exists). Callers that only need the folder to be there ignore it.
 bool PlatformCreateFolder(const char* path);
 
+// Opens a file the user named as a binary stdio stream: "rb" to read, "wb"
+// to create or truncate. Null when the file cannot be opened. Sources are
+// opened through their folder instead (PlatformOpenSourceFile).
+FILE* PlatformOpenFile(const char* path, const char* mode);
+
 // How the file system compares names, byte by byte: for each byte the one
 // it stands for when names are compared (a letter's lower-case form where
 // letter case is ignored, any other byte itself), and which bytes begin a

@@ -21,6 +21,22 @@ bool PlatformCreateFolder(const char* path)
     return mkdir(native, 0777) == 0;
 }
 
+FILE* PlatformOpenFile(const char* path, const char* mode)
+{
+    char native[kNativePathSize];
+    if (!ToNativePath(path, native, sizeof native))
+        return nullptr;
+    FILE* file = fopen(native, mode);
+    // A folder opens for reading here but not on Windows, where it counts as
+    // a file that could not be read; only plain files are sources.
+    struct stat info;
+    if (file != nullptr && mode[0] == 'r' && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
     // Names are bytes here, compared as they are.

@@ -42,6 +42,26 @@ unsigned char UpperInCodePage(unsigned char single)
 
 }  // namespace
 
+FILE* PlatformOpenFile(const char* path, const char* mode)
+{
+    wchar_t wide[kSystemPathSize];
+    wchar_t wideMode[4] = {};
+    for (size_t i = 0; i + 1 < sizeof wideMode / sizeof wideMode[0] && mode[i] != '\0'; ++i)
+        wideMode[i] = static_cast<wchar_t>(mode[i]);
+    if (!MakeSystemPath(path, wide))
+        return nullptr;
+    FILE* file = _wfopen(wide, wideMode);
+    // A device (CON, a serial port, a Unix device under Wine) opens like a
+    // file but may never end or may wait for input: only disk files are
+    // sources.
+    if (file != nullptr && mode[0] == 'r' &&
+        GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
     // The file systems ignore letter case by upper-casing both names; two

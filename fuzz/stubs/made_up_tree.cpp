@@ -59,6 +59,7 @@ const Tree& TheTree()
 // The seam, over the tree. Nothing is ever opened or made: the planner only
 // looks, and the target does not run the plan.
 bool PlatformCreateFolder(const char*) { FUZZ_CHECK(false); return false; }
+FILE* PlatformOpenFile(const char*, const char*) { FUZZ_CHECK(false); return nullptr; }
 FILE* PlatformOpenSourceFile(const PlatformFolder*, const char*) { FUZZ_CHECK(false); return nullptr; }
 // Names as Windows compares them, ASCII letters in any case.
 void PlatformGetFileNameRules(FileNameRules* rules)
@@ -127,7 +128,6 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     entries->insert(entries->end(), found->second.begin(), found->second.end());
     return true;
 }
-
 
 // A folder opens when the tree has it; it is listed as PlatformListFolder
 // lists it.

@@ -62,6 +62,21 @@ bool PlatformCreateFolder(const char* path)
     return true;
 }
 
+FILE* PlatformOpenFile(const char* path, const char* mode)
+{
+    // The core opens files only to read them; pages and indexes are written
+    // through the output folder calls below.
+    FUZZ_CHECK(strcmp(mode, "rb") == 0);
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.opened.emplace_back(path);
+    auto file = g_memoryDisk.files.find(path);
+    if (file == g_memoryDisk.files.end())
+        return nullptr;
+    // The stream reads the map's bytes in place: nothing writes a file
+    // while the run reads it.
+    return fmemopen(file->second.empty() ? nullptr : &file->second[0], file->second.size(), "rb");
+}
+
 PathKind PlatformPathKind(const char* path)
 {
     std::lock_guard<std::mutex> hold(g_diskLock);
