@@ -8,6 +8,8 @@
 
 #include "../fuzz_check.h"
 
+#include <cstring>
+
 namespace {
 
 const char kCurrentFolder[] = "C:\\src";
