@@ -13,6 +13,7 @@
 #include "command_run.h"
 #include "paths.h"
 #include "platform.h"
+#include "source_plan.h"
 #include "stubs/made_up_tree.h"
 
 #include <cstdint>
