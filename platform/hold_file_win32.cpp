@@ -66,6 +66,8 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
                     *outcome = kHoldFailed;
                 return kNoPlatformFile;
             }
+            if (error == ERROR_FILE_NOT_FOUND)
+                continue;  // the run that held it let it go between the two calls: made anew
         }
         if (error == ERROR_ACCESS_DENIED) {
             // A folder of that name, or a file being deleted as the run that
