@@ -24,6 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <poll.h>
+#include <sys/inotify.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -417,6 +421,60 @@ TEST_F(FunctionListTest, TwoRunsAtOnceOverTwoFoldersKeepBothEntries)
         ASSERT_EQ(child, waitpid(child, &status, 0));
         EXPECT_EQ((std::vector<Listed>{{a, "a.c", "a"}, {b, "b.c", "b"}}), Entries());
     }
+}
+#endif
+
+#ifdef __linux__
+// A run takes the list's hold before it reads the list, and keeps it until
+// the new list is in place. The other run here is the test: it holds the
+// lock as a run does, waits until the run tries to take it (the run opens
+// the lock, which inotify tells), rewrites the list meanwhile, and lets
+// go. The run then reads the list the test left: neither loses the other's
+// entries, whatever the timing.
+TEST_F(FunctionListTest, ARunReadsAndWritesTheListOnlyWhileItHoldsIt)
+{
+    Write("a/a.c", Tagged({"A0"}));
+    Write("b/b.c", Tagged({"B0"}));
+    RunTree();
+    const std::string lock = Top() + "/Brindlewright/functions.lock";
+    PlatformFolder folder;
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder((Top() + "/Brindlewright").c_str(), 0, false, &folder));
+    HoldOutcome outcome = kHoldFailed;
+    PlatformFile held = PlatformHoldFile(&folder, "functions.lock", &outcome);
+    ASSERT_NE(kNoPlatformFile, held);
+    int opened = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ASSERT_GE(inotify_add_watch(opened, lock.c_str(), IN_OPEN), 0);
+    int ended[2];
+    ASSERT_EQ(0, pipe(ended));
+
+    Write("a/a.c", Tagged({"A1"}));
+    RunTotals totals;
+    std::thread run([&] {
+        totals = RunSourcePlan(PlanSources({Top() + "/a/a.c"}, false));
+        (void)!write(ended[1], "e", 1);
+    });
+    // The run tries to take the hold, or ends without it. (Two minutes only
+    // end a test that would hang.)
+    pollfd waits[] = {{opened, POLLIN, 0}, {ended[0], POLLIN, 0}};
+    int woken = poll(waits, 2, 120000);
+    bool tried = woken > 0 && (waits[0].revents & POLLIN) != 0;
+    EXPECT_TRUE(tried) << "the run rewrote the list without taking its hold";
+    if (tried) {
+        std::string list = ReadFileBytes(List());
+        for (size_t at; (at = list.find(">B0<")) != std::string::npos;)
+            list.replace(at, 4, ">Bx<");
+        WriteFileBytes(List(), list);  // as the other run's rewrite would
+    }
+    PlatformReleaseFile(held, &folder, "functions.lock");
+    run.join();
+    PlatformCloseOutputFolder(&folder);
+    close(opened);
+    close(ended[0]);
+    close(ended[1]);
+    EXPECT_FALSE(SomethingFailed(totals)) << ComposeReport(totals);
+    EXPECT_EQ((std::vector<Listed>{{"A1", "a.c", "a"}, {tried ? "Bx" : "B0", "b.c", "b"}}), Entries());
+    EXPECT_FALSE(FileExists(lock));
 }
 #endif
 
