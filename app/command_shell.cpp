@@ -184,13 +184,15 @@ ExitCode RunPaths(const CommandLine& line, bool overWindow)
     RunTotals totals = RunSourcePlan(plan);
     if (overWindow)
         (void)PutCursor(previous);  // the cursor before the run is all that is given back
-    WriteOutput(ComposeReport(totals));
+    WarningForm form = WarningFormHere();
+    FinishWarnings(line.warnings, form, &totals);
+    WriteReport(totals, form, WriteOutput);
     // A user who stopped the run, or who started the console program from a
     // console, is at the console that shows the report. A drop is on the
     // window, and gets its box.
     if (!line.quiet && !totals.stopped && (overWindow || !AtSharedConsole()))
         ShowClosingMessage(totals);
-    return ExitCodeFor(totals);
+    return ExitCodeFor(totals, line.warnings.asErrors);
 }
 
 // True when the code page spells the whole command line as the system
@@ -252,6 +254,7 @@ int RunCommandLine(int argc, char** argv)
 void RunDroppedFiles(HDROP drop)
 {
     CommandLine line;
+    line.warnings.silent = true;  // a drop tells what the dialog's run tells
     UINT count = QueryDroppedFile(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         UINT length = QueryDroppedFile(drop, i, nullptr, 0);

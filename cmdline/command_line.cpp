@@ -29,12 +29,20 @@ const char kUsageSwitches[] =
     "  /version  the program's name and version (also --version)\n"
     "  --    what follows are paths, even when they start with / or -\n"
     "\n"
+    "Warnings, about tags that most likely do not do what their comment meant:\n"
+    "  /W0             none\n"
+    "  /WX             as errors: exit code 5 when there are any\n"
+    "  /SARIF:FILE     also as a SARIF 2.1.0 log, in FILE\n"
+    "  /BASELINE:FILE  none of the warning lines FILE holds, such as an earlier\n"
+    "                  run's (their line numbers aside)\n"
+    "\n"
     "Exit codes:\n"
     "  0  every page was written and every file read\n"
     "  1  some page could not be written, or some file could not be read\n"
     "  2  no @function line was found, and nothing failed\n"
     "  3  the command line was wrong\n"
     "  4  the run was stopped by Ctrl+C or Ctrl+Break\n"
+    "  5  with /WX: some tag gave a warning, and nothing else failed\n"
     "\n"
     "Without a PATH or a switch, Brindlewright opens its window.\n";
 
@@ -135,13 +143,37 @@ bool MatchesOne(const char* name, const char* pattern, const char* patternEnd, b
     return pattern == patternEnd;
 }
 
+// Takes argument when it is the switch /NAME:FILE (name folded, as in
+// "sarif"), with / or -, in either letter case: the file as given into
+// *file. Without a file the line is wrong.
+bool TakeFileSwitch(const std::string& argument, const std::string& folded, const char* name, std::string* file,
+                    CommandLine* line)
+{
+    size_t length = strlen(name);
+    if (folded.compare(1, length, name) != 0 || (folded.size() > length + 1 && folded[length + 1] != ':'))
+        return false;
+    *file = folded.size() > length + 2 ? argument.substr(length + 2) : std::string();
+    std::string bare = argument.substr(0, length + 1);
+    if (file->empty() && line->usageError.empty())
+        line->usageError = bare + " needs a file: " + bare + ":FILE";
+    return true;
+}
+
 // Takes argument when it is one of the known switches, in either letter case.
 bool TakeSwitch(const std::string& argument, CommandLine* line)
 {
     std::string folded = argument;
     for (char& c : folded)
         c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (folded == "/q" || folded == "-q")
+    if (folded.size() > 1 && (folded[0] == '/' || folded[0] == '-') &&
+        (TakeFileSwitch(argument, folded, "sarif", &line->warnings.sarifPath, line) ||
+         TakeFileSwitch(argument, folded, "baseline", &line->warnings.baselinePath, line)))
+        return true;
+    if (folded == "/w0" || folded == "-w0")
+        line->warnings.silent = true;
+    else if (folded == "/wx" || folded == "-wx")
+        line->warnings.asErrors = true;
+    else if (folded == "/q" || folded == "-q")
         line->quiet = true;
     else if (folded == "/s" || folded == "-s")
         line->subfolders = true;
@@ -550,6 +582,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
     }
     if (line.usageError.empty() && line.paths.empty() && line.misspelt.empty() && !line.version)
         line.usageError = "no file or folder given";
+    std::string why;
+    if (line.usageError.empty() && !line.help && !line.warnings.baselinePath.empty() &&
+        !ReadBaseline(line.warnings.baselinePath, &line.warnings.baseline, &why))
+        line.usageError = "the baseline " + line.warnings.baselinePath + " cannot be read (" + why + ")";
     return line;
 }
 

@@ -10,6 +10,7 @@
 #include "folder_runs.h"
 #include "run_state.h"
 #include "tree_place.h"
+#include "warning_report.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct CommandLine {
     std::string usageError;   // why the line cannot be run; empty when it can
     std::vector<std::string> paths;  // files, folders and patterns, as given
     std::vector<std::string> misspelt;  // paths the code page cannot spell, with '?' for what it lacks
+    WarningSwitches warnings;  // /W0, /WX, /SARIF:FILE, /BASELINE:FILE, the baseline read
 };
 
 // What /? prints: the version on its first line, and the usage naming the
@@ -36,7 +38,9 @@ std::string UsageText(const std::string& program);
 // any other argument that names an existing file or folder is a path, so
 // that Unix paths under Wine (/home/me/src) are taken as paths. An argument
 // marked in misspelt (as the shell found it) is a path that cannot be
-// looked for: its '?'s stand for characters the code page lacks.
+// looked for: its '?'s stand for characters the code page lacks. The
+// baseline of /BASELINE: is read here: one that cannot be read makes the
+// line wrong.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<bool>& misspelt = {});
 
 struct SourcePlan {

@@ -4,7 +4,7 @@
 // it over generated trees. Ctrl+C (SIGINT) stops it as it stops the Windows
 // program, and a second one ends it at once.
 //
-//   brindlewright_native [/q] [/s] PATH...
+//   brindlewright_native [/q] [/s] [/W0] [/WX] [/SARIF:FILE] [/BASELINE:FILE] PATH...
 
 #include "command_line.h"
 #include "command_run.h"
@@ -50,7 +50,10 @@ int main(int argc, char** argv)
     (void)std::signal(SIGXFSZ, SIG_IGN);
 #endif
     RunTotals totals = RunSourcePlan(PlanSources(line.paths, line.subfolders));
-    std::string report = ComposeReport(totals);
-    (void)fwrite(report.data(), 1, report.size(), stdout);  // the exit code tells the rest
-    return ExitCodeFor(totals);
+    WarningForm form = WarningFormHere();
+    FinishWarnings(line.warnings, form, &totals);
+    WriteReport(totals, form, [](const std::string& part) {
+        (void)fwrite(part.data(), 1, part.size(), stdout);  // the exit code tells the rest
+    });
+    return ExitCodeFor(totals, line.warnings.asErrors);
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,27 @@ int CheckDiskAndPages(const std::string& source)
     return pages;
 }
 
+// Every warning is of a line of the source that holds an '@', in the order
+// of the lines, and each one counted is told.
+void CheckWarnings(const std::string& source)
+{
+    const std::string text = source.substr(0, source.find('\x1a'));  // a Ctrl-Z ends the input
+    std::vector<size_t> lineStarts = {0};
+    for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1))
+        lineStarts.push_back(lf + 1);
+    unsigned long long previous = 1;
+    for (const TagWarning& warning : RunSoFar().warnings) {
+        FUZZ_CHECK(warning.id >= kFirstWarningId && warning.id <= kLastWarningId);
+        FUZZ_CHECK(warning.source == kSourcePath);
+        FUZZ_CHECK(warning.line >= previous && warning.line <= lineStarts.size());
+        size_t start = lineStarts[warning.line - 1];
+        size_t end = warning.line < lineStarts.size() ? lineStarts[warning.line] : text.size();
+        FUZZ_CHECK(text.substr(start, end - start).find('@') != std::string::npos);
+        previous = warning.line;
+    }
+    FUZZ_CHECK(RunSoFar().warningCount == static_cast<int>(RunSoFar().warnings.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -124,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every page tried is on the disk, or was not written: no page of the
     // run took another's file.
     FUZZ_CHECK(pages == g_pagesTried - g_pagesFailed);
+    CheckWarnings(source);
     ForgetInput();
     return 0;
 }

@@ -51,6 +51,12 @@ void RecordPageFileName(int page, const char* fileName, bool utf8, int firstOfNa
     UnlessMemoryRanOut([&] { entry.fileName = fileName; });  // last: out of memory the record goes
 }
 
+void RecordPageLine(int page, unsigned long long line)
+{
+    if (page >= 0 && static_cast<size_t>(page) < g_record.pages.size())
+        g_record.pages[static_cast<size_t>(page)].line = line;
+}
+
 int EarlierPageOfName(int page)
 {
     if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())

@@ -19,6 +19,7 @@ struct PageEntry {
     bool written;          // the page reached its file whole
     bool utf8 = false;     // a UTF-8 page: its name and its file name are UTF-8
     int firstOfName = -1;  // when its file name was numbered: the entry of the page given the name first
+    unsigned long long line = 0;  // of its "@function" line in its source, from 1; 0 when not known
 };
 
 struct PageRecord {
@@ -72,6 +73,9 @@ void RecordPageFileName(int page, const char* fileName, bool utf8, int firstOfNa
 // number of the earlier page of the run that was given the name first,
 // hence its source file. -1 when its name was not numbered, or is not known.
 int EarlierPageOfName(int page);
+
+// Page number page starts on line line of its source.
+void RecordPageLine(int page, unsigned long long line);
 
 // What became of page number page: whether its file was opened (created, or
 // emptied when it was there), and whether the page reached it whole. No two

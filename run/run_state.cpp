@@ -121,6 +121,29 @@ void NoteIndexTorn(const std::string& path)
     Keep(&runSoFar.tornIndexes, [&] { return path; });
 }
 
+void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text)
+{
+    ++runSoFar.warningCount;
+    Keep(&runSoFar.warnings, [&] { return TagWarning{id, std::string(source), line, std::string(text)}; });
+}
+
+void NoteTagWarningUntold() { ++runSoFar.warningCount; }
+
+void SortTagWarningsFrom(size_t first)
+{
+    std::vector<TagWarning>& warnings = runSoFar.warnings;
+    if (first >= warnings.size())
+        return;
+    // An insertion sort of moves alone, which asks for no memory: the lines
+    // are in order but for a page's few warnings told when it is named,
+    // each moved back over its own page's lines only.
+    auto before = [](const TagWarning& a, const TagWarning& b) { return a.line != b.line ? a.line < b.line : a.id < b.id; };
+    for (size_t i = first + 1; i < warnings.size(); ++i) {
+        for (size_t j = i; j > first && before(warnings[j], warnings[j - 1]); --j)
+            std::swap(warnings[j], warnings[j - 1]);
+    }
+}
+
 void NoteListTorn(const std::string& path)
 {
     Keep(&runSoFar.tornLists, [&] { return path; });
@@ -196,6 +219,21 @@ void AddTotals(RunTotals* totals, const RunTotals& more)
     Append(&totals->tornLists, more.tornLists);
     Append(&totals->startPages, more.startPages);
     totals->stopped = totals->stopped || more.stopped;
+    totals->warningCount += more.warningCount;
+    Append(&totals->warnings, more.warnings);
+}
+
+void AddTotals(RunTotals* totals, RunTotals&& more)
+{
+    std::vector<TagWarning> warnings;
+    warnings.swap(more.warnings);
+    AddTotals(totals, static_cast<const RunTotals&>(more));
+    if (totals->warnings.empty()) {
+        totals->warnings.swap(warnings);
+        return;
+    }
+    for (TagWarning& warning : warnings)
+        Keep(&totals->warnings, [&] { return std::move(warning); });
 }
 
 void RequestStop() { stopRequested.store(true); }
@@ -207,7 +245,7 @@ void ClearStopRequest() { stopRequested.store(false); }
 bool SomethingFailed(const RunTotals& totals)
 {
     return totals.pagesFailed > 0 || totals.filesNotScanned > 0 || totals.indexesNotWritten > 0 ||
-           !totals.tornIndexes.empty() || !totals.tornLists.empty();
+           !totals.tornIndexes.empty() || !totals.tornLists.empty() || !totals.unwrittenLog.empty();
 }
 
 std::string OutputFolderPath()

@@ -26,6 +26,27 @@ struct FileNotRead {
     std::string reason;  // empty when there is nothing more to say
 };
 
+// What a run tells the author about a tag that most likely does not do what
+// its comment meant. The ids are stable: a later version may add ids, never
+// give one another meaning.
+enum WarningId {
+    kWarnReadAsShorterTag = 101,  // BW101: a longer word that starts with a tag is read as the tag
+    kWarnNoTagOfOurs = 102,       // BW102: the comment starts with an @word that is no tag
+    kWarnNoPageOpen = 103,        // BW103: a tag line with no page to go to
+    kWarnNameMissing = 104,       // BW104: a "@function" without a name, or one ending in blanks
+    kWarnTagInMidLine = 105,      // BW105: the deciding tag stands behind other text
+    kWarnNameTaken = 106,         // BW106: an earlier page of the run has the page's file name: it is numbered
+};
+const int kFirstWarningId = kWarnReadAsShorterTag;
+const int kLastWarningId = kWarnNameTaken;
+
+struct TagWarning {
+    int id;                   // a WarningId
+    std::string source;       // the source file, as the report spells sources
+    unsigned long long line;  // the number of its line, from 1
+    std::string text;
+};
+
 extern char g_folderPrefix[kFolderPrefixSize];  // the run's folder and one backslash; empty before any run, and for a folder too long
 extern size_t g_namedPrefixLength;  // of g_folderPrefix, the folder the user named (a tree's top); 0: the run's folder
 extern bool g_tagsFound;         // a "@function" line was met in this run
@@ -80,6 +101,18 @@ void NotePageNotWritten(const std::string& path, NotWrittenReason reason = kNoRe
 // An earlier index, by its path, that the run read and found cut short.
 void NoteIndexTorn(const std::string& path);
 
+// A tag warning of the source being scanned. Out of memory only the count
+// grows.
+void NoteTagWarning(int id, std::string_view source, unsigned long long line, std::string_view text);
+
+// A tag warning whose text memory ran out for: counted, not told.
+void NoteTagWarningUntold();
+
+// Puts the warnings of the run from the first-th on in the order of their
+// lines, and of their ids in a line, each line's as they were found
+// otherwise.
+void SortTagWarningsFrom(size_t first);
+
 // An earlier list of functions, by its path, that the run read and found
 // cut short.
 void NoteListTorn(const std::string& path);
@@ -105,6 +138,9 @@ struct RunTotals {
     std::vector<std::string> tornLists;         // earlier lists of functions found cut short
     std::vector<std::string> startPages;  // the start pages of the trees that were written
     bool stopped = false;                 // the user stopped the runs (Ctrl+C) before their end
+    int warningCount = 0;                 // the tag warnings found; out of memory more than are kept
+    std::vector<TagWarning> warnings;     // in the order they were found
+    std::string unwrittenLog;             // the warnings' log (/SARIF:) that could not be written, and why
 };
 
 // The run under way as totals: everything noted into it so far (the files
@@ -133,7 +169,10 @@ void NoteStartPage(const char* fileName);
 RunTotals TotalsOfRun();
 
 // Adds the totals of more runs to totals: the one way runs are added up.
+// Totals that are done with give their warnings up instead of a copy: a run
+// may have hundreds of thousands.
 void AddTotals(RunTotals* totals, const RunTotals& more);
+void AddTotals(RunTotals* totals, RunTotals&& more);
 
 // True when something the user asked for did not happen.
 bool SomethingFailed(const RunTotals& totals);

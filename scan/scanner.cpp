@@ -7,6 +7,8 @@
 #include "page_writer.h"
 #include "run_state.h"
 #include "source_reader.h"
+#include "tag_warnings.h"
+#include "tags.h"
 
 #include <cstring>
 #include <new>
@@ -14,12 +16,9 @@
 
 static_assert(kSourceLineSize <= kPageNameSize, "a page's name is at most a piece of a line");
 
+const char* const kTags[kNoTag] = {"@function", "@author&date", "@description", "@param", "@return", "@remark"};
+
 namespace {
-
-enum Tag { kFunction, kAuthorDate, kDescription, kParam, kReturn, kRemark, kNoTag };
-
-// In the order every line is tested: the first one found decides.
-const char* const kTags[] = {"@function", "@author&date", "@description", "@param", "@return", "@remark"};
 
 // Headings still to be written to the open page, each once, ahead of the
 // first item of its kind.
@@ -34,11 +33,12 @@ void SetAllPending(PendingHeadings* pending)
     pending->parameters = pending->returnValue = pending->remarks = true;
 }
 
-// Finds the deciding tag of line and points *text at the tag text: what
-// follows the tag once tabs, spaces and colons are skipped. Every tag begins
-// with '@', so one pass over the line's '@'s meets each tag first where it
-// first occurs, and the earliest tag of the table order found decides.
-Tag FindTag(char* line, char** text)
+// Finds the deciding tag of line, points *tagAt at it and *text at the tag
+// text: what follows the tag once tabs, spaces and colons are skipped. Every
+// tag begins with '@', so one pass over the line's '@'s meets each tag first
+// where it first occurs, and the earliest tag of the table order found
+// decides.
+Tag FindTag(char* line, char** tagAt, char** text)
 {
     int found = kNoTag;
     char* foundAt = nullptr;
@@ -56,6 +56,7 @@ Tag FindTag(char* line, char** text)
     char* p = foundAt + strlen(kTags[found]);
     while (*p == '\t' || *p == ' ' || *p == ':')
         ++p;
+    *tagAt = foundAt;
     *text = p;
     return static_cast<Tag>(found);
 }
@@ -221,16 +222,21 @@ void ProcessSourceFile(const char* path)
     Page page;
     PendingHeadings pending;
     SetAllPending(&pending);
+    TagWarnings warnings;
+    StartTagWarnings(&warnings, path);
 
     char line[kSourceLineSize];
     while (ReadTaggedPiece(&reader, line) >= 0) {
+        char* tagAt = nullptr;
         char* text = nullptr;
-        Tag tag = FindTag(line, &text);
+        Tag tag = FindTag(line, &tagAt, &text);
+        bool pageWithoutPath = PageWithoutPath(page);
         if (tag == kFunction) {
             // A stop lets the open page end here, whole, and begins no other.
             if (StopRequested())
                 break;
             CloseOpenPage(&page);
+            NoteClosedPage(&warnings);
             SetAllPending(&pending);
             StartPage(&page, text, reader.utf8Mark, &titles);
         } else if (tag != kNoTag) {
@@ -251,7 +257,10 @@ void ProcessSourceFile(const char* path)
                     NamePage(&page);
             }
         }
+        NoteTagWarnings(&warnings, {reader.pieceLine, line, tag, tagAt, text, page.entry, pageWithoutPath});
     }
     CloseOpenPage(&page);
+    NoteClosedPage(&warnings);
+    FinishTagWarnings(&warnings);
     CloseSourceReader(&reader);
 }

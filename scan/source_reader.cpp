@@ -82,6 +82,8 @@ SourceOpening OpenSourceReader(SourceReader* reader, const char* path)
     reader->scanned = 0;
     reader->held = 0;
     reader->lineStart = 0;
+    reader->lineEnds = 0;
+    reader->pieceLine = 0;
     reader->noMoreInput = false;
     ReadMore(reader, 0);
     bool utf16 = reader->held >= 2 && ((g_readBlock[0] == '\xff' && g_readBlock[1] == '\xfe') ||
@@ -147,10 +149,12 @@ int CutPiece(SourceReader* reader, const char* found, unsigned long long start, 
         memcpy(line, first, length - 1);
         line[length - 1] = '\n';
         reader->scanned = reader->lineStart = start + length + 1;
+        ++reader->lineEnds;
     } else if (lf != nullptr && static_cast<size_t>(lf - first) < kPieceMax) {
         length = static_cast<size_t>(lf - first) + 1;
         memcpy(line, first, length);
         reader->scanned = reader->lineStart = start + length;
+        ++reader->lineEnds;
     } else {
         length = static_cast<size_t>(reach - start);
         if (length > kPieceMax)
@@ -167,9 +171,10 @@ int CutPiece(SourceReader* reader, const char* found, unsigned long long start, 
 int ReadTaggedPiece(SourceReader* reader, char* line)
 {
     for (;;) {
-        // Below scanned, and up to the '@' found, no byte is a Ctrl-Z.
+        // Below scanned, and up to the '@' found, no byte is a Ctrl-Z, and
+        // every LF is counted.
         const char* end = At(reader, reader->held);
-        const char* found = FindAtOrCtrlZ(At(reader, reader->scanned), end);
+        const char* found = FindAtOrCtrlZ(At(reader, reader->scanned), end, &reader->lineEnds);
         if (found != end && *found == kCtrlZ)
             EndInputAt(reader, OffsetOf(reader, found));
         if (found == end || *found == kCtrlZ) {
@@ -192,6 +197,7 @@ int ReadTaggedPiece(SourceReader* reader, char* line)
         }
         if (reach > reader->held)
             reach = reader->held;
+        reader->pieceLine = reader->lineEnds + 1;  // no LF between the piece's start and its '@'
         return CutPiece(reader, found, start, reach, line);
     }
 }

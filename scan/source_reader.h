@@ -8,7 +8,9 @@
 //
 // The file is read in large blocks and only the pieces that hold an '@' are
 // handed out (every tag begins with one), so that untagged text costs one
-// search for '@' and Ctrl-Z (tag_search.h).
+// search for '@' and Ctrl-Z, which counts the LFs it passes (tag_search.h):
+// each piece knows the number of its line, one more than the LFs before it,
+// all pieces of a long line that of the line.
 
 #include <cstddef>
 #include <cstdio>
@@ -23,6 +25,8 @@ struct SourceReader {
     unsigned long long scanned;     // offset up to which '@' was searched
     unsigned long long held;        // offset just past the bytes held
     unsigned long long lineStart;   // offset where the current line began
+    unsigned long long lineEnds;    // LFs before scanned
+    unsigned long long pieceLine;   // the number of the line the last piece came from, from 1
     bool noMoreInput;               // end of file, read error or Ctrl-Z met
     bool utf8Mark;                  // it starts with the UTF-8 byte order mark: its pages are UTF-8
 };
@@ -40,7 +44,8 @@ SourceOpening OpenSourceReader(SourceReader* reader, const char* path);
 void CloseSourceReader(SourceReader* reader);
 
 // Copies the next piece that holds an '@' into line (kSourceLineSize bytes),
-// NUL-terminated, and gives its length; -1 at the end of the input.
+// NUL-terminated, and gives its length; -1 at the end of the input. Its
+// line's number is then in reader->pieceLine.
 int ReadTaggedPiece(SourceReader* reader, char* line);
 
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,8 +185,8 @@ RunTotals RunFolderGroups(const std::vector<FolderGroup>& groups, const std::vec
             AddTotals(&totals, RunTopAlone(tree.top, &totals, &trees));
     }
     // The report tells of the folders in the groups' order, however they ran.
-    for (const RunTotals& run : runs)
-        AddTotals(&totals, run);
+    for (RunTotals& run : runs)
+        AddTotals(&totals, std::move(run));
     totals.stopped = StopRequested();
     return totals;
 }

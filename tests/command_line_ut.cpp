@@ -345,11 +345,13 @@ TEST_F(CommandLineTest, TheReportAndTheExitCodeSayWhatHappened)
         {"every page written", {PathOf("a.cpp"), PathOf("sub/e.cpp")}, kExitDone,
          "pages written: 2, output folders: 2, pages not written: 0, files not read: 0\r\n"},
         {"no @function", {PathOf("untagged.c")}, kExitNoTags,
-         "no \"@function\" tag in the files read\r\n"
-         "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n"},
+         FullPathOf(folder_) + "\\untagged.c(1): warning BW103: \"@param\" before any \"@function\": ignored\r\n" +
+             "no \"@function\" tag in the files read\r\n"
+             "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\nwarnings: 1\r\n"},
         {"no @function, and a missing file", {PathOf("untagged.c"), PathOf("gone.c")}, kExitFailures,
-         "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
-         "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\n"},
+         FullPathOf(folder_) + "\\untagged.c(1): warning BW103: \"@param\" before any \"@function\": ignored\r\n" +
+             "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
+             "pages written: 0, output folders: 0, pages not written: 0, files not read: 1\r\nwarnings: 1\r\n"},
         {"a missing file, beside a page as the first case left it", {PathOf("a.cpp"), PathOf("gone.c")}, kExitFailures,
          "not read: " + PathOf("gone.c") + " (no such file or folder)\r\n"
          "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"

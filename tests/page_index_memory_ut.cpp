@@ -152,12 +152,12 @@ protected:
     {
         TempFolderTest::SetUp();
         // Every file readable, so that only the record and the index need
-        // memory during the run. The last one gives no page: memory can run
-        // out after the last page is written.
+        // memory during the run. The last one gives no page and no warning:
+        // memory can run out after the last page is written.
         const std::vector<std::string> names = {"a.c", "b.c", "a source without any page.c"};
         WriteSource(names[0], "@function A\n@function Shared\n");
         WriteSource(names[1], "@function B with a name too long to fit in a short string\n@function Shared\n");
-        WriteSource(names[2], "@param p\n");
+        WriteSource(names[2], "written by someone@example.com\n");
         RunOver(names);
         complete_ = ReadFileBytes(OutputPath("index.htm"));
         FillSelection(g_selection, folder_, names);
@@ -350,7 +350,7 @@ TEST_F(TreeRunMemoryTest, MemoryRunningOutAtAnyAllocationOfATreeRunEndsWithItsRe
     const std::string kept = folder_ + "/kept";
     fs::create_directories(top + "/lib/sub");
     WriteFileBytes(top + "/t.c", "@function T\n@function Shared\n");
-    WriteFileBytes(top + "/lib/l.c", "@function L\n");
+    WriteFileBytes(top + "/lib/l.c", "@function L\n@returns a warning, counted however short memory is\n");
     WriteFileBytes(top + "/lib/sub/s.c", "@function S\n@function Shared\n");
     const SourcePlan plan = PlanSources({top}, true);
     const RunTotals complete = RunSourcePlan(plan);

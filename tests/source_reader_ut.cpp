@@ -6,6 +6,7 @@
 #include "source_reader.h"
 #include "tag_search.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@
 namespace {
 
 // What a text stream read with a kSourceLineSize buffer hands out, keeping
-// the pieces that hold an '@'.
-std::vector<std::string> ModelTaggedPieces(const std::string& raw)
+// the pieces that hold an '@'; into lines, when given, the number of each
+// one's line: one more than the LFs before it.
+std::vector<std::string> ModelTaggedPieces(const std::string& raw, std::vector<unsigned long long>* lines = nullptr)
 {
     std::string text;
     for (size_t i = 0; i < raw.size() && raw[i] != 26; ++i) {
@@ -24,6 +26,7 @@ std::vector<std::string> ModelTaggedPieces(const std::string& raw)
     }
     std::vector<std::string> pieces;
     size_t start = 0;
+    unsigned long long lineEnds = 0;
     while (start < text.size()) {
         size_t end = start;
         while (end < text.size() && end - start < kPieceMax && text[end] != '\n')
@@ -31,8 +34,12 @@ std::vector<std::string> ModelTaggedPieces(const std::string& raw)
         if (end < text.size() && end - start < kPieceMax)
             ++end;  // the LF belongs to the piece
         std::string piece = text.substr(start, end - start);
-        if (piece.find('@') != std::string::npos)
+        if (piece.find('@') != std::string::npos) {
             pieces.push_back(piece);
+            if (lines != nullptr)
+                lines->push_back(lineEnds + 1);
+        }
+        lineEnds += piece.back() == '\n' ? 1 : 0;
         start = end;
     }
     return pieces;
@@ -40,8 +47,11 @@ std::vector<std::string> ModelTaggedPieces(const std::string& raw)
 
 class SourceReaderTest : public TempFolderTest {
 protected:
+    std::vector<unsigned long long> lines_;  // of the pieces ReadPieces read last
+
     std::vector<std::string> ReadPieces(const std::string& raw)
     {
+        lines_.clear();
         WriteSource("source.c", raw);
         std::vector<std::string> pieces;
         SourceReader reader;
@@ -50,6 +60,7 @@ protected:
         for (int length; (length = ReadTaggedPiece(&reader, line)) >= 0;) {
             EXPECT_EQ('\0', line[length]);
             pieces.emplace_back(line, static_cast<size_t>(length));
+            lines_.push_back(reader.pieceLine);
         }
         CloseSourceReader(&reader);
         return pieces;
@@ -111,11 +122,39 @@ TEST_F(SourceReaderTest, MatchesTheModelAcrossReadBlocks)
             raw[raw.size() - 100] = 26;
         else if (round >= 6)
             raw[random() % raw.size()] = 26;  // before, in or after a tagged piece
-        std::vector<std::string> expected = ModelTaggedPieces(raw);
+        std::vector<unsigned long long> lines;
+        std::vector<std::string> expected = ModelTaggedPieces(raw, &lines);
         std::vector<std::string> actual = ReadPieces(raw);
         ASSERT_EQ(expected.size(), actual.size());
-        for (size_t i = 0; i < expected.size(); ++i)
+        for (size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(expected[i], actual[i]) << "piece " << i;
+            ASSERT_EQ(lines[i], lines_[i]) << "the line of piece " << i;
+        }
+    }
+}
+
+TEST_F(SourceReaderTest, NumbersEachPieceWithItsLine)
+{
+    const std::string x3000(3000, 'x');
+    static const struct {
+        const char* name;
+        std::string raw;
+        std::vector<unsigned long long> lines;
+    } kCases[] = {
+        {"LF lines, untagged ones between", "@1\nplain\n\n@4\n", {1, 4}},
+        {"CR LF is one line end", "plain\r\n@2\r\n\r\n@4", {2, 4}},
+        {"a lone CR is part of its line", "a\rb\r@1\nc\r\r\n@3\n", {1, 3}},
+        {"each piece of a long line at the line's number", "x\n" + x3000 + "@a" + x3000 + "@b\n@3\n", {2, 2, 3}},
+        {"a full piece, then its LF alone", "\n@" + std::string(2046, 'y') + "\n@3\n", {2, 3}},
+        {"the last line without its end", "\n\n\n@4", {4}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned long long> modelLines;
+        (void)ReadPieces(c.raw);
+        EXPECT_EQ(c.lines, lines_);
+        (void)ModelTaggedPieces(c.raw, &modelLines);
+        EXPECT_EQ(c.lines, modelLines) << "the model agrees";
     }
 }
 
@@ -155,21 +194,27 @@ TEST_F(SourceReaderTest, CtrlZInATaggedLineCutsItsPiece)
 }
 
 // Every search finds what a byte-by-byte look finds, wherever in the 64-byte
-// steps of the fast one the byte falls, and in bytes above 127.
+// steps of the fast one the byte falls, and in bytes above 127, and counts
+// the LFs before it, over more steps than its byte counters hold.
 TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
 {
-    using Search = const char* (*)(const char*, const char*);
+    using Search = const char* (*)(const char*, const char*, unsigned long long*);
     std::vector<std::pair<const char*, Search>> searches = {{"chosen", FindAtOrCtrlZ},
                                                             {"memchr", FindAtOrCtrlZWithMemchr}};
 #ifdef TAG_SEARCH_HAS_SSE2
     searches.push_back({"SSE2", FindAtOrCtrlZWithSse2});
 #endif
+#ifdef TAG_SEARCH_HAS_AVX2
+    if (SearchHasAvx2())
+        searches.push_back({"AVX2", FindAtOrCtrlZWithAvx2});
+#endif
     std::mt19937 random(7);
-    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 130, 1000}) {
+    for (size_t length : {0, 1, 15, 16, 63, 64, 65, 130, 1000, 64 * 300}) {
         std::string bytes(length, '\0');
+        // never '@' or Ctrl-Z; the longest all LFs, to fill the counters
         for (char& c : bytes)
-            c = static_cast<char>(0x80 | random() % 0x80);  // never '@' or Ctrl-Z
-        for (size_t offset = 0; offset <= length; ++offset) {
+            c = length > 1000 || random() % 5 == 0 ? '\n' : static_cast<char>(0x80 | random() % 0x80);
+        for (size_t offset = 0; offset <= length; offset += length > 1000 ? 997 : 1) {
             for (char wanted : {'@', '\x1a'}) {
                 std::string text = bytes;
                 if (offset < length)
@@ -177,9 +222,12 @@ TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
                 if (offset + 1 < length)
                     text[offset + 1] = wanted == '@' ? '\x1a' : '@';  // the later one is not it
                 const char* from = text.data();
+                unsigned long long before = std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n');
                 for (const auto& search : searches) {
-                    ASSERT_EQ(offset, static_cast<size_t>(search.second(from, from + length) - from))
+                    unsigned long long lineEnds = 3;
+                    ASSERT_EQ(offset, static_cast<size_t>(search.second(from, from + length, &lineEnds) - from))
                         << search.first << ", length " << length << ", offset " << offset;
+                    ASSERT_EQ(3 + before, lineEnds) << search.first << ", length " << length << ", offset " << offset;
                 }
             }
         }

@@ -71,6 +71,17 @@ wait_until() {  # what, command...
 }
 on_screen() { screen | grep -qE "$1"; }
 wait_for() { wait_until "a line matching: $1" on_screen "$1"; }
+# True when text has as many lines as patterns, each line matching the
+# extended pattern of its place whole.
+lines_match() {  # patterns text
+  local -a patterns lines
+  mapfile -t patterns <<<"$1"
+  mapfile -t lines <<<"$2"
+  [ "${#patterns[@]}" -eq "${#lines[@]}" ] || return 1
+  for i in "${!patterns[@]}"; do
+    grep -qxE -- "${patterns[$i]}" <<<"${lines[$i]}" || return 1
+  done
+}
 type_line() { tmux -S "$socket" send-keys -t prompt -l "$1" && tmux -S "$socket" send-keys -t prompt Enter; }
 # A terminal of its own for each command, a tmux server on a new socket,
 # whose command runs in the given shell. The screen stays readable after the
@@ -154,14 +165,17 @@ wait_for '^pages written: 5,'
 type_line 'echo level=%errorlevel%'
 wait_for '^level='
 # From the command on, the screen must read, in this order: the command,
-# its report, the prompt again, the echo and 1.
-got=$(screen | sed -n '/Brindlewright \/q ring_buffer/,$p')
+# its report (the example's numbered operator>> gives a warning), the
+# prompt again, the echo and 1.
+got=$(screen | sed -n '/Brindlewright \/q ring_buffer/,/^level=/p')
 want='Z:\\.*unzipped>Brindlewright /q ring_buffer.cpp gone.cpp
+Z:\\.*unzipped\\ring_buffer.cpp\([0-9]+\): warning BW106: .*
 not read: gone.cpp \(no such file or folder\)
 pages written: 5, output folders: 1, pages not written: 0, files not read: 1
+warnings: 1
 Z:\\.*unzipped>echo level=%errorlevel%
 level=1'
-if ! grep -qzE "^$want"'$' <<<"$got"; then
+if ! lines_match "$want" "$got"; then
   fail "the prompt came back before the report, or the exit code was not 1"
 fi
 echo "the prompt came back after the report; %errorlevel% was 1"
@@ -259,7 +273,8 @@ for shell in /bin/bash /bin/sh; do
   echo "== Ctrl+C twice, with $shell as the terminal's shell"
   # The report, with a line for each page whose name is too long, fills the
   # pipe, and the program waits to write the rest: it cannot end by itself.
-  start_terminal "$shell" "$(ctrl_c_command 'wine Brindlewright.com /q same >"$REPORT_PIPE"')"
+  # (/W0: the warnings of those numbered pages would come first.)
+  start_terminal "$shell" "$(ctrl_c_command 'wine Brindlewright.com /q /W0 same >"$REPORT_PIPE"')"
   wait_until "the program to fill the pipe with its report" pipe_full "$REPORT_PIPE"
   pid=$(program_pid)
   [ -n "$pid" ] || fail "no program in the terminal"

@@ -18,6 +18,19 @@ namespace {
 const char kSummaryAllFine[] = "pages written: %d, output folders: %d, pages not written: 0, files not read: 0\r\n";
 const char kUnchanged[] = "unchanged: %d of %d pages left as they were\r\n";  // after the sums
 
+// The warnings a run over data/untagged.cpp in folder tells: its tags come
+// before any "@function".
+std::string UntaggedWarnings(const std::string& folder)
+{
+    std::string lines;
+    const char* lineTags[][2] = {{"3", "@description"}, {"4", "@param"}, {"5", "@return"}};
+    for (const auto& line : lineTags) {
+        lines += folder + "untagged.cpp(" + line[0] + "): warning BW103: \"" + line[1] +
+                 "\" before any \"@function\": ignored\r\n";
+    }
+    return lines;
+}
+
 struct CommandRun {
     DWORD exitCode = 0xFFFFFFFF;
     std::string output;          // what it wrote to standard output
@@ -163,7 +176,7 @@ bool QuietRunReportsOnStandardOutput()
     std::string folder = MakeCaseFolder("cl quiet", {"list.cpp", "parser.h", "helpers.c", "untagged.cpp"});
     CommandRun run;
     return RunCommand("/q " + Quoted(Bare(folder)), &run) &&
-           ExpectRun(run, 0, Formatted(kSummaryAllFine, 4, 1), false) &&
+           ExpectRun(run, 0, UntaggedWarnings(folder) + Formatted(kSummaryAllFine, 4, 1) + "warnings: 3\r\n", false) &&
            ExpectPages(folder, {"CList__Add.html", "CList__Remove.html", "ParseLine.html", "Trim.html"});
 }
 
@@ -535,7 +548,12 @@ bool NamesBeyondAsciiAndNumberedPages()
         return false;
     CommandRun run;
     std::string page;
-    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) || !ExpectRun(run, 0, Formatted(kSummaryAllFine, 6, 1), false))
+    // Each later page of a name gets a number, and a warning that says where the first one is.
+    const std::string numbered =
+        folder + "names.cpp(3): warning BW106: \"\xe4rger\" is also at names.cpp(1); this page is \"\xe4rger (2).html\"\r\n" +
+        folder + "names.cpp(7): warning BW106: \"operator>>\" is also at names.cpp(6); this page is \"operator__ (2).html\"\r\n";
+    if (!RunCommand("/q " + Quoted(folder + "names.cpp"), &run) ||
+        !ExpectRun(run, 0, numbered + Formatted(kSummaryAllFine, 6, 1) + "warnings: 2\r\n", false))
         return false;
     if (!ReadWholeFile(folder + "Brindlewright\\\xc4rger.html", &page) || !Contains(page, "<b>\xc4rger</b>") ||
         !ReadWholeFile(folder + "Brindlewright\\\xe4rger (2).html", &page) || !Contains(page, "<b>\xe4rger</b>"))
@@ -567,8 +585,11 @@ bool ControlCharactersAndUtf16()
     if (!WriteWholeFile(folder + "tabs.cpp", "// @function TrailTab\t\r\n// @param x\r\n") ||
         !WriteWholeFile(folder + "wide.cpp", wide))
         return false;
-    std::string output = "not read: " + folder + "wide.cpp (UTF-16; save it as ANSI or UTF-8)\r\n"
-                         "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n";
+    std::string output = folder + "tabs.cpp(1): warning BW104: \"@function\" name \"TrailTab\t\" ends in a blank: "
+                                  "the page is \"TrailTab_.html\"\r\n"
+                                  "not read: " + folder + "wide.cpp (UTF-16; save it as ANSI or UTF-8)\r\n"
+                                  "pages written: 1, output folders: 1, pages not written: 0, files not read: 1\r\n"
+                                  "warnings: 1\r\n";
     CommandRun run;
     std::string page;
     if (!RunCommand("/q " + Quoted(Bare(folder)), &run) || !ExpectRun(run, 1, output, false))
@@ -600,8 +621,8 @@ bool CommandLineEdges()
         return false;
     if (!RunCommand("/q " + Quoted(folder + "untagged.cpp"), &untagged) ||
         !ExpectRun(untagged, 2,
-                   "no \"@function\" tag in the files read\r\n"
-                   "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\n",
+                   UntaggedWarnings(folder) + "no \"@function\" tag in the files read\r\n"
+                   "pages written: 0, output folders: 0, pages not written: 0, files not read: 0\r\nwarnings: 3\r\n",
                    false))
         return false;
 
@@ -787,7 +808,10 @@ bool TreeStartPage()
     MakeCaseFolder("cl start page\\untagged", {"untagged.cpp"});
     CommandRun run;
     return RunCommand("/q /s " + Quoted(Bare(top)), &run) &&
-           ExpectRun(run, 0, "index: " + top + kBelowIndex + "\r\n" + Formatted(kSummaryAllFine, 6, 4), false) &&
+           ExpectRun(run, 0,
+                     UntaggedWarnings(top + "untagged\\") + "index: " + top + kBelowIndex + "\r\n" +
+                         Formatted(kSummaryAllFine, 6, 4) + "warnings: 3\r\n",
+                     false) &&
            ExpectStartPage(top, kTreeFolders) && ExpectPages(top + "lib\\sub dir\\", {"Trim.html"}) &&
            (FolderExists(top + "untagged\\Brindlewright") ? Fail("a folder without pages got an index") : true);
 }
@@ -929,6 +953,75 @@ bool NamesAsTheDiskListsThem()
     if (!ReadWholeFile(top + kBelowIndex, &index) || index.find("<i>Files that could not be read</i>") == std::string::npos ||
         index.find(">??.cpp</font>") == std::string::npos)
         return Fail("the index does not list ??.cpp among the files not read");
+    return true;
+}
+
+// Warnings about tags, as an author and a CI read them: the lines in the
+// compilers' form, GitHub's workflow commands, a SARIF log (which
+// tests/e2e/run-e2e.sh checks against the schema), a baseline that tells
+// only what is new, /WX and /W0. A run's message box says what it said.
+bool TagWarningsForTheAuthorAndACi()
+{
+    const std::string folder = MakeCaseFolder("cl warnings", {});
+    const std::string source = folder + "a.c";
+    const std::string tags = "// @param early\r\n// @function Count\r\n// @returns the count\r\n"
+                             "/*! @abstract Counts. */\r\n\t.type count,@function\r\n// @function Count\r\n";
+    const std::string sums = "pages written: 3, output folders: 1, pages not written: 0, files not read: 0\r\n";
+    const std::string lines[] = {
+        source + "(1): warning BW103: \"@param\" before any \"@function\": ignored",
+        source + "(3): warning BW101: \"@returns\" is read as \"@return\" followed by \"s\"",
+        source + "(4): warning BW102: \"@abstract\" is not a tag of this program; the line is ignored",
+        source + "(5): warning BW104: \"@function\" without a name: the page is \".html\"",
+        source + "(5): warning BW105: \"@function\" in the middle of the line starts a page without a name",
+        source + "(6): warning BW106: \"Count\" is also at a.c(2); this page is \"Count (2).html\"",
+    };
+    const char* github[] = {
+        "::warning file=cl warnings/a.c,line=1,title=BW103::\"@param\" before any \"@function\": ignored",
+        "::warning file=cl warnings/a.c,line=3,title=BW101::\"@returns\" is read as \"@return\" followed by \"s\"",
+        "::warning file=cl warnings/a.c,line=4,title=BW102::\"@abstract\" is not a tag of this program; the line is ignored",
+        "::warning file=cl warnings/a.c,line=5,title=BW104::\"@function\" without a name: the page is \".html\"",
+        "::warning file=cl warnings/a.c,line=5,title=BW105::\"@function\" in the middle of the line starts a page "
+        "without a name",
+        "::warning file=cl warnings/a.c,line=6,title=BW106::\"Count\" is also at a.c(2); this page is \"Count (2).html\"",
+    };
+    std::string told, withGitHub;
+    for (size_t i = 0; i < 6; ++i) {
+        told += lines[i] + "\r\n";
+        withGitHub += lines[i] + "\r\n" + github[i] + "\r\n";
+    }
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);  // the program inherits the driver's
+    CommandRun plain, actions;
+    if (!WriteWholeFile(source, tags) || !RunCommand("/q " + Quoted(Bare(folder)), &plain) ||
+        !ExpectRun(plain, 0, told + sums + "warnings: 6\r\n", false))
+        return false;
+    // Each run from no output folder, so that none leaves the pages as the one before wrote them.
+    RemoveOutput(folder);
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", "true");
+    bool ran = RunCommand("/q /SARIF:warnings.sarif " + Quoted(Bare(folder)), &actions);
+    (void)SetEnvironmentVariableA("GITHUB_ACTIONS", nullptr);
+    if (!ran || !ExpectRun(actions, 0, withGitHub + sums + "warnings: 6\r\n", false))
+        return false;
+
+    // The first run's report as the baseline; the source moves down a line
+    // and gains one warning, the only one told.
+    const std::string baseline = g_work + "cl warnings.baseline";
+    CommandRun known, quiet, unreadable;
+    const std::string moved = "\r\n" + tags + "// @remarks none\r\n";
+    const std::string fresh = source + "(8): warning BW101: \"@remarks\" is read as \"@remark\" followed by \"s\"\r\n";
+    RemoveOutput(folder);
+    if (!WriteWholeFile(baseline, plain.output) || !WriteWholeFile(source, moved) ||
+        !RunCommand("/q /WX " + Quoted("/BASELINE:" + baseline) + " " + Quoted(Bare(folder)), &known) ||
+        !ExpectRun(known, 5, fresh + sums + "warnings: 1\r\n", false))
+        return false;
+    RemoveOutput(folder);
+    if (!RunCommand("/W0 /WX " + Quoted(Bare(folder)), &quiet) || !ExpectRun(quiet, 0, sums, true) ||
+        !ExpectMessage(quiet.message, kGenerated, false))
+        return false;
+    if (!RunCommand("/q /BASELINE:gone.txt " + Quoted(Bare(folder)), &unreadable))
+        return false;
+    if (unreadable.exitCode != 3 ||
+        !StartsWith(unreadable.output, "Brindlewright: the baseline gone.txt cannot be read (no such file)\r\n"))
+        return Fail("an unreadable baseline gives %lu and \"%s\"", unreadable.exitCode, Shown(unreadable.output).c_str());
     return true;
 }
 

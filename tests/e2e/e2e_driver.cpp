@@ -625,6 +625,7 @@ const struct {
     {"the command line's edges", CommandLineEdges},
     {"two runs over one folder at once leave every page whole", TwoRunsAtOnce},
     {"names as the disk lists them: letter case, a trailing dot or space", NamesAsTheDiskListsThem},
+    {"warnings about tags, for the author and a CI", TagWarningsForTheAuthorAndACi},
     {"WM_CLOSE ends with exit code 0", CloseMessageEnds},
     {"the close box ends with exit code 0", CloseBoxEnds},
     {"Brindlewright.com without arguments opens the window and ends with it", ConsoleProgramOpensTheWindow},

@@ -93,6 +93,7 @@ bool ControlCharactersAndUtf16();
 bool CommandLineEdges();
 bool TwoRunsAtOnce();
 bool NamesAsTheDiskListsThem();
+bool TagWarningsForTheAuthorAndACi();
 
 }  // namespace e2e
 

@@ -66,6 +66,12 @@ if [ "$status" -ne 0 ]; then
   echo "run-e2e: failed; Wine said:" >&2
   grep -v 'FS volume label and serial are not available' "$work/wine.log" >&2 || true
 fi
+# The SARIF log of the warnings case against the official schema.
+if [ "$status" -eq 0 ]; then
+  /usr/bin/python3 "$root/tests/sarif/check_sarif.py" "$work/cases/warnings.sarif" \
+    "BW103:cl%20warnings/a.c:1" "BW101:cl%20warnings/a.c:3" "BW102:cl%20warnings/a.c:4" \
+    "BW104:cl%20warnings/a.c:5" "BW105:cl%20warnings/a.c:5" "BW106:cl%20warnings/a.c:6" || status=$?
+fi
 # Pages named beyond ASCII, as the program wrote them under Wine, opened in
 # a real browser: every link of their index must open its page.
 if [ "$status" -eq 0 ]; then

@@ -103,8 +103,11 @@ for program in "$install/Brindlewright.exe" "$install/Brindlewright.com"; do
   output=$(cd "$run" && wine "$program" /q ring_buffer.cpp) || status=$?
   wine_server_wait
   [ "$status" -eq 0 ] || fail "the example's run by $name ended with $status"
-  [ "$output" = $'pages written: 5, output folders: 1, pages not written: 0, files not read: 0\r' ] ||
-    fail "the example's run by $name reported \"$output\""
+  # operator>> is numbered beside operator<<, and its warning says so.
+  want=$'C:\\the example run\\examples\\ring_buffer.cpp(74): warning BW106: "operator>>" is also at '
+  want+=$'ring_buffer.cpp(60); this page is "operator__ (2).html"\r\n'
+  want+=$'pages written: 5, output folders: 1, pages not written: 0, files not read: 0\r\nwarnings: 1\r'
+  [ "$output" = "$want" ] || fail "the example's run by $name reported \"$output\""
   [ "$(cd "$root/examples/Brindlewright" && ls)" = "$(cd "$run/Brindlewright" && ls)" ] ||
     fail "the example's run by $name wrote $(cd "$run/Brindlewright" && echo *)"
   for page in "$root"/examples/Brindlewright/*; do

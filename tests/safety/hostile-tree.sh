@@ -169,8 +169,11 @@ make_tree() {  # the text of every page
   done
   text=$1 tagged "$tree/top.c" Top
 }
-# Each version's whole files, by their paths below the tree.
-snapshot() { (cd "$tree" && find . -path '*/Brindlewright/*' -type f -not -name '~brindlewright-*' -exec sha256sum {} +) | sort >"$work/$1"; }
+# Each version's whole files, by their paths below the tree: the pages, the
+# indexes and the list. Neither a killed run's temporaries (the next run
+# removes them) nor its functions.lock (the next run takes it over) are.
+sums_of_files() { (cd "$tree" && find . -path '*/Brindlewright/*' -type f -not -name '~brindlewright-*' -not -name functions.lock -exec sha256sum {} +) | sort; }
+snapshot() { sums_of_files >"$work/$1"; }
 make_tree first
 run /s "$tree"
 snapshot first.sums
@@ -188,8 +191,7 @@ for ((kill = 1; kill <= kills; ++kill)); do
   kill -9 "$victim" 2>/dev/null || true
   wait "$victim" 2>/dev/null || true
   # Every page and index is a whole file of one version or the other.
-  (cd "$tree" && find . -path '*/Brindlewright/*' -type f -not -name '~brindlewright-*' -exec sha256sum {} +) |
-    sort >"$work/now.sums"
+  sums_of_files >"$work/now.sums"
   torn=$(comm -23 "$work/now.sums" <(sort -u <<<"$whole") | wc -l)
   [ "$torn" -eq 0 ] || fail "kill $kill: $torn files are neither whole first nor whole second: $(comm -23 "$work/now.sums" <(sort -u <<<"$whole") | head -3)"
   missing=$(awk '{print $2}' "$work/first.sums" | while read -r f; do [ -f "$tree/$f" ] || echo "$f"; done | wc -l)
