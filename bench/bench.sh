@@ -12,7 +12,8 @@
 #
 #   bench/bench.sh [ROUNDS]     (default 7)
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" doxygen  # the peer it times
+needs=(doxygen)  # the peer it times
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-7}
 peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
 # What the program starts: one writer per core, up to its limit.

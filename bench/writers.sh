@@ -8,7 +8,8 @@
 #
 #   bench/writers.sh [ROUNDS]     (default 5)
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" gnuplot-nox  # the picture
+needs=(gnuplot-nox)  # the picture
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-5}
 counts=(1 2 3 4 6 8)
 [ -x "$bin/bench_driver" ] && [ -f "$wbin/bench/bench_driver.exe" ] && [ -d "$corpora/dense" ] ||
