@@ -221,22 +221,24 @@ void AddProblem(Planner* planner, const std::string& path, const std::string& re
     planner->plan.problems.push_back({path, reason});
 }
 
-// The group of folder, made when it has none yet. Looked up by hash: a tree
-// of tens of thousands of folders must not cost a walk of all the groups for
-// each file.
-size_t GroupFor(Planner* planner, const std::string& folder)
+// The group of folder, made when it has none yet; identity, where not 0,
+// the folder's as the walk listed it. Looked up by hash: a tree of tens of
+// thousands of folders must not cost a walk of all the groups for each file.
+size_t GroupFor(Planner* planner, const std::string& folder, uint64_t identity = 0)
 {
     auto found = planner->groupOf.emplace(folder, planner->plan.groups.size());  // spelt as listed: see Planner
     if (found.second) {
         planner->plan.groups.push_back({folder, {}, {}});
         planner->namesSeen.emplace_back();
     }
+    if (identity != 0)
+        planner->plan.groups[found.first->second].identity = identity;
     return found.first->second;
 }
 
-void AddFile(Planner* planner, const std::string& folder, const std::string& name)
+void AddFile(Planner* planner, const std::string& folder, const std::string& name, uint64_t identity = 0)
 {
-    size_t group = GroupFor(planner, folder);
+    size_t group = GroupFor(planner, folder, identity);
     if (planner->namesSeen[group].insert(name).second)
         planner->plan.groups[group].names.push_back(name);
 }
@@ -264,13 +266,29 @@ const char* NameProblem(const std::string& name)
     return nullptr;
 }
 
-// The folder's entries in name order; false when it cannot be listed.
-bool ListSorted(const std::string& folder, std::vector<FolderEntry>* entries)
+// The folder's entries in name order, listed through the folder as opened
+// from the first named characters of its path (the folder the user named)
+// through real folders only: a folder swapped for a link since its parent
+// was listed lists nothing of where it leads. Null when it was listed, else
+// why not.
+const char* ListSorted(const std::string& folder, size_t named, uint64_t identity, std::vector<FolderEntry>* entries)
 {
-    if (!PlatformListFolder(folder.c_str(), entries))
-        return false;
+    PlatformFolder opened;
+    FolderOpening opening = PlatformOpenSourceFolder(folder.c_str(), named, identity, &opened);
+    bool listed = false;
+    try {
+        listed = opening == kFolderOpened && PlatformListOpenedFolder(&opened, entries);
+    } catch (...) {
+        PlatformCloseOutputFolder(&opened);
+        throw;
+    }
+    PlatformCloseOutputFolder(&opened);
+    if (!listed)
+        return opening == kFolderIsLink    ? "reached through a link"
+               : opening == kFolderChanged ? "not the folder that was listed"
+                                           : "the folder cannot be listed";
     std::sort(entries->begin(), entries->end(), ComesBefore);
-    return true;
+    return nullptr;
 }
 
 std::string Joined(const std::string& folder, const std::string& name)
@@ -337,20 +355,25 @@ std::string DiskSpelling(Planner* planner, const std::string& full)
 
 // A file of a listing: a source of the folder's run, or, when the code page
 // cannot spell its name, a file of the run that cannot be opened by it,
-// which the folder's index lists with the others not read.
-void AddListedFile(Planner* planner, const std::string& folder, const FolderEntry& entry)
+// which the folder's index lists with the others not read. identity: the
+// folder's, as the walk listed it; 0 when none.
+void AddListedFile(Planner* planner, const std::string& folder, const FolderEntry& entry, uint64_t identity = 0)
 {
     if (entry.misspelt)
-        planner->plan.groups[GroupFor(planner, folder)].gone.push_back({Joined(folder, entry.name), kMisspeltName});
+        planner->plan.groups[GroupFor(planner, folder, identity)].gone.push_back({Joined(folder, entry.name), kMisspeltName});
     else
-        AddFile(planner, folder, entry.name);
+        AddFile(planner, folder, entry.name, identity);
 }
 
-void AddFolder(Planner* planner, const std::string& folder, const std::string& shown)
+// The folder's sources, and with subfolders those of the folders below it;
+// identity: the folder's file id as its parent's listing gave it, which it
+// must still have, 0 for a folder that was named.
+void AddFolder(Planner* planner, const std::string& folder, const std::string& shown, uint64_t identity = 0)
 {
     std::vector<FolderEntry> entries;
-    if (!ListSorted(folder, &entries)) {
-        AddProblem(planner, shown, "the folder cannot be listed");
+    size_t named = planner->subfolders ? planner->plan.trees.back().top.size() : folder.size();
+    if (const char* problem = ListSorted(folder, named, identity, &entries)) {
+        AddProblem(planner, shown, problem);
         return;
     }
     bool mayHaveIndex = false;  // it holds sources, or an output folder from an earlier run
@@ -360,7 +383,7 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
                 AddProblem(planner, Joined(folder, entry.name), problem);
                 continue;
             }
-            AddListedFile(planner, folder, entry);
+            AddListedFile(planner, folder, entry, identity);
             mayHaveIndex = true;
         }
         mayHaveIndex = mayHaveIndex || (entry.isFolder && !entry.isLink && IsOutputFolderName(entry.name));
@@ -382,7 +405,7 @@ void AddFolder(Planner* planner, const std::string& folder, const std::string& s
             else if (!PlatformFullPath(Joined(folder, entry.name).c_str(), &below) || TooLong(below, kMaxFolderLength))
                 AddProblem(planner, Joined(folder, entry.name), kFolderTooLong);
             else
-                AddFolder(planner, below, below);
+                AddFolder(planner, below, below, entry.identity);
         }
     }
 }
@@ -405,8 +428,8 @@ void AddPattern(Planner* planner, const std::string& path, size_t lastPart)
         return;
     }
     std::vector<FolderEntry> entries;
-    if (!ListSorted(folder, &entries)) {
-        AddProblem(planner, path, "the folder cannot be listed");
+    if (const char* problem = ListSorted(folder, folder.size(), 0, &entries)) {
+        AddProblem(planner, path, problem);
         return;
     }
     std::string pattern = path.substr(lastPart);

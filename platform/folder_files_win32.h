@@ -4,8 +4,9 @@
 // The files of an output folder as the Win32 side opens them: by their
 // paths, each checked by its final path to be the folder's own entry before
 // anything is written into it or removed through it; the output folder
-// itself relative to the folder that holds it. Windows only: the output
-// files and the held file share it.
+// itself relative to the folder that holds it; the files of a source folder
+// relative to its handle. Windows only: the output files, the held file and
+// the sources share it.
 
 #include "platform.h"
 
@@ -19,11 +20,12 @@ const DWORD kErrorElsewhere = 0x20000001;
 
 // Opens or makes name in folder relative to the folder's handle
 // (NtCreateFile with it as the root; disposition and options as it takes
-// them, FILE_OPEN_REPARSE_POINT and synchronous use always), looked up
-// without regard to letter case. Where the folder's path leads meanwhile
-// does not matter; but Wine makes such calls of all threads one at a time,
-// so files that writer threads make take OpenFileIn. INVALID_HANDLE_VALUE,
-// with the system's error, when it fails.
+// them, FILE_OPEN_REPARSE_POINT among them to open a link as itself, and
+// synchronous use always), looked up without regard to letter case. Where
+// the folder's path leads meanwhile does not matter, under Wine too; but
+// Wine makes such calls of all threads one at a time, so files that writer
+// threads make take OpenFileIn. INVALID_HANDLE_VALUE, with the system's
+// error, when it fails.
 HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK access, ULONG share, ULONG disposition,
                     ULONG options);
 

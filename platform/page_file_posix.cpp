@@ -236,6 +236,40 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     return kFolderOpened;
 }
 
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, uint64_t, PlatformFolder* folder)
+{
+    PlatformCloseOutputFolder(folder);
+    char native[kNativePathSize];
+    size_t length = strlen(path);
+    if (length == 0 || length >= sizeof folder->path || !ToNativePath(path, native, sizeof native))
+        return kFolderMissing;
+    if (named == 0 || named > length)
+        named = length;
+    // The folder the user named is opened as its path leads; the folders
+    // behind it through real folders only.
+    char* between = native + named;
+    char kept = *between;
+    *between = '\0';
+    int at = open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    *between = kept;
+    if (at < 0)
+        return errno == ENOTDIR ? kFolderNotFolder : kFolderMissing;
+    while (*between == '/')
+        ++between;
+    FolderOpening opening = kFolderOpened;
+    int fd = *between == '\0' ? at : OpenFolderBelow(at, between, &opening);
+    if (fd != at) {
+        int error = errno;
+        close(at);
+        errno = error;
+    }
+    if (fd < 0)
+        return opening;
+    folder->handle = fd;
+    memcpy(folder->path, path, length + 1);
+    return kFolderOpened;
+}
+
 bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to)
 {
     PlatformCloseOutputFolder(to);

@@ -252,8 +252,7 @@ HANDLE OpenInFolder(const PlatformFolder* folder, const char* name, ACCESS_MASK 
     IO_STATUS_BLOCK status;
     HANDLE file = INVALID_HANDLE_VALUE;
     NTSTATUS result = NtCreateFile(&file, access | SYNCHRONIZE, &object, &status, nullptr, FILE_ATTRIBUTE_NORMAL, share,
-                                   disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
-                                   nullptr, 0);
+                                   disposition, options | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (result < 0) {
         SetLastError(RtlNtStatusToDosError(result));
         return INVALID_HANDLE_VALUE;
@@ -594,7 +593,8 @@ FolderOpening MakeOutputFolder(const char* parent, const char* topReal, const ch
                              : IsEntryAt(above.real, topReal, between, nullptr, false))) {
         opening = kFolderIsLink;
     } else {
-        HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE);
+        HANDLE made = OpenInFolder(&above, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE,
+                                   FILE_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT);
         if (made != INVALID_HANDLE_VALUE)
             CloseHandle(made);
         else if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -644,6 +644,55 @@ PlatformProblem PlatformLastProblem()
     }
 }
 
+namespace {
+
+// The folder the user named, the first named characters of path, into top
+// (a root as "C:\" or Wine's "/"), and where the rest of path starts behind
+// it.
+const char* SplitNamed(const char* path, size_t named, char (&top)[kFilePathSize])
+{
+    memcpy(top, path, named);
+    top[named] = '\0';
+    if (named == 0 || top[named - 1] == ':')
+        memcpy(top + named, "\\", 2);
+    const char* behind = path + named;
+    while (*behind == '\\' || *behind == '/')
+        ++behind;
+    return behind;
+}
+
+// Opens the folder at path, whose attributes the system gave as attributes,
+// which must be found where topReal and the names behind it say, with share
+// as CreateFileW takes it: a link that the attributes do not show, here or
+// above (a folder of the tree swapped for one), still leads elsewhere, which
+// its final path tells.
+FolderOpening OpenCheckedFolder(const char* path, DWORD attributes, const char* topReal, const char* behind,
+                                DWORD share, PlatformFolder* folder)
+{
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return kFolderIsLink;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return kFolderNotFolder;
+    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, share,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (opened == INVALID_HANDLE_VALUE)
+        return kFolderMissing;
+    DWORD held = 0;
+    if (!AttributesOfOpened(opened, &held) || (held & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !FinalPathOf(opened, folder->real, sizeof folder->real) || !IsEntryAt(folder->real, topReal, behind, nullptr, false)) {
+        CloseHandle(opened);
+        folder->real[0] = '\0';
+        return kFolderIsLink;
+    }
+    folder->handle = reinterpret_cast<intptr_t>(opened);
+    memcpy(folder->path, path, strlen(path) + 1);
+    return kFolderOpened;
+}
+
+}  // namespace
+
 FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make, PlatformFolder* folder)
 {
     PlatformCloseOutputFolder(folder);
@@ -656,19 +705,12 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
     if (named == 0 || named > parentLength)
         named = parentLength;  // the folder that holds it
     // Every folder behind the one the user named must be where the path
-    // says: a link that the attributes do not show, here or above (a
-    // folder of the tree swapped for one), still leads elsewhere. So the
-    // output folder's final path must be the named folder's and the names
-    // behind it; and before a folder is made, that of the folder to hold it.
+    // says: the output folder's final path must be the named folder's and
+    // the names behind it; and before a folder is made, that of the folder
+    // to hold it.
     char top[kFilePathSize];
     char topReal[kFilePathSize];
-    memcpy(top, path, named);
-    top[named] = '\0';
-    if (named == 0 || top[named - 1] == ':')
-        memcpy(top + named, "\\", 2);  // a root: "C:\", or Wine's "/"
-    const char* behind = path + named;
-    while (*behind == '\\' || *behind == '/')
-        ++behind;
+    const char* behind = SplitNamed(path, named, top);
     if (!RealOfNamedFolder(top, topReal, sizeof topReal))
         return kFolderIsLink;
     DWORD attributes = AttributesOf(path);
@@ -680,24 +722,55 @@ FolderOpening PlatformOpenOutputFolder(const char* path, size_t named, bool make
             return made;
         attributes = AttributesOf(path);
     }
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_INVALID_PARAMETER ? kFolderNotFolder : kFolderMissing;  // Wine: a pipe
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return kFolderIsLink;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return kFolderNotFolder;
     // Held without sharing its deletion: it cannot be renamed or replaced
     // while the run writes into it.
-    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                             kShareNoDelete, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
+    return OpenCheckedFolder(path, attributes, topReal, behind, kShareNoDelete, folder);
+}
+
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, uint64_t identity, PlatformFolder* folder)
+{
+    PlatformCloseOutputFolder(folder);
+    size_t length = strlen(path);
+    if (length == 0 || length >= sizeof folder->path)
+        return kFolderMissing;
+    if (named == 0 || named > length)
+        named = length;
+    char top[kFilePathSize];
+    char topReal[kFilePathSize];
+    const char* behind = SplitNamed(path, named, top);
+    // Its files are opened relative to its handle, so it is not held: the
+    // user may rename it while the run reads.
+    if (*behind == '\0') {
+        // The folder the user named, wherever it leads.
+        HANDLE opened = OpenPath(top, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+        if (opened == INVALID_HANDLE_VALUE)
+            return GetLastError() == ERROR_DIRECTORY ? kFolderNotFolder : kFolderMissing;
+        folder->handle = reinterpret_cast<intptr_t>(opened);
+        memcpy(folder->path, path, length + 1);
+        return kFolderOpened;
+    }
+    if (identity == 0) {
+        if (!RealOfNamedFolder(top, topReal, sizeof topReal))
+            return kFolderMissing;
+        return OpenCheckedFolder(path, AttributesOf(path), topReal, behind, kShareAll, folder);
+    }
+    // Known by its file id, which the system tells of the opened folder
+    // itself: a link swapped in at any moment of the open leads to another.
+    HANDLE opened = OpenPath(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT);
     if (opened == INVALID_HANDLE_VALUE)
         return kFolderMissing;
-    DWORD held = 0;
-    if (!AttributesOfOpened(opened, &held) || (held & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        !FinalPathOf(opened, folder->real, sizeof folder->real) || !IsEntryAt(folder->real, topReal, behind, nullptr, false)) {
+    DWORD attributes = 0;
+    LONGLONG index = 0;
+    FolderOpening opening = !AttributesOfOpened(opened, &attributes)          ? kFolderMissing
+                            : (attributes & FILE_ATTRIBUTE_REPARSE_POINT)     ? kFolderIsLink
+                            : !(attributes & FILE_ATTRIBUTE_DIRECTORY)        ? kFolderNotFolder
+                            : !IndexOfFile(opened, &index) || static_cast<uint64_t>(index) != identity ? kFolderChanged
+                                                                                                      : kFolderOpened;
+    if (opening != kFolderOpened) {
         CloseHandle(opened);
-        folder->real[0] = '\0';
-        return kFolderIsLink;
+        return opening;
     }
     folder->handle = reinterpret_cast<intptr_t>(opened);
     memcpy(folder->path, path, length + 1);

@@ -28,8 +28,9 @@ inline size_t PathPrefixLength(std::string_view path)
 // already exists). Callers that only need the folder to be there ignore it.
 bool PlatformCreateFolder(const char* path);
 
-// Opens a file as a binary stdio stream: "rb" to read, "wb" to create or
-// truncate. Null when the file cannot be opened.
+// Opens a file the user named as a binary stdio stream: "rb" to read, "wb"
+// to create or truncate. Null when the file cannot be opened. Sources are
+// opened through their folder instead (PlatformOpenSourceFile).
 FILE* PlatformOpenFile(const char* path, const char* mode);
 
 // How the file system compares names, byte by byte: for each byte the one
@@ -97,6 +98,7 @@ struct FolderEntry {
     bool isSpecial;    // a device, a pipe or the like: never a source
     bool misspelt = false;  // the code page cannot spell the name: '?' stands for what it lacks
     std::string utf8Name = std::string();  // for a misspelt name, where the system knows its characters: the name in UTF-8
+    uint64_t identity = 0;  // Windows: the entry's file id, by which its folder opened later is known; natively 0
 };
 
 // The entries of folder, without "." and "..", in no particular order;
@@ -132,6 +134,7 @@ enum FolderOpening {
     kFolderMissing,    // not there, and could not be made
     kFolderIsLink,     // a link, a junction or another reparse point: nothing is written into it
     kFolderNotFolder,  // a file or a device where the folder would go
+    kFolderChanged,    // a source folder that is not the one its folder's listing gave (swapped since)
 };
 
 // Opens the output folder at path for writing into, making it first when
@@ -151,6 +154,29 @@ void PlatformCloseOutputFolder(PlatformFolder* folder);
 // again: for a writer thread that writes into the folder the run's thread
 // opened and checked. False when it cannot.
 bool PlatformCopyOutputFolder(const PlatformFolder* from, PlatformFolder* to);
+
+// Opens the source folder at path for listing it and reading its files, as
+// an output folder is opened: its first named characters are the folder the
+// user chose, taken wherever it leads, and every folder behind those must be
+// a real folder of the one before it. Natively the descriptors hold that;
+// on Windows, where the system names an opened folder by its path a moment
+// after it opened it (Wine), the folder opened must have identity, the file
+// id its parent's listing gave it (FolderEntry), and without one its final
+// path is checked. Once opened, its listing and its files are taken from
+// the folder so opened, wherever its path leads later (natively relative to
+// its descriptor, on Windows to its handle): a folder of the tree swapped
+// for a link reads nothing from outside the tree. It is closed with
+// PlatformCloseOutputFolder.
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t named, uint64_t identity, PlatformFolder* folder);
+
+// The entries of the opened folder, as PlatformListFolder gives them.
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries);
+
+// Opens the file name of the opened folder for reading, as a binary stdio
+// stream, when it is a file of the disk (a link among the folder's files is
+// followed: only the folders on the way are checked); null else. A name
+// that is more than a name (it holds a separator) is never opened.
+FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name);
 
 enum PutOutcome {
     kPutInPlace,

@@ -6,6 +6,7 @@
 #include "native_path_posix.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -117,14 +118,16 @@ bool PlatformFullPath(const char* path, std::string* full)
     return true;
 }
 
-bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+namespace {
+
+// The entries of the folder open as fd, which is closed.
+bool ListFolderAt(int fd, std::vector<FolderEntry>* entries)
 {
-    char native[kNativePathSize];
-    if (!ToNativePath(folder, native, sizeof native))
+    DIR* listing = fdopendir(fd);
+    if (listing == nullptr) {
+        close(fd);
         return false;
-    DIR* listing = opendir(native);
-    if (listing == nullptr)
-        return false;
+    }
     try {
         while (const dirent* entry = readdir(listing)) {
             if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
@@ -134,12 +137,12 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
             // The listing tells the kind of most entries; links, and file
             // systems that do not say, need a look at what they are.
             if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                std::string path = std::string(native) + "/" + entry->d_name;
                 struct stat info;
-                bool there = stat(path.c_str(), &info) == 0;
+                bool there = fstatat(dirfd(listing), entry->d_name, &info, 0) == 0;
                 listed.isFolder = there && S_ISDIR(info.st_mode);
                 listed.isSpecial = there && !listed.isFolder && !S_ISREG(info.st_mode);
-                listed.isLink = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+                listed.isLink = fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                S_ISLNK(info.st_mode);
             }
             entries->push_back(listed);
         }
@@ -149,4 +152,37 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     }
     closedir(listing);
     return true;
+}
+
+}  // namespace
+
+bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
+{
+    char native[kNativePathSize];
+    if (!ToNativePath(folder, native, sizeof native))
+        return false;
+    int fd = open(native, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 && ListFolderAt(fd, entries);
+}
+
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries)
+{
+    // An open of its own: a copy of the descriptor would share its place in
+    // the listing.
+    int fd = openat(static_cast<int>(folder->handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 && ListFolderAt(fd, entries);
+}
+
+FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name)
+{
+    // The core's names hold no separator of its paths either.
+    if (strpbrk(name, "/\\") != nullptr || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return nullptr;
+    // Never waits on a pipe put in its place: only a plain file is read.
+    int fd = openat(static_cast<int>(folder->handle), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    FILE* file = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr && fd >= 0)
+        close(fd);
+    return file;
 }

@@ -4,9 +4,11 @@
 #include "platform.h"
 
 #include "ansi_names_win32.h"
+#include "folder_files_win32.h"
 #include "system_path_win32.h"
 
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <cstring>
@@ -17,26 +19,6 @@ bool PlatformCreateFolder(const char* path)
 {
     wchar_t wide[kSystemPathSize];
     return MakeSystemPath(path, wide, kPlainFolderLimit) && CreateDirectoryW(wide, nullptr) != FALSE;
-}
-
-FILE* PlatformOpenFile(const char* path, const char* mode)
-{
-    wchar_t wide[kSystemPathSize];
-    wchar_t wideMode[4] = {};
-    for (size_t i = 0; i + 1 < sizeof wideMode / sizeof wideMode[0] && mode[i] != '\0'; ++i)
-        wideMode[i] = static_cast<wchar_t>(mode[i]);
-    if (!MakeSystemPath(path, wide))
-        return nullptr;
-    FILE* file = _wfopen(wide, wideMode);
-    // A device (CON, a serial port, a Unix device under Wine) opens like a
-    // file but may never end or may wait for input: only disk files are
-    // sources.
-    if (file != nullptr && mode[0] == 'r' &&
-        GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
-        fclose(file);
-        return nullptr;
-    }
-    return file;
 }
 
 namespace {
@@ -59,6 +41,26 @@ unsigned char UpperInCodePage(unsigned char single)
 }
 
 }  // namespace
+
+FILE* PlatformOpenFile(const char* path, const char* mode)
+{
+    wchar_t wide[kSystemPathSize];
+    wchar_t wideMode[4] = {};
+    for (size_t i = 0; i + 1 < sizeof wideMode / sizeof wideMode[0] && mode[i] != '\0'; ++i)
+        wideMode[i] = static_cast<wchar_t>(mode[i]);
+    if (!MakeSystemPath(path, wide))
+        return nullptr;
+    FILE* file = _wfopen(wide, wideMode);
+    // A device (CON, a serial port, a Unix device under Wine) opens like a
+    // file but may never end or may wait for input: only disk files are
+    // sources.
+    if (file != nullptr && mode[0] == 'r' &&
+        GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
 
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
@@ -210,36 +212,93 @@ std::string AnsiName(const wchar_t* wide, bool* misspelt)
     return name;
 }
 
+namespace {
+
+const DWORD kListAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+const size_t kListingSize = 64 * 1024;  // entries asked of the system at once
+
+// The entries of the folder open as folder. The wide listing tells which
+// names the code page cannot spell; the ANSI one would only show them with
+// '?' or a look-alike letter.
+bool ListOpened(HANDLE folder, std::vector<FolderEntry>* entries)
+{
+    static_assert(kListingSize % sizeof(LONGLONG) == 0, "entries are aligned");
+    std::vector<LONGLONG> block(kListingSize / sizeof(LONGLONG));
+    std::wstring name;
+    for (FILE_INFO_BY_HANDLE_CLASS asked = FileIdBothDirectoryRestartInfo;; asked = FileIdBothDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(folder, asked, block.data(), static_cast<DWORD>(kListingSize))) {
+            // An empty drive root has not even ".".
+            DWORD error = GetLastError();
+            return error == ERROR_NO_MORE_FILES || (asked == FileIdBothDirectoryRestartInfo && error == ERROR_FILE_NOT_FOUND);
+        }
+        const char* at = reinterpret_cast<const char*>(block.data());
+        for (;;) {
+            const FILE_ID_BOTH_DIR_INFO* found = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            name.assign(found->FileName, found->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") {
+                FolderEntry entry = {};
+                entry.name = AnsiName(name.c_str(), &entry.misspelt);
+                if (entry.misspelt)
+                    entry.utf8Name = Utf8Of(name);
+                entry.isFolder = (found->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                entry.isLink = (found->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+                entry.isSpecial = (found->FileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
+                entry.identity = static_cast<uint64_t>(found->FileId.QuadPart);
+                entries->push_back(std::move(entry));
+            }
+            if (found->NextEntryOffset == 0)
+                break;
+            at += found->NextEntryOffset;
+        }
+    }
+}
+
+}  // namespace
+
 bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
 {
-    // The wide listing tells which names the code page cannot spell; the
-    // ANSI one would only show them with '?' or a look-alike letter.
-    std::string pattern = std::string(folder) + "\\*";
-    wchar_t widePattern[kSystemPathSize];
-    if (!MakeSystemPath(pattern.c_str(), widePattern))
+    wchar_t wide[kSystemPathSize];
+    if (!MakeSystemPath(folder, wide))
         return false;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(widePattern, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root has not even "."
+    HANDLE opened = CreateFileW(wide, kListAccess, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE)
+        return false;
+    bool listed = false;
     try {
-        do {
-            if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
-                continue;
-            FolderEntry entry = {};
-            entry.name = AnsiName(found.cFileName, &entry.misspelt);
-            if (entry.misspelt)
-                entry.utf8Name = Utf8Of(found.cFileName);
-            entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-            entry.isSpecial = (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
-            entries->push_back(std::move(entry));
-        } while (FindNextFileW(search, &found));
+        listed = ListOpened(opened, entries);
     } catch (...) {
-        FindClose(search);
+        CloseHandle(opened);
         throw;
     }
-    bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-    FindClose(search);
-    return complete;
+    CloseHandle(opened);
+    return listed;
+}
+
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries)
+{
+    return ListOpened(reinterpret_cast<HANDLE>(folder->handle), entries);
+}
+
+FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name)
+{
+    if (strpbrk(name, "\\/") != nullptr || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return nullptr;
+    // Relative to the folder's handle: where its path leads meanwhile does
+    // not matter. A device (a Unix one under Wine) opens like a file but may
+    // never end or may wait for input: only disk files are sources.
+    HANDLE file = OpenInFolder(folder, name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                               FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    int fd = GetFileType(file) == FILE_TYPE_DISK ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY)
+                                                 : -1;
+    if (fd < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr)
+        _close(fd);
+    return stream;
 }

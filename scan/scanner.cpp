@@ -203,12 +203,12 @@ void AddToPage(Page* page, PendingHeadings* pending, Tag tag, const char* text)
 
 }  // namespace
 
-void ProcessSourceFile(const char* path)
+void ProcessSourceFile(const PlatformFolder* folder, const char* name, const char* path)
 {
     PageTitles titles;
     MakePageTitles(g_titlePrefix, &titles);
     SourceReader reader;
-    switch (OpenSourceReader(&reader, path)) {
+    switch (OpenSourceReader(&reader, folder, name)) {
     case kSourceOpened:
         break;
     case kSourceNotOpened:

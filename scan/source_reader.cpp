@@ -3,7 +3,6 @@
 
 #include "source_reader.h"
 
-#include "platform.h"
 #include "tag_search.h"
 
 #include <cstring>
@@ -71,9 +70,9 @@ void NoteLineStart(SourceReader* reader, unsigned long long from, unsigned long 
 
 }  // namespace
 
-SourceOpening OpenSourceReader(SourceReader* reader, const char* path)
+SourceOpening OpenSourceReader(SourceReader* reader, const PlatformFolder* folder, const char* name)
 {
-    reader->file = PlatformOpenFile(path, "rb");
+    reader->file = PlatformOpenSourceFile(folder, name);
     if (reader->file == nullptr)
         return kSourceNotOpened;
     // The reads are already large; stdio's own buffer would only copy twice.

@@ -12,6 +12,8 @@
 // each piece knows the number of its line, one more than the LFs before it,
 // all pieces of a long line that of the line.
 
+#include "platform.h"
+
 #include <cstddef>
 #include <cstdio>
 
@@ -37,9 +39,10 @@ enum SourceOpening {
     kSourceInUtf16,  // it starts with a UTF-16 byte order mark: not text of a code page
 };
 
-// Opens path for reading only and reads its first block. A source in UTF-16
-// is closed again at once: read byte by byte it would seem to hold no tags.
-SourceOpening OpenSourceReader(SourceReader* reader, const char* path);
+// Opens the file name of the opened source folder for reading only, and
+// reads its first block. A source in UTF-16 is closed again at once: read
+// byte by byte it would seem to hold no tags.
+SourceOpening OpenSourceReader(SourceReader* reader, const PlatformFolder* folder, const char* name);
 
 void CloseSourceReader(SourceReader* reader);
 

@@ -65,7 +65,7 @@ RunTotals RunGroup(const FolderGroup& group, TreeRuns* trees)
             }
             return nullptr;
         },
-        trees);
+        trees, group.identity);
 }
 
 // A top that holds no source, as a run that scans nothing. Without memory

@@ -15,6 +15,7 @@ struct FolderGroup {
     std::string folder;              // full path, no trailing separator
     std::vector<std::string> names;  // file names alone
     std::vector<FileNotRead> gone;   // files named in the folder that are not there, as given
+    uint64_t identity = 0;           // Windows: its file id, as the walk of its tree listed it; 0 when none
 };
 
 // Runs every group, one run per folder with one index, its names in lists

@@ -55,6 +55,50 @@ void NoteNamesNotRead(const char* list, int folderLength, int offset, const char
         NoteNameNotRead(list, folderLength, list + offset, reason);
 }
 
+// Why the files of a source folder that could not be opened are not read;
+// empty when the system said nothing more than for a file.
+const char* UnreadReason(FolderOpening opened)
+{
+    return opened == kFolderIsLink    ? "its folder is reached through a link"
+           : opened == kFolderChanged ? "its folder is not the one that was listed"
+                                      : "";
+}
+
+// Scans each name of the list, read through sources, the list's folder
+// opened; without it each counts as not read, unread telling why (empty:
+// as a file that cannot be opened).
+void ScanNames(const char* list, int folderLength, const PlatformFolder* sources, const char* unread)
+{
+    int firstName = folderLength + 1;
+    int offset = firstName;
+    for (int position = 0;; ++position) {
+        if (position > kMaxListPosition) {
+            NoteNamesNotRead(list, folderLength, offset, "more names than one run takes");
+            break;
+        }
+        int nameLength = ListStringLength(list, offset);
+        if (nameLength <= 0 || StopRequested())
+            break;
+        size_t prefix = PathPrefixLength(std::string_view(list, static_cast<size_t>(folderLength)));
+        if (static_cast<size_t>(folderLength + 1 + nameLength) - prefix > static_cast<size_t>(kMaxSourcePathLength)) {
+            NoteNameNotRead(list, folderLength, list + offset, "the path is too long");
+        } else {
+            char path[kSourcePathSize] = {0};
+            memcpy(path, list, static_cast<size_t>(folderLength));
+            path[folderLength] = '\\';
+            memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
+            g_titlePrefix = list + offset;
+            RecordSourceFile(list + offset);
+            if (sources != nullptr)
+                ProcessSourceFile(sources, list + offset, path);
+            else
+                NoteFileNotRead(path, unread);
+        }
+        offset += nameLength + 1;
+    }
+    g_titlePrefix = nullptr;
+}
+
 }  // namespace
 
 void StartRun()
@@ -114,7 +158,7 @@ void MakeFolderPrefix(const char* list, char* prefix)
     }
 }
 
-void ScanSelection(const char* list)
+void ScanSelection(const char* list, uint64_t identity)
 {
     int folderLength = ListStringLength(list, 0);
     if (folderLength <= 0)
@@ -130,34 +174,24 @@ void ScanSelection(const char* list)
         return;
     }
 
-    int offset = firstName;
-    for (int position = 0;; ++position) {
-        if (position > kMaxListPosition) {
-            NoteNamesNotRead(list, folderLength, offset, "more names than one run takes");
-            break;
-        }
-        int nameLength = ListStringLength(list, offset);
-        if (nameLength <= 0 || StopRequested())
-            break;
-        size_t prefix = PathPrefixLength(std::string_view(list, static_cast<size_t>(folderLength)));
-        if (static_cast<size_t>(folderLength + 1 + nameLength) - prefix > static_cast<size_t>(kMaxSourcePathLength)) {
-            NoteNameNotRead(list, folderLength, list + offset, "the path is too long");
-        } else {
-            char path[kSourcePathSize] = {0};
-            memcpy(path, list, static_cast<size_t>(folderLength));
-            path[folderLength] = '\\';
-            memcpy(path + folderLength + 1, list + offset, static_cast<size_t>(nameLength));
-            g_titlePrefix = list + offset;
-            RecordSourceFile(list + offset);
-            ProcessSourceFile(path);
-        }
-        offset += nameLength + 1;
+    // The files are read through their folder as it is opened here: one
+    // swapped for a link afterwards reads nothing from where it leads.
+    char folderPath[kFolderPrefixSize] = {0};  // it fits: see FolderFits
+    memcpy(folderPath, list, static_cast<size_t>(folderLength));
+    PlatformFolder folder;
+    FolderOpening opened = PlatformOpenSourceFolder(folderPath, g_namedPrefixLength, identity, &folder);
+    const PlatformFolder* sources = opened == kFolderOpened ? &folder : nullptr;
+    try {
+        ScanNames(list, folderLength, sources, UnreadReason(opened));
+    } catch (...) {
+        PlatformCloseOutputFolder(&folder);
+        throw;
     }
-    g_titlePrefix = nullptr;
+    PlatformCloseOutputFolder(&folder);
 }
 
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, const std::function<const char*()>& nextList,
-                    TreeRuns* trees)
+                    TreeRuns* trees, uint64_t identity)
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
@@ -172,7 +206,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
             const char* list = nextList();
             if (list == nullptr)
                 break;
-            ScanSelection(list);
+            ScanSelection(list, identity);
         }
     } catch (const std::bad_alloc&) {
         NoteFileNotRead(folder, "memory ran out");

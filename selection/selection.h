@@ -47,14 +47,18 @@ RunTotals ProcessSelection(const char* list);
 // The run's folder prefix is made from folder; the lists must all name that
 // folder.
 // trees: the trees of the runs this run is one of, which a command line's
-// run owns; none for the dialog's.
+// run owns; none for the dialog's. identity: the folder's file id as the
+// walk of its tree listed it (PlatformOpenSourceFolder), 0 when none.
 RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone,
-                    const std::function<const char*()>& nextList, TreeRuns* trees = nullptr);
+                    const std::function<const char*()>& nextList, TreeRuns* trees = nullptr, uint64_t identity = 0);
 
 // RunFolder's steps: start the run, scan each list in turn, then finish it
 // with one index of all pages and give what happened.
+// ScanSelection opens the list's folder once, from the folder the user
+// named (g_namedPrefixLength of it) through real folders only, known by
+// identity where it is not 0, and reads each file through what it opened.
 void StartRun();
-void ScanSelection(const char* list);
+void ScanSelection(const char* list, uint64_t identity = 0);
 RunTotals FinishRun(const char* folder, TreeRuns* trees = nullptr);
 
 #endif

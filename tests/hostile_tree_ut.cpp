@@ -9,6 +9,8 @@
 #include "command_line.h"
 #include "command_run.h"
 #include "platform.h"
+#include "selection.h"
+#include "tree_place.h"
 
 #include <filesystem>
 #include <string>
@@ -153,15 +155,66 @@ TEST_F(HostileTreeTest, AStopKeepsTheListOfTheFoldersNotReached)
     EXPECT_NE(std::string::npos, ReadFileBytes(Top() + "/Brindlewright/index.htm").find("All functions (4)"));
 }
 
+// A source folder is listed and its files read as it was opened, wherever
+// its path leads afterwards. Opened again, the folder now in its place is
+// not the one that was listed (on Windows it is known by the file id its
+// parent's listing gave). Natively a link on its way below the folder the
+// user named is never opened, while the named folder itself is taken
+// wherever it leads.
+TEST_F(HostileTreeTest, ASourceFolderIsListedAndReadAsItWasOpened)
+{
+    Make(Top(), "sub/a.c", "inside");
+    const std::string top = FullPathOf(Top());
+    const std::string sub = top + "\\sub";
+    std::vector<FolderEntry> entries;
+    ASSERT_TRUE(PlatformListFolder(top.c_str(), &entries));
+    ASSERT_EQ(1u, entries.size());
+    const uint64_t identity = entries[0].identity;
+#ifdef _WIN32
+    EXPECT_NE(0u, identity);
+#endif
+    PlatformFolder opened;
+    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), top.size(), identity, &opened));
+    fs::rename(Top() + "/sub", Top() + "/moved");
+    Make(Top(), "sub/a.c", "elsewhere");
+    Make(Top(), "sub/other.c", "elsewhere");
+    entries.clear();
+    EXPECT_TRUE(PlatformListOpenedFolder(&opened, &entries));
+    ASSERT_EQ(1u, entries.size());
+    EXPECT_EQ("a.c", entries[0].name);
+    FILE* file = PlatformOpenSourceFile(&opened, "a.c");
+    ASSERT_NE(nullptr, file);
+    char bytes[16] = {};
+    EXPECT_EQ(6u, fread(bytes, 1, sizeof bytes, file));
+    fclose(file);
+    EXPECT_EQ("inside", std::string(bytes));
+    for (const char* name : {"..\\moved\\a.c", "../moved/a.c", "..", "."})
+        EXPECT_EQ(nullptr, PlatformOpenSourceFile(&opened, name)) << name;
+    PlatformCloseOutputFolder(&opened);
+    EXPECT_EQ(identity != 0 ? kFolderChanged : kFolderOpened,
+              PlatformOpenSourceFolder(sub.c_str(), top.size(), identity, &opened));
+    PlatformCloseOutputFolder(&opened);
+#ifndef _WIN32
+    fs::remove_all(Top() + "/sub");
+    fs::create_directory_symlink(PathOf("outside"), Top() + "/sub");
+    Make(PathOf("outside"), "a.c", "outside");
+    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder(sub.c_str(), top.size(), 0, &opened));
+    EXPECT_EQ(kFolderIsLink, PlatformOpenSourceFolder((sub + "\\deeper").c_str(), top.size(), 0, &opened));
+    EXPECT_EQ(kFolderOpened, PlatformOpenSourceFolder(sub.c_str(), sub.size(), 0, &opened));  // the folder the user named
+    PlatformCloseOutputFolder(&opened);
+#endif
+}
+
 #ifndef _WIN32
 // A folder of the tree swapped for a link to a folder outside it, after the
-// walk planned it and before its run: its pages go nowhere, and nothing
-// outside changes. (The system here makes links; Wine makes none.)
+// walk planned it and before its run: its sources are not read through the
+// link, it gets no pages, and nothing outside changes. (The system here
+// makes links; Wine makes none.)
 TEST_F(HostileTreeTest, AFolderSwappedForALinkAfterTheWalkLeadsNothingOut)
 {
     Make(Top(), "sub/s.c", Tagged("S"));
     Make(Top(), "t.c", Tagged("T"));
-    Make(PathOf("outside"), "s.c", Tagged("O"));  // read through the link: a swap leads reading anywhere
+    Make(PathOf("outside"), "s.c", Tagged("O"));
     RunTree(PathOf("outside"));
     const std::vector<std::string> outside = ListFilesBelow(PathOf("outside"));
     const std::string outsideIndex = ReadFileBytes(PathOf("outside/Brindlewright/index.htm"));
@@ -172,9 +225,51 @@ TEST_F(HostileTreeTest, AFolderSwappedForALinkAfterTheWalkLeadsNothingOut)
     RunTotals totals = RunSourcePlan(plan);
     EXPECT_EQ(outside, ListFilesBelow(PathOf("outside")));
     EXPECT_EQ(outsideIndex, ReadFileBytes(PathOf("outside/Brindlewright/index.htm")));
-    EXPECT_NE(std::string::npos, ComposeReport(totals).find("not written: " + Shown(Top() + "/sub", "") + " (a link)\r\n"))
+    EXPECT_NE(std::string::npos, ComposeReport(totals).find("s.c (its folder is reached through a link)\r\n"))
         << ComposeReport(totals);
     EXPECT_EQ(kExitFailures, ExitCodeFor(totals));
+}
+#endif
+
+#ifndef _WIN32
+// A folder swapped for a link in the middle of its run, once its first
+// list has been read and its output folder opened: the files of its next
+// list are read through the folder as it was opened for them, never where
+// the link leads, so no byte of the folder outside reaches a page, an index
+// or the tree's list.
+TEST_F(HostileTreeTest, AFolderSwappedForALinkDuringItsRunReadsNothingOutside)
+{
+    Make(Top(), "sub/a.c", Tagged("Inside"));
+    Make(Top(), "sub/b.c", Tagged("InsideToo"));
+    Make(PathOf("outside"), "b.c", Tagged("Outside"));
+    SourcePlan plan = PlanSources({Top()}, true);
+    ASSERT_EQ(1u, plan.groups.size());
+    const FolderGroup& sub = plan.groups[0];
+    ASSERT_EQ(2u, sub.names.size());
+    std::vector<char> lists[2];
+    for (int i = 0; i < 2; ++i) {
+        lists[i].assign(sub.folder.begin(), sub.folder.end());
+        lists[i].push_back('\0');
+        lists[i].insert(lists[i].end(), sub.names[i].begin(), sub.names[i].end());
+        lists[i].insert(lists[i].end(), 2, '\0');
+    }
+    TreeRuns trees;
+    ASSERT_TRUE(StartTreeRuns(&trees, plan.trees));
+    int given = 0;
+    RunTotals totals = RunFolder(sub.folder.c_str(), {}, [&]() -> const char* {
+        if (given == 1) {
+            fs::rename(Top() + "/sub", Top() + "/moved");
+            fs::create_directory_symlink(PathOf("outside"), Top() + "/sub");
+        }
+        return given < 2 ? lists[given++].data() : nullptr;
+    }, &trees);
+    for (const std::string& file : ListFilesBelow(Top())) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(std::string::npos, ReadFileBytes(Top() + "/" + file).find("Outside"));
+    }
+    EXPECT_NE(std::string::npos, ComposeReport(totals).find("b.c (its folder is reached through a link)\r\n"))
+        << ComposeReport(totals);
+    EXPECT_EQ(std::vector<std::string>{"b.c"}, ListFilesBelow(PathOf("outside")));
 }
 #endif
 

@@ -178,15 +178,18 @@ TEST_F(PagesTest, DeviceNamesArePagesOfTheirOwn)
     std::sort(expected.begin(), expected.end());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(expected, files);
+    PlatformFolder output;
+    ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(PathOf("Brindlewright").c_str(), 0, 0, &output));
     for (const char* device : kDevices) {
         SCOPED_TRACE(device);
-        FILE* page = PlatformOpenFile((folder_ + "\\Brindlewright\\_" + device + ".html").c_str(), "rb");
+        FILE* page = PlatformOpenSourceFile(&output, (std::string("_") + device + ".html").c_str());
         ASSERT_NE(nullptr, page);
         char bytes[1024];
         size_t got = fread(bytes, 1, sizeof bytes, page);
         fclose(page);
         EXPECT_EQ(PageFile("src.c", device, ""), std::string(bytes, got));
     }
+    PlatformCloseOutputFolder(&output);
 }
 
 TEST_F(PagesTest, EachFunctionLineStartsAFreshPage)

@@ -47,6 +47,17 @@ std::vector<std::string> ModelTaggedPieces(const std::string& raw, std::vector<u
 
 class SourceReaderTest : public TempFolderTest {
 protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        ASSERT_EQ(kFolderOpened, PlatformOpenSourceFolder(folder_.c_str(), 0, 0, &sources_));
+    }
+    void TearDown() override
+    {
+        PlatformCloseOutputFolder(&sources_);
+        TempFolderTest::TearDown();
+    }
+
     std::vector<unsigned long long> lines_;  // of the pieces ReadPieces read last
 
     std::vector<std::string> ReadPieces(const std::string& raw)
@@ -55,7 +66,7 @@ protected:
         WriteSource("source.c", raw);
         std::vector<std::string> pieces;
         SourceReader reader;
-        EXPECT_EQ(kSourceOpened, OpenSourceReader(&reader, PathOf("source.c").c_str()));
+        EXPECT_EQ(kSourceOpened, OpenSourceReader(&reader, &sources_, "source.c"));
         static char line[kSourceLineSize];
         for (int length; (length = ReadTaggedPiece(&reader, line)) >= 0;) {
             EXPECT_EQ('\0', line[length]);
@@ -65,6 +76,8 @@ protected:
         CloseSourceReader(&reader);
         return pieces;
     }
+
+    PlatformFolder sources_;  // the test's folder, as a run opens its source folder
 };
 
 TEST_F(SourceReaderTest, FollowsTheTextStreamRules)
@@ -237,7 +250,7 @@ TEST(TagSearch, FindsTheFirstAtOrCtrlZLikeAByteByByteLook)
 TEST_F(SourceReaderTest, MissingFileCannotBeOpened)
 {
     SourceReader reader;
-    EXPECT_EQ(kSourceNotOpened, OpenSourceReader(&reader, PathOf("missing.c").c_str()));
+    EXPECT_EQ(kSourceNotOpened, OpenSourceReader(&reader, &sources_, "missing.c"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "../fuzz_check.h"
 
+#include <cstring>
+
 namespace {
 
 const char kCurrentFolder[] = "C:\\src";
@@ -60,6 +62,7 @@ const Tree& TheTree()
 // looks, and the target does not run the plan.
 bool PlatformCreateFolder(const char*) { FUZZ_CHECK(false); return false; }
 FILE* PlatformOpenFile(const char*, const char*) { FUZZ_CHECK(false); return nullptr; }
+FILE* PlatformOpenSourceFile(const PlatformFolder*, const char*) { FUZZ_CHECK(false); return nullptr; }
 // Names as Windows compares them, ASCII letters in any case.
 void PlatformGetFileNameRules(FileNameRules* rules)
 {
@@ -128,3 +131,24 @@ bool PlatformListFolder(const char* folder, std::vector<FolderEntry>* entries)
     return true;
 }
 
+// A folder opens when the tree has it; it is listed as PlatformListFolder
+// lists it.
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t, uint64_t, PlatformFolder* folder)
+{
+    std::string full;
+    if (!PlatformFullPath(path, &full) || full.size() >= sizeof folder->path)
+        return kFolderMissing;
+    if (TheTree().folders.count(Folded(full)) == 0)
+        return kFolderMissing;
+    memcpy(folder->path, full.c_str(), full.size() + 1);
+    folder->handle = 0;
+    return kFolderOpened;
+}
+
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries)
+{
+    FUZZ_CHECK(folder->handle == 0);
+    return PlatformListFolder(folder->path, entries);
+}
+
+void PlatformCloseOutputFolder(PlatformFolder* folder) { folder->handle = -1; }

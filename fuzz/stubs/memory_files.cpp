@@ -108,6 +108,38 @@ std::string PathIn(const PlatformFolder* folder, const char* name)
     return std::string(folder->path) + "\\" + name;
 }
 
+FolderOpening PlatformOpenSourceFolder(const char* path, size_t, uint64_t, PlatformFolder* folder)
+{
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    FUZZ_CHECK(strlen(path) < sizeof folder->path);
+    if (g_memoryDisk.files.count(path) != 0)
+        return kFolderNotFolder;
+    strcpy(folder->path, path);
+    folder->handle = 0;
+    return kFolderOpened;
+}
+
+bool PlatformListOpenedFolder(const PlatformFolder* folder, std::vector<FolderEntry>* entries)
+{
+    return PlatformListFolder(folder->path, entries);
+}
+
+FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name)
+{
+    // The core opens files only to read them; pages and indexes are written
+    // through the output folder calls below.
+    FUZZ_CHECK(folder->handle == 0);
+    std::string path = PathIn(folder, name);
+    std::lock_guard<std::mutex> hold(g_diskLock);
+    g_memoryDisk.opened.push_back(path);
+    auto file = g_memoryDisk.files.find(path);
+    if (strchr(name, '\\') != nullptr || file == g_memoryDisk.files.end())
+        return nullptr;  // a name that is more than a name is never opened
+    // The stream reads the map's bytes in place: nothing writes a file
+    // while the run reads it.
+    return fmemopen(file->second.empty() ? nullptr : &file->second[0], file->second.size(), "rb");
+}
+
 // Opens path anew for writing, empty; kNoPlatformFile when its folder is not
 // there or a folder stands at path. A temporary is not noted as changed: it
 // is gone again once put in place or removed, and a target that finds one

@@ -29,7 +29,8 @@
 #     read and written as any other.
 # 10. Folders swapped again and again for links to a folder outside (an
 #     output folder, and a source folder) while runs go on: nothing outside
-#     changes.
+#     changes, and nothing of the sources outside (neither their bytes nor
+#     their names) reaches a page, an index, the list or the report.
 # 11. Natively: Ctrl+C (SIGINT) early in a /s over a big tree keeps every
 #     entry of the list; a file size limit (ulimit -f) fails the pages that
 #     pass it as a full disk, with a report.
@@ -314,17 +315,25 @@ done
 echo "== 10. Folders swapped for links while runs go on"
 swap="$work/swap"
 elsewhere="$work/elsewhere"
-swap_pages() { [ "$1" -le 2 ] && echo 400 || echo 60; }  # the swapped folders' runs take longest
-for folder in 1 2 3 4 5 6; do tagged "$swap/s$folder/a.c" $(seq -f "S${folder}_%g" 1 "$(swap_pages $folder)"); done
+swap_pages() { [ "$1" -eq 1 ] && echo 400 || echo 60; }  # the swapped output folder's run takes longest
+sources_of_s2=$(seq -s ' ' -f 'x%g' 1 100)  # a run opens each in turn: each open may meet the link
+for folder in 1 3 4 5 6; do tagged "$swap/s$folder/a.c" $(seq -f "S${folder}_%g" 1 "$(swap_pages $folder)"); done
+for source in $sources_of_s2; do tagged "$swap/s2/$source.c" $(seq -f "S2${source}_%g" 1 5); done
 mkdir -p "$swap/Brindlewright"
 run /s "$swap"
-# What a swapped folder leads to: files of every name the runs write, and
-# sources with an index of their own.
+# What a swapped folder leads to: files of every name the runs write; and
+# sources of the names the tree's sources have, and one more.
 cp -r "$swap/s1/Brindlewright/." "$elsewhere/"
 printf 'the user lock\n' >"$elsewhere/functions.lock"
 cp "$swap/Brindlewright/functions.htm" "$elsewhere/"
 mkdir -p "$elsewhere/src"
-cp -r "$swap/s2/." "$elsewhere/src/"
+for source in $sources_of_s2 outside_only; do tagged "$elsewhere/src/$source.c" $(seq -f "Outside${source}_%g" 1 5); done
+# Nothing can be made or written in an output folder of s2 through its link:
+# the output folders are the first swap's. This one swaps faster than a
+# process starts, and Wine names a file or folder it opened by its path a
+# moment after it opened it, which such a swap can get in between (README,
+# "What Wine leaves open").
+printf 'no folder\n' >"$elsewhere/src/Brindlewright"
 elsewhere_before=$(sums "$elsewhere")
 elsewhere_listing=$(listing "$elsewhere")
 parked="$swap/Brindlewright/parked"  # inside the tree, in a folder no walk enters
@@ -354,10 +363,36 @@ swapper() {  # folder, what its link leads to, where the folder waits meanwhile,
   put_back "$folder" "$wait"
   echo "$swaps" >"$count"
 }
+# The folder and a link to target put in each other's place in one step
+# (renameat2 RENAME_EXCHANGE), again and again: the folder is never missing,
+# a link for two looks at it and real for four, so that a run that walked it
+# meets it as either while it reads it. The link waits at parked.
+exchanger() {  # folder, what its link leads to, where the link waits, the count's file
+  python3 - "$@" "$work/swaps-stop" <<'PYTHON'
+import ctypes, os, sys
+folder, target, parked, count, stop = sys.argv[1:]
+libc = ctypes.CDLL(None, use_errno=True)
+def exchange():
+    if libc.renameat2(-100, folder.encode(), -100, parked.encode(), 2) != 0:  # AT_FDCWD, RENAME_EXCHANGE
+        raise OSError(ctypes.get_errno(), "renameat2 " + folder)
+os.symlink(target, parked)
+swaps = 0
+while not os.path.exists(stop):
+    exchange()
+    for look in range(2):
+        os.listdir(folder)
+    exchange()
+    swaps += 1
+    for look in range(4):
+        os.listdir(folder)
+os.remove(parked)
+open(count, "w").write("%d\n" % swaps)
+PYTHON
+}
 rm -f "$work/swaps-stop"
 swapper "$swap/s1/Brindlewright" "$elsewhere" "$parked/out" "$work/swaps-out" &
 swapping_out=$!
-swapper "$swap/s2" "$elsewhere/src" "$parked/src" "$work/swaps-src" &
+exchanger "$swap/s2" "$elsewhere/src" "$parked/src" "$work/swaps-src" &
 swapping_src=$!
 for round in 1 2 3 4 5 6; do
   # New bytes for every run to write; never in s2, which may be a link now.
@@ -365,9 +400,15 @@ for round in 1 2 3 4 5 6; do
     text="round $round" tagged "$swap/s$folder/a.c" $(seq -f "S${folder}_%g" 1 "$(swap_pages $folder)")
   done
   run /s "$swap"
+  told=$(grep -m 3 'Outside\|outside_only' <<<"$report" || true)
+  [ -z "$told" ] || fail "a run told of a source outside the tree: $told"
 done
 touch "$work/swaps-stop"
 wait "$swapping_out" "$swapping_src" || true
+# Nothing read outside reaches a page, an index or the list, wherever in
+# the tree (the parked folders among it) the runs wrote it.
+reached=$(grep -rl 'Outside\|outside_only' "$swap" 2>/dev/null | head -3 || true)
+[ -z "$reached" ] || fail "bytes of a source outside the tree reached $reached"
 [ "$elsewhere_before" = "$(sums "$elsewhere")" ] ||
   fail "a file outside the tree changed while folders were swapped: $(diff <(echo "$elsewhere_before") <(sums "$elsewhere") | head -5)"
 [ "$elsewhere_listing" = "$(listing "$elsewhere")" ] || fail "a file outside the tree was made or removed: $(diff <(echo "$elsewhere_listing") <(listing "$elsewhere") | head -5)"
