@@ -41,10 +41,10 @@
 #     devices; where the machine refuses the mount, that case says so and
 #     is skipped.
 # 13. At a moment the test chooses, with strace at a system call of the
-#     program's: held still at its first read of a source, while a folder
-#     that the walk planned and that runs later is swapped for a link to a
-#     folder outside (nothing outside changes, the folder is told as a
-#     link); a full disk for the first write of a page, which is written
+#     program's: held still at its first read of a source, which it reads
+#     through the folder it opened, while that folder is swapped for a link
+#     to a copy of it outside (nothing outside changes, the output folder
+#     is told as a link); a full disk for the first write of a page, which is written
 #     again alone, whole, once no other writer is at work (with page writer
 #     threads, that is more than one processor); natively, Ctrl+C within a
 #     source (the open page ends whole, the next is not begun), after a
@@ -542,8 +542,10 @@ let_go() {
   report=$(tr -d '\r' <"$work/traced.report")
 }
 
-# The folder deepest in the tree runs first; b, planned by the walk, is a
-# link to a folder outside by the time its run comes.
+# b's run is held still at its first read of its source, which it reads
+# through the folder it opened, and b is swapped for a link to a copy of it
+# outside: the pages the run then writes would go through the link, but its
+# output folder is found to lead outside.
 held="$work/held"
 tagged "$held/top/a/deep/x.c" X
 tagged "$held/top/b/y.c" Y
@@ -552,7 +554,7 @@ cp -r "$held/top/b" "$held/outside"
 printf 'the user page\n' >"$held/outside/Brindlewright/Y.html"
 outside_before=$(sums "$held/outside")
 swapped=$(shown "$held/top/b/Brindlewright")
-traced --held -e trace=read -P "$held/top/a/deep/x.c" -e inject=read:signal=SIGSTOP:when=1 -- /s "$held/top"
+traced --held -e trace=read -P "$held/top/b/y.c" -e inject=read:signal=SIGSTOP:when=1 -- /s "$held/top"
 mv "$held/top/b" "$held/parked"
 ln -s "$held/outside" "$held/top/b"
 let_go
