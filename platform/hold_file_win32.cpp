@@ -66,6 +66,8 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
                     *outcome = kHoldFailed;
                 return kNoPlatformFile;
             }
+            if (error == ERROR_FILE_NOT_FOUND)
+                error = ERROR_DELETE_PENDING;  // let go between the two opens: tried again
         }
         if (error == ERROR_ACCESS_DENIED) {
             // A folder of that name, or a file being deleted as the run that
