@@ -1,4 +1,4 @@
-# The picture of scripts/bench-writers.sh: seconds over the dense corpus
+# The picture of bench/writers.sh: seconds over the dense corpus
 # against page writer threads, the program beside the page floor, natively
 # and under Wine, each on a scale of its own.
 #

@@ -67,7 +67,7 @@ PlatformFile PlatformHoldFile(const PlatformFolder* folder, const char* name, Ho
                 return kNoPlatformFile;
             }
             if (error == ERROR_FILE_NOT_FOUND)
-                continue;  // the run that held it let it go between the two calls: made anew
+                error = ERROR_DELETE_PENDING;  // let go between the two opens: tried again
         }
         if (error == ERROR_ACCESS_DENIED) {
             // A folder of that name, or a file being deleted as the run that

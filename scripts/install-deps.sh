@@ -9,7 +9,7 @@ packages=(cmake make g++ libgtest-dev googletest clang libclang-rt-dev
           chromium   # following the example index's links in a real browser
           chromium-driver python3-selenium  # the functions page and its filter box, driven in a browser
           python3-jsonschema  # the SARIF logs checked against the official schema
-          valgrind   # instruction counts of scripts/bench.sh
+          valgrind   # instruction counts of bench/bench.sh
           git zip unzip  # scripts/release.sh: the commit's sources, the zip
           tmux strace x11-utils  # tests/console/cmd-prompt.sh: a terminal whose screen is read back, a
                                  # run stopped halfway, the message boxes on its display

@@ -25,6 +25,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <poll.h>
+#include <sys/inotify.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -418,6 +422,119 @@ TEST_F(FunctionListTest, TwoRunsAtOnceOverTwoFoldersKeepBothEntries)
         ASSERT_EQ(child, waitpid(child, &status, 0));
         EXPECT_EQ((std::vector<Listed>{{a, "a.c", "a"}, {b, "b.c", "b"}}), Entries());
     }
+}
+#endif
+
+#ifdef __linux__
+// What happened to a name in a folder, as inotify tells it, in order.
+struct FolderEvent {
+    uint32_t mask;
+    std::string name;
+};
+
+// Reads the events waiting at the inotify descriptor onto events.
+void TakeEvents(int watch, std::vector<FolderEvent>* events)
+{
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            events->push_back({event->mask, event->len > 0 ? std::string(event->name) : std::string()});
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+bool IsEvent(const FolderEvent& event, uint32_t mask, const char* name)
+{
+    return (event.mask & mask) != 0 && event.name == name;
+}
+
+// A run takes the list's hold before it reads the list, and lets it go only
+// once the new list is in place. The other run here is the test: it holds
+// the lock as a run does, waits until the run tries to take it, rewrites
+// the list meanwhile, and lets go. inotify tells, in order, what the run
+// did to the lock and the list; neither run loses the other's entries,
+// whatever the timing.
+TEST_F(FunctionListTest, ARunReadsAndWritesTheListOnlyWhileItHoldsIt)
+{
+    Write("a/a.c", Tagged({"A0"}));
+    Write("b/b.c", Tagged({"B0"}));
+    RunTree();
+    const std::string out = Top() + "/Brindlewright";
+    PlatformFolder folder;
+    ASSERT_EQ(kFolderOpened, PlatformOpenOutputFolder(out.c_str(), 0, false, &folder));
+    HoldOutcome outcome = kHoldFailed;
+    PlatformFile held = PlatformHoldFile(&folder, "functions.lock", &outcome);
+    ASSERT_NE(kNoPlatformFile, held);
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_OPEN | IN_CREATE | IN_DELETE | IN_MOVED_TO), 0);
+    int ended[2];
+    ASSERT_EQ(0, pipe(ended));
+
+    Write("a/a.c", Tagged({"A1"}));
+    RunTotals totals;
+    std::thread run([&] {
+        totals = RunSourcePlan(PlanSources({Top() + "/a/a.c"}, false));
+        (void)!write(ended[1], "e", 1);
+    });
+    // Until the run tries to take the hold, or ends without it. (Two
+    // minutes only end a test that would hang.)
+    std::vector<FolderEvent> before;
+    bool tried = false;
+    while (!tried) {
+        pollfd waits[] = {{watch, POLLIN, 0}, {ended[0], POLLIN, 0}};
+        if (poll(waits, 2, 120000) <= 0 || (waits[1].revents & POLLIN) != 0)
+            break;
+        TakeEvents(watch, &before);
+        for (const FolderEvent& event : before)
+            tried = tried || IsEvent(event, IN_OPEN, "functions.lock");
+    }
+    EXPECT_TRUE(tried) << "the run rewrote the list without taking its hold";
+    for (const FolderEvent& event : before)
+        EXPECT_NE("functions.htm", event.name) << "the run read or wrote the list before it held it";
+    if (tried) {
+        std::string list = ReadFileBytes(List());
+        for (size_t at; (at = list.find(">B0<")) != std::string::npos;)
+            list.replace(at, 4, ">Bx<");
+        WriteFileBytes(List(), list);  // as the other run's rewrite would
+    }
+    std::vector<FolderEvent> after;
+    TakeEvents(watch, &after);  // the test's own, and the run's tries
+    size_t released = after.size();
+    PlatformReleaseFile(held, &folder, "functions.lock");
+    run.join();
+    PlatformCloseOutputFolder(&folder);
+    TakeEvents(watch, &after);
+    close(watch);
+    close(ended[0]);
+    close(ended[1]);
+
+    // After the test let go (its lock removed): the run's hold made, the
+    // list read and put in place, the hold let go (the lock removed), in
+    // that order.
+    for (; released < after.size() && !IsEvent(after[released], IN_DELETE, "functions.lock"); ++released) {
+    }
+    size_t taken = released;
+    for (; taken < after.size() && !IsEvent(after[taken], IN_CREATE, "functions.lock"); ++taken) {
+    }
+    size_t letGo = taken + 1;
+    for (; letGo < after.size() && !IsEvent(after[letGo], IN_DELETE, "functions.lock"); ++letGo) {
+    }
+    ASSERT_LT(letGo, after.size()) << "the run's hold was not made and let go";
+    bool putInPlace = false;
+    for (size_t i = released; i < after.size(); ++i) {
+        bool holding = i > taken && i < letGo;
+        if (after[i].name == "functions.htm") {
+            EXPECT_TRUE(holding) << "the run touched the list outside its hold, event " << std::hex << after[i].mask;
+        }
+        putInPlace = putInPlace || (holding && IsEvent(after[i], IN_MOVED_TO, "functions.htm"));
+    }
+    EXPECT_TRUE(putInPlace) << "the new list was not put in place while the run held it";
+    EXPECT_FALSE(SomethingFailed(totals)) << ComposeReport(totals);
+    EXPECT_EQ((std::vector<Listed>{{"A1", "a.c", "a"}, {tried ? "Bx" : "B0", "b.c", "b"}}), Entries());
+    EXPECT_FALSE(FileExists(out + "/functions.lock"));
 }
 #endif
 

@@ -292,6 +292,61 @@ TEST_F(HostileTreeTest, ATopWhoseOutputFolderIsALinkTakesNoLockThroughIt)
     EXPECT_EQ(std::vector<std::string>{"functions.lock"}, ListFilesBelow(PathOf("outside")));
     EXPECT_EQ("the user's own", ReadFileBytes(PathOf("outside/functions.lock")));
 }
+
+// An earlier index, start page or list that is a link, or that stands in an
+// output folder that is one, is never read: what it would tell (a folder's
+// page count, the way down from a start page, a file cut short) comes from
+// wherever the link leads. Each link here leads to a file of ours outside
+// the tree, whole or cut short, which a read would believe.
+TEST_F(HostileTreeTest, AnEarlierIndexOrListThroughALinkIsNotRead)
+{
+    const std::string outside = PathOf("outside");
+    Make(outside, "top/t.c", Tagged("T"));
+    Make(outside, "top/sub/s.c", Tagged("S"));
+    RunTree(outside + "/top");
+    fs::create_directories(outside + "/torn");
+    for (const char* name : {"sub/Brindlewright/index.htm", "Brindlewright/functions.htm"}) {
+        std::string whole = ReadFileBytes(outside + "/top/" + name);
+        WriteFileBytes(outside + "/torn/" + fs::path(name).filename().string(), whole.substr(0, whole.size() / 2));
+    }
+    const std::vector<std::string> files = ListFilesBelow(outside);
+
+    static const struct {
+        const char* name;
+        const char* link;    // in the tree, from its top
+        const char* target;  // outside
+        bool tree;           // the run: /s over the top, else a run over sub
+        const char* file;    // what must not hold text, from the top; null: the report
+        const char* text;
+    } kCases[] = {
+        {"a folder's index, for the start page's count", "sub/Brindlewright/index.htm",
+         "top/sub/Brindlewright/index.htm", true, "Brindlewright/index.htm", ">sub</a>"},
+        {"a folder's output folder, for the start page's count", "sub/Brindlewright", "top/sub/Brindlewright", true,
+         "Brindlewright/index.htm", ">sub</a>"},
+        {"the start page, vouching for a folder below", "Brindlewright/index.htm", "top/Brindlewright/index.htm",
+         false, "sub/Brindlewright/index.htm", "Start page:"},
+        {"the start page's output folder, vouching", "Brindlewright", "top/Brindlewright", false,
+         "sub/Brindlewright/index.htm", "Start page:"},
+        {"a folder's own index, cut short", "sub/Brindlewright/index.htm", "torn/index.htm", false, nullptr, "torn: "},
+        {"the list, cut short", "Brindlewright/functions.htm", "torn/functions.htm", false, nullptr, "torn: "},
+    };
+    for (size_t i = 0; i < sizeof kCases / sizeof kCases[0]; ++i) {
+        const auto& c = kCases[i];
+        SCOPED_TRACE(c.name);
+        const std::string top = PathOf("tree" + std::to_string(i));
+        Make(top, "t.c", Tagged("T"));
+        Make(top, "sub/s.c", Tagged("S"));
+        RunTree(top);
+        fs::remove_all(top + "/" + c.link);
+        fs::create_symlink(outside + "/" + c.target, top + "/" + c.link);
+
+        RunTotals totals = c.tree ? RunTree(top) : RunSourcePlan(PlanSources({top + "/sub"}, false));
+        std::string checked = c.file != nullptr ? ReadFileBytes(top + "/" + c.file) : ComposeReport(totals);
+        EXPECT_EQ(std::string::npos, checked.find(c.text)) << checked;
+        EXPECT_TRUE(fs::is_symlink(top + "/" + c.link));
+        EXPECT_EQ(files, ListFilesBelow(outside));
+    }
+}
 #endif
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform.h"
 #include "selection.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winternl.h>
+
+#include <mutex>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +70,61 @@ std::vector<std::string> Temporaries(const std::string& folder)
     }
     return found;
 }
+
+#ifdef _WIN32
+// The names this program asks the system to rename its files to, as it
+// asks (NtSetInformationFile, FileRenameInformation): Wine gives a rename
+// over a file of another letter case the spelling already on disk,
+// whatever the program asks, and Windows the spelling asked for.
+typedef NTSTATUS(NTAPI* SetInformationFile)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+SetInformationFile g_setInformationFile;  // the system's own
+std::mutex g_renamesLock;
+std::vector<std::wstring> g_renamedTo;  // under the lock: writer threads rename too
+
+NTSTATUS NTAPI SetInformationNotingRenames(HANDLE file, PIO_STATUS_BLOCK status, PVOID information, ULONG length,
+                                           FILE_INFORMATION_CLASS kind)
+{
+    const ULONG kRenameInformation = 10;
+    if (static_cast<ULONG>(kind) == kRenameInformation) {
+        const FILE_RENAME_INFO* rename = static_cast<const FILE_RENAME_INFO*>(information);
+        std::lock_guard<std::mutex> hold(g_renamesLock);
+        g_renamedTo.emplace_back(rename->FileName, rename->FileNameLength / sizeof(wchar_t));
+    }
+    return g_setInformationFile(file, status, information, length, kind);
+}
+
+// Puts replacement into this program's import of function from dll, and
+// gives what stood there; null when the program imports no such function.
+void* ReplaceImport(const char* dll, const char* function, void* replacement)
+{
+    BYTE* image = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    const IMAGE_NT_HEADERS* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(image + reinterpret_cast<const IMAGE_DOS_HEADER*>(image)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* from = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(image + imports.VirtualAddress); from->Name != 0;
+         ++from) {
+        if (_stricmp(reinterpret_cast<const char*>(image + from->Name), dll) != 0)
+            continue;
+        auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(image + from->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(image + from->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal) ||
+                strcmp(reinterpret_cast<const char*>(
+                           reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(image + names->u1.AddressOfData)->Name),
+                       function) != 0)
+                continue;
+            DWORD access = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &access))
+                return nullptr;
+            void* was = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            (void)VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, access, &access);
+            return was;
+        }
+    }
+    return nullptr;
+}
+#endif
 
 class OutputFilesTest : public TempFolderTest {
 protected:
@@ -231,6 +290,32 @@ TEST_F(OutputFilesTest, ARewriteReplacesTheEarlierFileInOneStep)
 #endif
     EXPECT_TRUE(Temporaries(PathOf("Brindlewright")).empty());
 }
+
+#ifdef _WIN32
+// A page that replaces a file spelt in another letter case is renamed to
+// the name as the disk spells it: on Windows a rename to the page's own
+// spelling would rename the file, and every link to it from elsewhere (the
+// tree's list, a bookmark, a web server that tells letter case apart)
+// would break.
+TEST_F(OutputFilesTest, AReplacementTakesTheNameAsTheDiskSpellsIt)
+{
+    g_setInformationFile = reinterpret_cast<SetInformationFile>(
+        ReplaceImport("ntdll.dll", "NtSetInformationFile", reinterpret_cast<void*>(SetInformationNotingRenames)));
+    ASSERT_NE(nullptr, g_setInformationFile);
+    fs::create_directories(PathOf("Brindlewright"));
+    WriteFileBytes(OutputPath("Kept.html"), "<html>an earlier page</html>");
+    WriteSource("a.c", "@function kept\n@description the new page\n");
+    RunTotals totals = RunCommand({"a.c"});
+    (void)ReplaceImport("ntdll.dll", "NtSetInformationFile", reinterpret_cast<void*>(g_setInformationFile));
+
+    EXPECT_EQ(kExitDone, ExitCodeFor(totals)) << Report(totals);
+    EXPECT_EQ((std::vector<std::string>{"Kept.html", "index.htm"}), ListFilesBelow(PathOf("Brindlewright")));
+    EXPECT_NE(std::string::npos, ReadFileBytes(OutputPath("Kept.html")).find("the new page"));
+    std::lock_guard<std::mutex> hold(g_renamesLock);
+    EXPECT_EQ(1, std::count(g_renamedTo.begin(), g_renamedTo.end(), L"Kept.html"));
+    EXPECT_EQ(0, std::count(g_renamedTo.begin(), g_renamedTo.end(), L"kept.html")) << "renamed to its own spelling";
+}
+#endif
 
 // A page's file name over 255 characters is refused before any call, as
 // Windows refuses it; one that the system would keep under a shorter name

@@ -30,6 +30,7 @@
 namespace {
 
 std::atomic<long> g_allocationsLeft{-1};  // before memory runs out for good; -1: it never does
+std::atomic<bool> g_once{false};          // only the one allocation fails, and memory comes back
 std::atomic<bool> g_memoryRanOut{false};
 std::atomic<bool> g_watching{false};         // other threads' allocations are counted
 std::atomic<long> g_allocationsElsewhere{0};  // by another thread than the one that armed
@@ -43,6 +44,16 @@ void RunOutOfMemoryAfter(long allowed)
     g_allocationsElsewhere = 0;
     g_armedBy = std::this_thread::get_id();
     g_watching = true;
+    g_once = false;
+    g_allocationsLeft = allowed;
+}
+
+// From now on, allowed more allocations succeed, the next one fails, and
+// every later one succeeds again.
+void RunOutOfMemoryOnceAfter(long allowed)
+{
+    RunOutOfMemoryAfter(-1);
+    g_once = true;
     g_allocationsLeft = allowed;
 }
 
@@ -71,6 +82,9 @@ bool MayAllocate()
     while (left > 0 && !g_allocationsLeft.compare_exchange_weak(left, left - 1)) {
     }
     if (left == 0) {
+        long last = 0;  // of the once: the thread that takes it back fails
+        if (g_once && !g_allocationsLeft.compare_exchange_strong(last, -1))
+            return true;
         g_memoryRanOut = true;
         return false;
     }
@@ -388,5 +402,56 @@ TEST_F(TreeRunMemoryTest, MemoryRunningOutAtAnyAllocationOfATreeRunEndsWithItsRe
             }
             EXPECT_GT(allowed, 10) << "the run made its allocations";
         }
+    }
+}
+
+// Memory that runs out for one allocation of a tree's run, at each in turn,
+// and is there again after it: whatever that cost the run (a folder not
+// read, a page or an index not written) is told as memory running out, and
+// the run is not told as done. Only a line of the report itself may go
+// missing, its sums never.
+TEST_F(TreeRunMemoryTest, MemoryRunningOutOnceIsToldWhereverItCostsTheRun)
+{
+    const std::string top = folder_ + "/top";
+    fs::create_directories(top + "/lib/sub");
+    WriteFileBytes(top + "/t.c", "@function T\n@function Shared\n");
+    WriteFileBytes(top + "/lib/l.c", "@function L\n");
+    WriteFileBytes(top + "/lib/sub/s.c", "@function S\n@function Shared\n");
+    const SourcePlan plan = PlanSources({top}, true);
+    auto fresh = [&] {
+        for (const char* output : {"/Brindlewright", "/lib/Brindlewright", "/lib/sub/Brindlewright"})
+            fs::remove_all(top + output);
+    };
+    fresh();
+    const std::string complete = ComposeReport(RunSourcePlan(plan));
+    const std::string sums = complete.substr(complete.rfind("pages written: "));
+    ASSERT_EQ("pages written: 5, output folders: 3, pages not written: 0, files not read: 0\r\n", sums);
+    for (int writers : {1, 3}) {
+        WritersForRuns writersForRuns(writers);
+        long allowed = 0;
+        for (;; ++allowed) {
+            SCOPED_TRACE("writers: " + std::to_string(writers) + ", the allocation that fails: " +
+                         std::to_string(allowed));
+            fresh();
+            RunOutOfMemoryOnceAfter(allowed);
+            RunTotals totals;
+            bool ended = false;
+            try {
+                totals = RunSourcePlan(plan);
+                ended = true;
+            } catch (...) {
+            }
+            bool ranOut = RestoreMemory();
+            ASSERT_TRUE(ended) << "an exception left the runs";
+            if (!ranOut)
+                break;
+            const std::string report = ComposeReport(totals);
+            ASSERT_NE(std::string::npos, report.rfind("pages written: "));
+            if (report.substr(report.rfind("pages written: ")) != sums) {
+                EXPECT_NE(std::string::npos, report.find(" (memory ran out)\r\n")) << report;
+                EXPECT_EQ(kExitFailures, ExitCodeFor(totals)) << report;
+            }
+        }
+        EXPECT_GT(allowed, 10) << "the run made its allocations";
     }
 }

@@ -338,6 +338,10 @@ TEST_F(PageIndexTest, EveryLinkNamesAFileOfTheFolderAsItIsSpelt)
             bool isLinked = std::find(linked.begin(), linked.end(), file) != linked.end();
             EXPECT_TRUE(isLinked || !EndsWith(file, ".html")) << file << " is not linked";
         }
+        // A page written over a file keeps the file's spelling: links from
+        // elsewhere (an earlier list, a bookmark) still find it.
+        for (const auto& file : c.before)
+            EXPECT_EQ(1u, onDisk.count(file)) << file << " was renamed";
         TearDown();
         SetUp();
     }

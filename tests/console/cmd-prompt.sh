@@ -51,11 +51,12 @@ source "$root/tests/e2e/xvfb.sh"
 start_xvfb "$work"
 source "$root/scripts/wine-env.sh" "$wine_folder"
 
-fail() {
-  echo "cmd-prompt: $*" >&2
-  echo "--- the screen:" >&2
-  screen >&2 || true
-  exit 1
+# Each step needs the one before: a failure ends the test, with the screen.
+source "$root/scripts/failures.sh"
+fail_stops=true
+fail_shows() {
+  echo "--- the screen:"
+  screen
 }
 screen() { tmux -S "$socket" capture-pane -p -J -S - -t prompt | sed 's/[[:space:]]*$//' | grep -v '^$'; }
 # Waits until the command succeeds, two minutes at most: what it waits for

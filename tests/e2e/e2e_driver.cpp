@@ -6,7 +6,7 @@
 //   brindlewright_e2e.exe [--time-dialog] <Brindlewright.exe> <data folder> <work folder>
 //
 // With --time-dialog it runs over every source in the data folder once and
-// prints the seconds from OK to the closing message, for scripts/bench.sh.
+// prints the seconds from OK to the closing message, for bench/bench.sh.
 // The data folder holds the sources and, in expected\, the pages they give;
 // every case copies what it needs into a fresh folder below the work folder.
 // Exit code: the number of failed cases.
@@ -631,7 +631,7 @@ const struct {
     {"Brindlewright.com without arguments opens the window and ends with it", ConsoleProgramOpensTheWindow},
 };
 
-// ---- For scripts/bench.sh: one run through the dialog over every source of
+// ---- For bench/bench.sh: one run through the dialog over every source of
 // a folder, timed from OK in the open dialog to the closing message.
 
 bool TimeDialogRun(const std::string& folder)

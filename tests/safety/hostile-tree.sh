@@ -40,6 +40,17 @@
 #     was there before is the earlier or the new file. Needs root and loop
 #     devices; where the machine refuses the mount, that case says so and
 #     is skipped.
+# 13. At a moment the test chooses, with strace at a system call of the
+#     program's: held still at its first read of a source, which it reads
+#     through the folder it opened, while that folder is swapped for a link
+#     to a copy of it outside (nothing outside changes, the output folder
+#     is told as a link); a full disk for the first write of a page, which is written
+#     again alone, whole, once no other writer is at work (with page writer
+#     threads, that is more than one processor); natively, Ctrl+C within a
+#     source (the open page ends whole, the next is not begun), after a
+#     source (the next source is not begun, and its entries stay in the
+#     list) and after a folder (the next folder is not begun: a file named
+#     in it and gone is not even looked for).
 #
 #   tests/safety/hostile-tree.sh <native build folder> [KILLS]
 #   tests/safety/hostile-tree.sh --wine <win32 build folder> [KILLS]
@@ -57,13 +68,12 @@ build=$(cd "${1:?usage: hostile-tree.sh [--wine] <build folder> [KILLS]}" && pwd
 kills=${2:-12}
 work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright safety.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+source "$root/scripts/failures.sh"
 
 if $wine; then
   source "$root/scripts/wine-env.sh" "$build"
-  wineserver -p >/dev/null 2>&1 || true
-  trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  wine_server_up
+  trap 'wine_server_end; rm -rf "$work"' EXIT
   program=(wine "$build/Brindlewright.exe")
   path_of() { winepath -w "$1" 2>/dev/null; }
 else
@@ -204,7 +214,7 @@ done
 left=$(find "$tree" -name '~brindlewright-*' | wc -l)
 # A new Wine server gives its processes the ids of the killed ones again:
 # the next run must still know their temporaries for leftovers.
-$wine && { wineserver -k >/dev/null 2>&1 || true; }
+$wine && wine_server_end
 run /s "$tree"
 [ "$status" -eq 0 ] || fail "the run after the kills gave $status: $report"
 [ -z "$(find "$tree" -name '~brindlewright-*')" ] || fail "a temporary survived the next run"
@@ -457,7 +467,7 @@ if [ -n "$why" ]; then
   echo "   skipped: $why"
 else
   trap 'umount -l "$looked" 2>/dev/null || true; umount -l "$mounted" 2>/dev/null || true
-        if $wine; then wineserver -k >/dev/null 2>&1 || true; fi; rm -rf "$work"' EXIT
+        if $wine; then wine_server_end; fi; rm -rf "$work"' EXIT
   power="$mounted/tree"
   make_power() { local folder; for folder in $(seq -w 1 40); do text=$1 tagged "$power/p$folder/a.c" $(seq -f "P${folder}_%g" 1 50); done; }
   make_power first
@@ -495,6 +505,106 @@ else
   $settled || [ "$failures" -gt 0 ] || fail "the renames of the second run never reached the disk image"
   echo "   $(wc -l <"$work/power-first.sums") files replaced; $looks looks at the disk image, each file the earlier or the new"
   unmount "$mounted"
+fi
+
+echo "== 13. At a moment the test chooses: held still, a full disk, Ctrl+C"
+# Runs the program under strace with the options before "--" over the paths
+# after it; the report into $report, the exit code into $status. With
+# --held it goes on in the background ($tracer) until held still.
+traced() {
+  local options=() paths=() path background=false
+  [ "$1" != --held ] || { background=true; shift; }
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  for path in "$@"; do
+    case $path in /s | --) paths+=("$path") ;; *) paths+=("$(path_of "$path")") ;; esac
+  done
+  rm -f "$work/traced.log"
+  if $background; then
+    strace -qq -o "$work/traced.log" "${options[@]}" "${program[@]}" /q "${paths[@]}" >"$work/traced.report" 2>/dev/null &
+    tracer=$!
+    # Held still once strace says so; a run that ends first was never held.
+    until grep -q -- '--- stopped by SIGSTOP ---' "$work/traced.log" 2>/dev/null; do
+      kill -0 "$tracer" 2>/dev/null || { fail "the run was never held still: $(cat "$work/traced.log")"; break; }
+      sleep 0.1
+    done
+    return 0
+  fi
+  status=0
+  report=$(strace -qq -o "$work/traced.log" "${options[@]}" "${program[@]}" /q "${paths[@]}" 2>/dev/null | tr -d '\r') ||
+    status=$?
+}
+# The held run goes on, to its end.
+let_go() {
+  kill -CONT "$(ps -o pid= --ppid "$tracer" | tr -d ' ')" 2>/dev/null || true
+  status=0
+  wait "$tracer" || status=$?
+  report=$(tr -d '\r' <"$work/traced.report")
+}
+
+# b's run is held still at its first read of its source, which it reads
+# through the folder it opened, and b is swapped for a link to a copy of it
+# outside: the pages the run then writes would go through the link, but its
+# output folder is found to lead outside.
+held="$work/held"
+tagged "$held/top/a/deep/x.c" X
+tagged "$held/top/b/y.c" Y
+run /s "$held/top"
+cp -r "$held/top/b" "$held/outside"
+printf 'the user page\n' >"$held/outside/Brindlewright/Y.html"
+outside_before=$(sums "$held/outside")
+swapped=$(shown "$held/top/b/Brindlewright")
+traced --held -e trace=read -P "$held/top/b/y.c" -e inject=read:signal=SIGSTOP:when=1 -- /s "$held/top"
+mv "$held/top/b" "$held/parked"
+ln -s "$held/outside" "$held/top/b"
+let_go
+[ "$outside_before" = "$(sums "$held/outside")" ] || fail "a folder swapped for a link once planned led writing outside the tree"
+[ "$status" -eq 1 ] || fail "/s over a folder swapped for a link gave exit code $status: $report"
+expect_line "not written: $swapped (a link)"
+
+# A full disk for the first write of a page: the page is written again
+# once no other writer is at work, and is whole.
+if [ "$(nproc)" -gt 1 ]; then
+  tagged "$work/full/a.c" Once
+  traced -f -e trace=write,pwrite64 -P "$work/full/Brindlewright/Once.html" \
+    -e inject=write,pwrite64:error=ENOSPC:when=1 -- "$work/full/a.c"
+  grep -q 'ENOSPC.*(INJECTED)' "$work/traced.log" || fail "no write of the page found the disk full: $(cat "$work/traced.log")"
+  [ "$status" -eq 0 ] || fail "a page whose first write found the disk full gave exit code $status: $report"
+  tail -c 9 "$work/full/Brindlewright/Once.html" 2>/dev/null | grep -q '</html>' ||
+    fail "a page whose first write found the disk full is not whole"
+else
+  echo "   one processor: no page writer threads, and no page is written again"
+fi
+
+if ! $wine; then
+  # Ctrl+C as the second block of a source is read: the page open then
+  # ends whole, and the next is not begun.
+  stop="$work/stop"
+  mkdir -p "$stop"
+  { printf '// @function A\n// @description first\n'
+    awk 'BEGIN { for (i = 0; i < 6000; ++i) print "// a line of the first page, more than a block of them" }'
+    printf '\n// @function B\n// @description second\n'; } >"$stop/big.c"
+  traced -e trace=read -P "$stop/big.c" -e inject=read:signal=SIGINT:when=2 -- "$stop/big.c"
+  [ "$status" -eq 4 ] || fail "Ctrl+C within a source gave exit code $status: $report"
+  tail -c 9 "$stop/Brindlewright/A.html" 2>/dev/null | grep -q '</html>' || fail "the page open at Ctrl+C is not whole"
+  [ ! -e "$stop/Brindlewright/B.html" ] || fail "the page after Ctrl+C was written"
+  # Ctrl+C as gate.c is first read: z.c after it is not begun, and keeps its
+  # entry in the tree's list.
+  tagged "$stop/top/t.c" T
+  for name in a gate z; do tagged "$stop/top/lib/$name.c" "${name^^}"; done
+  run /s "$stop/top"
+  traced -e trace=read -P "$stop/top/lib/gate.c" -e inject=read:signal=SIGINT:when=1 -- "$stop/top/lib"
+  [ "$status" -eq 4 ] || fail "Ctrl+C between sources gave exit code $status: $report"
+  grep -q '>Z</a>' "$stop/top/Brindlewright/functions.htm" || fail "a source after Ctrl+C was begun: its entry left the list"
+  # Ctrl+C as the first folder's source is read: the second folder is not
+  # begun, so its gone file is not looked for. ("--": a Unix path that is
+  # not there would be a switch.)
+  tagged "$stop/one/a.c" One
+  tagged "$stop/two/b.c" Two
+  traced -e trace=read -P "$stop/one/a.c" -e inject=read:signal=SIGINT:when=1 -- \
+    -- "$stop/one/a.c" "$stop/two/gone.c" "$stop/two/b.c"
+  [ "$status" -eq 4 ] || fail "Ctrl+C between folders gave exit code $status: $report"
+  if grep -q 'gone\.c' <<<"$report"; then fail "a folder after Ctrl+C was begun: $report"; fi
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }

@@ -9,32 +9,19 @@
 #   for a source, 330 for a page), which go to Windows behind \\?\, against
 #   the sources in their own short folder.
 # Medians of the rounds and the median of the rounds' own ratios, as
-# scripts/bench.sh prints them.
+# bench/bench.sh prints them.
 #
-#   scripts/bench-paths.sh [BASE] [ROUNDS]     (default main, 9)
+#   bench/paths.sh [BASE] [ROUNDS]     (default main, 9)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 basebuild="$root/build/bench-base-win32"
 base=${1:-main}
 rounds=${2:-9}
-cores=$(nproc)
-
-"$root/scripts/install-deps.sh"
 
 echo "== Release builds of the corpus generator, of Brindlewright.exe, and of it at $base"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed >/dev/null
-source "$root/scripts/reference-build.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-build_reference "$base" "$basebuild" "$cores" win32
-bin="$build/bench"
-wbin="$wbuild"
-corpora="$build/corpora"
-results="$build/paths-results"
-source "$root/scripts/bench-lib.sh"
+build_native bench_corpus bench_timed
+build_win32 Brindlewright
+build_reference "$base" "$basebuild" win32
 
 dense="$corpora/dense"
 if [ ! -f "$corpora/dense.pages" ]; then
@@ -49,16 +36,13 @@ deep="$corpora/long-paths/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})"
 rm -rf "$corpora/long-paths"
 mkdir -p "$deep"
 cp "$dense"/*.c* "$deep"
-rm -rf "$results"
-mkdir -p "$results"
+fresh_results paths-results
 
 # winepath cuts its answer at 260 characters: Wine's drive Z: is the Unix root.
 winfolder() { printf 'Z:%s' "${1//\//\\}"; }
 deep_source=$(winfolder "$deep")\\${names[0]}
 
-source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1 || true  # one may be up already
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+start_wine
 
 echo "== $rounds rounds, side by side"
 for ((round = 1; round <= rounds; ++round)); do

@@ -7,33 +7,21 @@
 # missing output folder. Then the same over a dense corpus of UTF-8 text, one
 # name in ten given twice: what a tree of such sources costs against the
 # ASCII one. Medians of the rounds and the median of the rounds' own ratios,
-# as scripts/bench.sh prints them.
+# as bench/bench.sh prints them.
 #
-#   scripts/bench-pages.sh [ROUNDS] [COMMIT]     (default 9, and the commit
-#                                                 the work tree's branch left main at)
+#   bench/pages.sh [ROUNDS] [COMMIT]     (default 9, and the commit
+#                                         the work tree's branch left main at)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-9}
-base=${2:-$(git -C "$root" merge-base HEAD main 2>/dev/null || git -C "$root" rev-parse HEAD~1)}
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
+base=${2:-$(branch_base)}
 old="$root/build/bench-before"
-cores=$(nproc)
-
-"$root/scripts/install-deps.sh"
 
 echo "== Release builds, of the work tree and of $(git -C "$root" rev-parse --short "$base")"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
-source "$root/scripts/reference-build.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-build_reference "$base" "$old" "$cores" native win32
-bin="$build/bench"
-wbin="$wbuild"
+build_native bench_corpus bench_timed brindlewright_native
+build_win32 Brindlewright
+build_reference "$base" "$old" native win32
 corpora="$build/corpora/pages"
-results="$build/pages-results"
-source "$root/scripts/bench-lib.sh"
 
 # The corpora, made again when the generator changes.
 if [ ! -f "$corpora/made-by" ] || ! cmp -s "$corpora/made-by" "$bin/bench_corpus"; then
@@ -51,8 +39,7 @@ if [ ! -f "$corpora/made-by" ] || ! cmp -s "$corpora/made-by" "$bin/bench_corpus
   done
   cp "$bin/bench_corpus" "$corpora/made-by"
 fi
-rm -rf "$results"
-mkdir -p "$results"
+fresh_results pages-results
 
 # The command line natively over names in folder: name, program, folder, names.
 native_run() {
@@ -63,9 +50,7 @@ native_run() {
   (cd "$folder" && "$bin/bench_timed" "$results/$name" "$program" /q "$@" >"$results/$name.out" || true)
 }
 
-source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+start_wine
 
 declare -A names_of
 for corpus in sparse dense utf8; do

@@ -10,33 +10,20 @@
 # their ratios; no absolute time is judged. Every run starts from a missing
 # output folder. The corpora are generated under the build folder.
 #
-#   scripts/bench.sh [ROUNDS]     (default 7)
+#   bench/bench.sh [ROUNDS]     (default 7)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
+needs=(doxygen)  # the peer it times
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-7}
 peer_rounds=$((rounds < 3 ? rounds : 3))  # doxygen takes long
-cores=$(nproc)
 # What the program starts: one writer per core, up to its limit.
 writer_limit=$(sed -n 's/^const int kPageWriterLimit = \([0-9][0-9]*\);.*/\1/p' "$root/pages/page_queue.h")
 [ -n "$writer_limit" ] || { echo "bench.sh: no kPageWriterLimit in pages/page_queue.h" >&2; exit 1; }
 writers=$((cores < writer_limit ? cores : writer_limit))
 
-"$root/scripts/install-deps.sh" doxygen  # the peer it times
-
 echo "== Release builds of the benchmark programs, native and Win32"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" >/dev/null
-source "$root/scripts/configure-win32.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright bench_driver bench_floor bench_read_floor \
-      brindlewright_e2e >/dev/null
-bin="$build/bench"
-wbin="$wbuild"
-corpora="$build/corpora"
-results="$build/results"
-source "$root/scripts/bench-lib.sh"
+build_native
+build_win32 Brindlewright bench_driver bench_floor bench_read_floor brindlewright_e2e
 
 # The corpora depend only on the generator: made again when it changes.
 stamp="$corpora/made-by"
@@ -65,20 +52,13 @@ mapfile -t dense_names < <(sources "$corpora/dense")
 mapfile -t dense20k_names < <(sources "$corpora/dense-20k")
 mapfile -t long_names < <(sources "$corpora/long")
 small_names=("${sparse_names[@]:0:4}")
-rm -rf "$results"
-mkdir -p "$results"
+fresh_results results
 
-# Wine's server stays up for the whole benchmark, so that no run pays for
-# starting it; the dialog run gets a virtual display of its own.
-source "$root/scripts/wine-env.sh" "$wbuild"
-wine_server_up
+# The dialog run gets a virtual display of its own.
+start_wine
 source "$root/tests/e2e/xvfb.sh"
 xvfb_pid=""
-cleanup() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wine_server_end
-}
-trap cleanup EXIT
+at_exit '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true'
 start_xvfb "$results"
 
 # The native runs are short, and other work on the machine moves them: three

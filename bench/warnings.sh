@@ -7,36 +7,23 @@
 # file against the same run with /W0, and against writing the lines it
 # tells in the same parts.
 # Medians of the rounds and the median of the rounds' own ratios, as
-# scripts/bench.sh prints them.
+# bench/bench.sh prints them.
 #
-#   scripts/bench-warnings.sh [ROUNDS] [BASE]     (default 9, and the parent of
-#                                                  the commit that brought the warnings)
+#   bench/warnings.sh [ROUNDS] [BASE]     (default 9, and the parent of
+#                                          the commit that brought the warnings)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-9}
 first=$(git -C "$root" rev-list --reverse HEAD -- scan/tag_warnings.cpp | head -1)
 base=${2:-$first~1}
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
 old="$root/build/bench-before-warnings"
-cores=$(nproc)
-
-"$root/scripts/install-deps.sh"
 
 echo "== Release builds, of the work tree and of $(git -C "$root" rev-parse --short "$base")"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed bench_write_floor brindlewright_native >/dev/null
-source "$root/scripts/reference-build.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright bench_write_floor >/dev/null
-build_reference "$base" "$old" "$cores" native win32
-bin="$build/bench"
-wbin="$wbuild"
-corpora="$build/corpora"
-results="$build/warnings-results"
-source "$root/scripts/bench-lib.sh"
+build_native bench_corpus bench_timed bench_write_floor brindlewright_native
+build_win32 Brindlewright bench_write_floor
+build_reference "$base" "$old" native win32
 
-# The corpora of scripts/bench.sh when it made them with this generator;
+# The corpora of bench/bench.sh when it made them with this generator;
 # else these two, made the same way.
 if [ ! -f "$corpora/made-by" ] || ! cmp -s "$corpora/made-by" "$bin/bench_corpus"; then
   echo "== Generating the sparse and the dense corpus in $corpora"
@@ -50,12 +37,9 @@ many="$corpora/many-warnings"
 mkdir -p "$many"
 awk 'BEGIN { print "// @function Many"; for (i = 0; i < 100000; ++i) printf "/*! @abstract line %d */\n", i }' \
   >"$many/many.c"
-rm -rf "$results"
-mkdir -p "$results"
+fresh_results warnings-results
 
-source "$root/scripts/wine-env.sh" "$wbin"
-wineserver -p >/dev/null 2>&1 || true  # one may be up already
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+start_wine
 
 # name, the corpus folder, the program and its switches: its report into a
 # file, from a missing output folder, with the corpus's sources named.

@@ -3,8 +3,8 @@ takes to open, how long one keystroke takes to narrow it (measured in the
 page, from the key going down to the narrowed list laid out), and its size a
 function.
 
-    bench-functions-page.py make TOP FUNCTIONS   (writes a tree of sources)
-    bench-functions-page.py measure TOP ROUNDS   (after /s over it)
+    functions-page.py make TOP FUNCTIONS   (writes a tree of sources)
+    functions-page.py measure TOP ROUNDS   (after /s over it)
 """
 
 import os

@@ -1,6 +1,6 @@
-# Sourced by scripts/bench.sh and scripts/bench-writers.sh: the timed runs and
-# the table rows. Expects root, bin (native programs), wbin (Win32 programs),
-# corpora, results and writers to be set; every run appends one line,
+# Sourced by bench/prelude.sh: the timed runs and the table rows. Expects
+# root, bin (native programs), wbin (Win32 programs), corpora and results to
+# be set, and writers for the floors; every run appends one line,
 # "seconds peak-KB", to a result file named after it.
 
 # The sources of a corpus folder, in name order.

@@ -5,43 +5,31 @@
 # program of an earlier commit (by default the one the branch left main
 # at): over the dense corpus (4,992 pages in one folder) and with /s over a
 # generated tree (700 folders, 4,000 files, 2,075 pages in 489 output
-# folders, as scripts/bench-tree.sh makes it); under Wine with the shipped
+# folders, as bench/tree.sh makes it); under Wine with the shipped
 # Brindlewright.exe, and natively with the command line. Each round runs
 # both into missing output folders (every file new) and both over the output
 # folders the run before left, each after every description of the sources
 # changed (every page replaced: a page whose bytes are the same is left as
 # it is). Medians of the rounds and the median of the rounds' own ratios, as
-# scripts/bench.sh prints them.
+# bench/bench.sh prints them.
 #
-#   scripts/bench-rename.sh [ROUNDS] [COMMIT]     (default 9, and the commit
-#                                                  the work tree's branch left main at)
+#   bench/rename.sh [ROUNDS] [COMMIT]     (default 9, and the commit
+#                                          the work tree's branch left main at)
 #
 # The targets: a run into missing output folders costs what it did (dense
 # under Wine 1.15, the tree 1.05), and the flush before a replacing rename
 # costs a /s over an existing tree at most 1.15.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-9}
-base=${2:-$(git -C "$root" merge-base HEAD main 2>/dev/null || git -C "$root" rev-parse HEAD~1)}
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
+base=${2:-$(branch_base)}
 old="$root/build/bench-before"
-cores=$(nproc)
-
-"$root/scripts/install-deps.sh"
 
 echo "== Release builds, of the work tree and of $(git -C "$root" rev-parse --short "$base")"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
-source "$root/scripts/reference-build.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-build_reference "$base" "$old" "$cores" native win32
-bin="$build/bench"
-wbin="$wbuild"
-corpora="$build/corpora"
-results="$build/rename-results"
-source "$root/scripts/bench-lib.sh"
+build_native bench_corpus bench_timed brindlewright_native
+build_win32 Brindlewright
+build_reference "$base" "$old" native win32
+start_wine
 
 dense="$corpora/rename-dense"
 if [ ! -f "$dense.pages" ] || ! cmp -s "$dense.made-by" "$bin/bench_corpus"; then
@@ -60,13 +48,8 @@ if [ ! -f "$corpora/rename-tree/made-by" ] || ! cmp -s "$corpora/rename-tree/mad
   "$bin/bench_corpus" tree "$tree" 700 4000 >"$corpora/rename-tree.pages"
   cp "$bin/bench_corpus" "$corpora/rename-tree/made-by"
 fi
-rm -rf "$results"
-mkdir -p "$results"
-
-source "$root/scripts/wine-env.sh" "$wbin"
+fresh_results rename-results
 wtree=$(winfolder "$tree")
-wineserver -p >/dev/null 2>&1 || true
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 # Every description of the sources in folder (below it with tree) changed,
 # back and forth, so that a run over the pages the last one left replaces

@@ -3,29 +3,21 @@
 # corpus with 1 to 8 writers, natively and built for Win32 under Wine, side
 # by side with the page floor at the same thread counts. Prints medians and
 # draws them into docs/writer-threads.svg (gnuplot); the program's limit on
-# its writers (kPageWriterLimit) comes from this table. Run scripts/bench.sh
+# its writers (kPageWriterLimit) comes from this table. Run bench/bench.sh
 # first: it builds the programs and the corpora.
 #
-#   scripts/bench-writers.sh [ROUNDS]     (default 5)
+#   bench/writers.sh [ROUNDS]     (default 5)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+needs=(gnuplot-nox)  # the picture
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-5}
-bin="$root/build/bench/bench"
-wbin="$root/build/bench-win32"
-corpora="$root/build/bench/corpora"
-results="$root/build/bench/writer-results"
 counts=(1 2 3 4 6 8)
 [ -x "$bin/bench_driver" ] && [ -f "$wbin/bench/bench_driver.exe" ] && [ -d "$corpora/dense" ] ||
-  { echo "bench-writers: run scripts/bench.sh first" >&2; exit 1; }
-"$root/scripts/install-deps.sh" gnuplot-nox  # the picture
-source "$root/scripts/bench-lib.sh"
-source "$root/scripts/wine-env.sh" "$wbin"
-wine_server_up
-trap wine_server_end EXIT
+  { echo "bench/writers.sh: run bench/bench.sh first" >&2; exit 1; }
+start_wine
 mapfile -t dense_names < <(sources "$corpora/dense")
 dense="$corpora/dense"
-rm -rf "$results"
-mkdir -p "$results"
+fresh_results writer-results
 
 for ((round = 1; round <= rounds; ++round)); do
   printf ' %d' "$round"

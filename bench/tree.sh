@@ -7,7 +7,7 @@
 # there), side by side with the same run over a copy of the top's files in a
 # folder of no tree. Natively and with the shipped Brindlewright.exe under Wine;
 # medians of the rounds and the median of the rounds' own ratios, as
-# scripts/bench.sh prints them. Last, natively, /s over flat trees of 10,000,
+# bench/bench.sh prints them. Last, natively, /s over flat trees of 10,000,
 # 40,000 and 80,000 folders, each with one source without a tag: planning
 # must grow as the tree does, each doubling at most 2.2 times. The trees are
 # generated under the build folder.
@@ -24,30 +24,20 @@
 # archive into build/bench-reference (BRINDLEWRIGHT_BENCH_REFERENCE names
 # another). /s over the tree and the later run over top.c are timed with each,
 # side by side. Then the list of a generated tree of 100,000 functions in
-# headless Chromium (scripts/bench-functions-page.py): how long it takes to
-# open, how long a keystroke takes to narrow it, and its size.
+# headless Chromium (bench/functions-page.py): how long it takes to open,
+# how long a keystroke takes to narrow it, and its size.
 #
-#   scripts/bench-tree.sh [ROUNDS] [--flat|--again]   (default 7; --flat: the flat trees alone;
-#                                                     --again: the second runs alone)
+#   bench/tree.sh [ROUNDS] [--flat|--again]   (default 7; --flat: the flat trees alone;
+#                                             --again: the second runs alone)
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build/bench"
-wbuild="$root/build/bench-win32"
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh"
 rounds=${1:-7}
 flat_only=$([ "${2:-}" = --flat ] && echo true || echo false)
 again_only=$([ "${2:-}" = --again ] && echo true || echo false)
-cores=$(nproc)
-
-"$root/scripts/install-deps.sh"
 
 echo "== Release builds of the native command line and Brindlewright.exe"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBRINDLEWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$cores" --target bench_corpus bench_timed brindlewright_native >/dev/null
-source "$root/scripts/configure-win32.sh"
-configure_win32 "$root" "$wbuild" -DBRINDLEWRIGHT_TESTS=ON
-cmake --build "$wbuild" -j "$cores" --target Brindlewright >/dev/null
-bin="$build/bench"
-wbin="$wbuild"
+build_native bench_corpus bench_timed brindlewright_native
+build_win32 Brindlewright
 
 # The program before the list of functions: the parent of the commit that
 # brought it.
@@ -55,8 +45,7 @@ reference=${BRINDLEWRIGHT_BENCH_REFERENCE:-$(git -C "$root" log --diff-filter=A 
 reference=$(git -C "$root" rev-parse "$reference")
 rbuild="$root/build/bench-reference"
 echo "== The same builds of $reference, before the list of functions"
-source "$root/scripts/reference-build.sh"
-build_reference "$reference" "$rbuild" "$cores" native win32
+build_reference "$reference" "$rbuild" native win32
 rnative="$rbuild/native/brindlewright_native"
 rwin="$rbuild/win32/Brindlewright.exe"
 # The program before unchanged files were left as they were: the parent of
@@ -65,13 +54,11 @@ before=${BRINDLEWRIGHT_BENCH_BEFORE:-$(git -C "$root" log --diff-filter=A --form
 before=$(git -C "$root" rev-parse "$before")
 bbuild="$root/build/bench-before-same"
 echo "== The same builds of $before, before files were left as they were"
-build_reference "$before" "$bbuild" "$cores" native win32
+build_reference "$before" "$bbuild" native win32
 bnative="$bbuild/native/brindlewright_native"
 bwin="$bbuild/win32/Brindlewright.exe"
-corpora="$build/corpora"
-results="$build/tree-results"
 native="$build/brindlewright_native"
-source "$root/scripts/bench-lib.sh"
+fresh_results tree-results
 
 # /s over flat trees natively, and what each doubling of the folders costs.
 flat_rows() {
@@ -112,8 +99,6 @@ flat_rows() {
   done
 }
 if $flat_only; then
-  rm -rf "$results"
-  mkdir -p "$results"
   flat_rows
   exit 0
 fi
@@ -138,12 +123,7 @@ fi
 mapfile -t edited <"$corpora/tree/edited.txt"
 mapfile -t named <"$corpora/tree/folders.txt"      # the folders with sources, from the top
 mapfile -t wnamed < <(tr / '\\' <"$corpora/tree/folders.txt")
-rm -rf "$results"
-mkdir -p "$results"
-
-source "$root/scripts/wine-env.sh" "$wbin"
-wine_server_up
-trap wine_server_end EXIT
+start_wine
 
 # A fresh run starts with no output folder anywhere in the tree.
 no_output() { find "$tree" -name Brindlewright -type d -prune -exec rm -rf {} +; }
@@ -273,16 +253,16 @@ echo "Load when done: $(uptime)"
 # The list of functions of a tree of 100,000 in headless Chromium.
 big="$corpora/functions-tree/top"
 bigstamp="$corpora/functions-tree/made-by"
-if [ ! -f "$bigstamp" ] || ! cmp -s "$bigstamp" "$root/scripts/bench-functions-page.py"; then
+if [ ! -f "$bigstamp" ] || ! cmp -s "$bigstamp" "$root/bench/functions-page.py"; then
   echo "== Generating a tree of 100,000 functions in $big"
   rm -rf "$corpora/functions-tree"
   mkdir -p "$big"
-  /usr/bin/python3 "$root/scripts/bench-functions-page.py" make "$big" 100000
-  cp "$root/scripts/bench-functions-page.py" "$bigstamp"
+  /usr/bin/python3 "$root/bench/functions-page.py" make "$big" 100000
+  cp "$root/bench/functions-page.py" "$bigstamp"
 fi
 find "$big" -name Brindlewright -type d -prune -exec rm -rf {} +
 "$native" /q /s "$big" >/dev/null
-/usr/bin/python3 "$root/scripts/bench-functions-page.py" measure "$big" "$rounds" >"$results/page"
+/usr/bin/python3 "$root/bench/functions-page.py" measure "$big" "$rounds" >"$results/page"
 value() { sed -n "s/^$1 //p" "$results/page"; }
 echo
 echo "The list of $(value functions) functions in headless Chromium, medians of $rounds openings and 20 keystrokes each:"
