@@ -7,6 +7,7 @@
 #include "closing_message.h"
 #include "command_line.h"
 #include "command_run.h"
+#include "source_plan.h"
 #include "window_dlls.h"
 
 #include <atomic>

@@ -1,22 +1,18 @@
 #ifndef CMDLINE_COMMAND_LINE_H
 #define CMDLINE_COMMAND_LINE_H
 
-// The command line: switches and paths, and the paths turned into the source
-// files of each folder, ready to run as selection lists. Portable: folders
-// are listed and paths looked at through the platform seam.
+// The command line: its switches and its paths, the parser. What the paths
+// name is planned by source_plan.h, their wildcards are path_patterns.h's.
+// Portable: paths are looked at through the platform seam.
 //
 //   Brindlewright.exe [/q] [/s] PATH...
 
-#include "folder_runs.h"
-#include "run_state.h"
-#include "tree_place.h"
 #include "warning_report.h"
 
 #include <string>
 #include <vector>
 
 extern const char kVersionLine[];  // what /version prints: "Brindlewright 1.1.0"
-extern const char kMisspeltName[];  // why a name the code page cannot spell is not read
 
 struct CommandLine {
     bool quiet = false;       // /q: no message box
@@ -42,23 +38,5 @@ std::string UsageText(const std::string& program);
 // baseline of /BASELINE: is read here: one that cannot be read makes the
 // line wrong.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<bool>& misspelt = {});
-
-struct SourcePlan {
-    std::vector<FolderGroup> groups;   // folders in the order they first appear
-    std::vector<FileNotRead> problems; // paths that give no file to read, and why
-    std::vector<FolderTree> trees;     // the folders taken with subfolders, none inside another
-};
-
-// Turns paths into folder groups: a file stands for itself, a pattern in the
-// last part for the files it matches, a folder for its C and C++ sources
-// (and, with subfolders, those of every folder below but the output
-// folders, and the folder is the top of a tree). A file named twice runs
-// once. The misspelt paths, which the code page cannot spell, are not read:
-// each is a file of its folder's run when that folder is there.
-SourcePlan PlanSources(const std::vector<std::string>& paths, bool subfolders,
-                       const std::vector<std::string>& misspelt = {});
-
-// Whether name matches a pattern of * and ? (or several, split by ';').
-bool MatchesPattern(const char* name, const char* patterns, bool ignoreCase);
 
 #endif

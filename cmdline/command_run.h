@@ -4,8 +4,8 @@
 // A planned command line, run: each folder group as one run of the selection,
 // in lists of the open dialog's form, and the report of what they did.
 
-#include "command_line.h"
 #include "run_state.h"
+#include "source_plan.h"
 #include "warning_report.h"
 
 #include <string>

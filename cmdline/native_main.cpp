@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "source_plan.h"
 
 #include <csignal>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "warning_report.h"
 
 #include "file_names.h"
-#include "page_writer.h"
+#include "output_file.h"
 #include "paths.h"
 #include "platform.h"
 #include "version.h"

@@ -13,8 +13,8 @@
 #include "command_run.h"
 #include "paths.h"
 #include "platform.h"
+#include "source_plan.h"
 #include "stubs/made_up_tree.h"
-#include "tree_index.h"
 
 #include <cstdint>
 #include <algorithm>

@@ -10,8 +10,8 @@
 #include "fuzz_check.h"
 
 #include "function_list.h"
-#include "index_layout.h"
-#include "tree_index.h"
+#include "list_layout.h"
+#include "paths.h"
 
 #include <cstdint>
 #include <cstdio>

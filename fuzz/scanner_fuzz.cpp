@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "stubs/memory_files.h"
 
+#include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "selection.h"

@@ -12,6 +12,7 @@
 
 #include "stubs/memory_files.h"
 
+#include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "run_state.h"

@@ -11,6 +11,7 @@
 #include "fuzz_check.h"
 
 #include "file_names.h"
+#include "paths.h"
 #include "tree_index.h"
 
 #include <cstdint>

@@ -3,11 +3,16 @@
 #include "function_list.h"
 
 #include "file_names.h"
+#include "index_file.h"
+#include "index_layout.h"
 #include "index_text.h"
-#include "page_index.h"
-#include "page_writer.h"
+#include "line_reader.h"
+#include "output_file.h"
+#include "output_names.h"
+#include "paths.h"
 #include "platform.h"
 #include "run_state.h"
+#include "shared_markup.h"
 #include "tree_place.h"
 
 #include <algorithm>
@@ -20,7 +25,6 @@
 
 namespace {
 
-const char kHoldFileName[] = "functions.lock";  // held beside the list while it is rewritten
 const size_t kListReadSize = 65536;            // what reading an earlier list takes at a time: few calls under Wine
 const size_t kMaxEntryLine = 65536;             // longer lines are no entry of the program's
 
@@ -127,7 +131,7 @@ std::string ComposeList(const std::string& root, const std::vector<FunctionEntry
     for (const FunctionEntry& entry : entries)
         about += 80 + entry.name.size() + entry.link.size() + entry.source.size() + 3 * entry.folder.size();
     list.reserve(about);
-    AppendFunctionsHead(&list, FolderTitle(root, 0), entries.size());
+    AppendFunctionsHead(&list, root, entries.size());
     FolderLinks links;
     for (const FunctionEntry& entry : entries)
         AppendFunctionEntry(&list, entry, FolderLinkOf(&links, entry.folder));
@@ -171,49 +175,56 @@ void KeepNames(const std::vector<FunctionEntry>& entries, std::string* names)
     }
 }
 
-// Rewrites the list of the tree at root, held the while: the entries of the
-// earlier list (when readEarlier) that replaced does not take, and added.
-// The lock and the list are made in the output folder of root, opened once
-// and never through a link. Gives the entries written, and their names into
-// names unless it is null; -1, with *problem, when the list could not be
-// written. *torn when the earlier list read was cut short.
+// Where a run rewrites the list, and what it learns of it.
+struct ListRewrite {
+    std::string root;           // the list's top
+    std::string path;           // the list's own
+    std::string* names;         // for the start page's box: the names written; null when not wanted
+    NotWrittenReason* problem;  // why it was not written
+    bool torn = false;          // the earlier list read was cut short
+};
+
+// Rewrites the list of the tree at list->root, held the while: the entries
+// of the earlier list (when readEarlier) that replaced does not take, and
+// added. The lock and the list are made in the output folder of the root,
+// opened once and never through a link. Gives the entries written, and
+// their names; -1, with its problem, when the list could not be written.
 template <typename Replaced>
-long RewriteList(const std::string& root, const std::string& path, Replaced replaced, std::vector<FunctionEntry> added,
-                 bool readEarlier, std::string* names, NotWrittenReason* problem, bool* torn)
+long RewriteList(ListRewrite* list, Replaced replaced, std::vector<FunctionEntry> added, bool readEarlier)
 {
     // A tree without pages gets no list, as a folder without pages gets no
     // index: a run that finds none and has none to add writes nothing.
-    if (added.empty() && PlatformPathKind(path.c_str()) == kPathMissing)
+    if (added.empty() && PlatformPathKind(list->path.c_str()) == kPathMissing)
         return 0;
     PlatformFolder folder;
-    std::string outputFolder = OutputFolderOf(root);
+    std::string outputFolder = OutputFolderOf(list->root);
     // Made here unless this is the start page's first run.
-    FolderOpening opening = PlatformOpenOutputFolder(outputFolder.c_str(), root.size(), true, &folder);
+    FolderOpening opening = PlatformOpenOutputFolder(outputFolder.c_str(), list->root.size(), true, &folder);
     if (opening != kFolderOpened) {
-        *problem = ReasonOfOpening(opening);
+        *list->problem = ReasonOfOpening(opening);
         return -1;
     }
     HoldOutcome hold = kHoldFailed;
     PlatformFile held = PlatformHoldFile(&folder, kHoldFileName, &hold);
     if (held == kNoPlatformFile) {
-        *problem = ReasonOfHold(hold);
+        *list->problem = ReasonOfHold(hold);
         PlatformCloseOutputFolder(&folder);
         return -1;
     }
     long count = -1;
     try {
         std::vector<FunctionEntry> entries;
-        if (readEarlier && ReadFunctionList(path.c_str(), &entries, torn))
+        if (readEarlier && ReadFunctionList(list->path.c_str(), &entries, &list->torn))
             entries.erase(std::remove_if(entries.begin(), entries.end(), replaced), entries.end());
         entries.insert(entries.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         SortEntries(&entries);
-        if (WriteIndexText(path.c_str(), ComposeList(root, entries), &folder, problem)) {
+        if (WriteIndexFile(list->path.c_str(), ComposeList(list->root, entries), &folder, list->problem)) {
             count = static_cast<long>(entries.size());
-            if (names != nullptr)
-                KeepNames(entries, names);
+            if (list->names != nullptr)
+                KeepNames(entries, list->names);
         }
     } catch (const std::bad_alloc&) {
-        *problem = kOutOfMemory;
+        *list->problem = kOutOfMemory;
         count = -1;
     }
     PlatformReleaseFile(held, &folder, kHoldFileName);
@@ -233,166 +244,186 @@ std::vector<FunctionEntry> EntriesOf(const std::string& folder, const std::vecto
     return entries;
 }
 
+// The list's top that the folder's entries belong to (the top of the tree
+// the folder stands in, or of the tree of the runs it is in), into *root,
+// and the folder's path from it into *path, empty for the top itself. False
+// when the folder is in no tree.
+bool FindListTop(const char* folder, const TreePlace& place, bool startPage, const TreeRunFunctions* run,
+                 std::string* root, std::string* path)
+{
+    if (run != nullptr) {
+        *root = run->root;
+    } else if (place.levels > 0) {
+        if (!FolderAbove(folder, place.levels, root))
+            return false;
+    } else if (startPage || !place.below.empty()) {
+        *root = folder;
+    } else {
+        return false;  // in no tree
+    }
+    return SameFileName(*root, folder) || PathFrom(*root, folder, path);
+}
+
+// What the top's run of a /s takes out of the earlier list. Every folder at
+// or below the tree's top ran in it, so the earlier list keeps only what
+// lies outside the top, when the top is in a larger tree, and what a stop
+// kept from running: the entries of the folders not reached, and those of
+// a folder the stop came to whose sources it did not read.
+struct TreeRunsRule {
+    std::string topPath;  // the tree's top from the list's top; empty when it is the list's top
+    std::unordered_map<std::string_view, std::unordered_set<std::string>> unfinished;  // the pages each wrote
+};
+
+void MakeTreeRunsRule(const TreeRunFunctions& run, TreeRunsRule* rule)
+{
+    rule->topPath = run.topPath;
+    for (const auto& folderPages : run.functions->unfinished)
+        rule->unfinished[folderPages.first].insert(folderPages.second.begin(), folderPages.second.end());
+}
+
+bool ReplacedByTreeRuns(const TreeRunsRule& rule, const FunctionEntry& entry)
+{
+    if (!rule.topPath.empty() && !IsAtOrBelow(entry.folder, rule.topPath))
+        return false;
+    auto stopped = rule.unfinished.find(entry.folder);
+    return stopped == rule.unfinished.end() || stopped->second.count(KeyOfLink(entry.link)) > 0;
+}
+
+// What a run over one folder of a tree takes out of the earlier list: the
+// entries of the source files it read and of the page files it wrote, and
+// those of the folders at or below it that no longer have an index, as
+// their links drop out of its index. The entries of its other files stay,
+// and so do those of folders elsewhere in the tree, as the links of the
+// indexes above them do until a run over those.
+struct FolderRunRule {
+    std::string path;                      // the folder's, from the list's top
+    FileNameSet read;                      // the source files it read
+    std::unordered_set<std::string> held;  // the page files it wrote, by their keys
+    std::vector<std::string> belowPaths;   // the folders below it that still have an index
+    FileNameSet indexed;                   // those and the folder itself
+};
+
+// Where the folder stands was just checked against the disk, so the folders
+// below it cost no look at it.
+void MakeFolderRunRule(const std::string& path, const TreePlace& place, const ListShare& share, FolderRunRule* rule)
+{
+    rule->path = path;
+    rule->read.insert(share.sources.begin(), share.sources.end());
+    for (const WrittenPage& page : share.pages)
+        rule->held.insert(PlatformFileNameKey(page.fileName, page.fileUtf8));
+    rule->belowPaths.reserve(place.below.size());
+    for (const FolderBelow& below : place.below)
+        rule->belowPaths.push_back(path.empty() ? below.path : path + '\\' + below.path);
+    rule->indexed.insert(rule->belowPaths.begin(), rule->belowPaths.end());
+    rule->indexed.insert(rule->path);
+}
+
+bool ReplacedByFolderRun(const FolderRunRule& rule, const FunctionEntry& entry)
+{
+    if (!rule.path.empty() && !IsAtOrBelow(entry.folder, rule.path))
+        return false;
+    if (rule.indexed.count(entry.folder) == 0)
+        return true;  // removed since, or its index was
+    return SameFileName(entry.folder, rule.path) &&
+           (rule.read.count(entry.source) > 0 || rule.held.count(KeyOfLink(entry.link)) > 0);
+}
+
+// A folder of a /s sends its pages to the tree's top, whose run lists them
+// all in one go. Gives what the list holds then, for the top's run; -1 for
+// the others, and when it was not written.
+long KeepInTreeRuns(const TreeRunFunctions& run, const std::string& path, const ListShare& share,
+                    std::vector<FunctionEntry> added, ListRewrite* list)
+{
+    TreeFunctions* functions = run.functions;
+    functions->incomplete = functions->incomplete || share.incomplete;
+    if (!functions->incomplete) {
+        functions->entries.insert(functions->entries.end(), std::make_move_iterator(added.begin()),
+                                  std::make_move_iterator(added.end()));
+        if (StopRequested()) {
+            // The source in hand when the stop came was read in part.
+            std::vector<std::string>& wrote = functions->unfinished[path];
+            for (const WrittenPage& page : share.pages)
+                wrote.push_back(PlatformFileNameKey(page.fileName, page.fileUtf8));
+        }
+    }
+    if (!run.top)
+        return -1;
+    long count = -1;
+    if (!functions->incomplete) {
+        TreeRunsRule rule;
+        MakeTreeRunsRule(run, &rule);
+        bool readEarlier = !rule.topPath.empty() || !rule.unfinished.empty();
+        count = RewriteList(
+            list, [&](const FunctionEntry& entry) { return ReplacedByTreeRuns(rule, entry); },
+            std::move(functions->entries), readEarlier);
+    }
+    functions->entries.clear();
+    return count;
+}
+
+// Any other run over a folder of a tree rewrites the list at once.
+long KeepForFolder(const std::string& path, const TreePlace& place, const ListShare& share,
+                   std::vector<FunctionEntry> added, ListRewrite* list)
+{
+    if (share.incomplete)
+        return -1;
+    FolderRunRule rule;
+    MakeFolderRunRule(path, place, share, &rule);
+    return RewriteList(
+        list, [&](const FunctionEntry& entry) { return ReplacedByFolderRun(rule, entry); }, std::move(added), true);
+}
+
 }  // namespace
 
 bool ReadFunctionList(const char* path, std::vector<FunctionEntry>* entries, bool* torn)
 {
     entries->clear();
-    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
-    if (file == nullptr)
-        return false;
+    std::vector<char> block(kListReadSize);
     char tail[kIndexTailSize];
-    *torn = !EndsAfterItsScript(ReadTail(file, tail, sizeof tail));
+    std::string_view last;
     FolderLinks links;
-    auto take = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        FunctionEntry entry;
-        if (ReadFunctionEntry(line, &entry, &links))
-            entries->push_back(std::move(entry));
-    };
-    try {
-        std::vector<char> buffer(kListReadSize);
-        char* block = buffer.data();
-        std::string line;
-        bool tooLong = false;
-        for (size_t got; (got = fread(block, 1, buffer.size(), file)) > 0;) {
-            for (size_t start = 0; start < got;) {
-                const void* end = memchr(block + start, '\n', got - start);
-                size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
-                                               : got - start;
-                tooLong = tooLong || line.size() + length > kMaxEntryLine;
-                if (!tooLong)
-                    line.append(block + start, length);
-                start += length + 1;
-                if (end == nullptr)
-                    break;  // the line goes on in the next block
-                if (!tooLong)
-                    take(line);
-                line.clear();
-                tooLong = false;
-            }
-        }
-        if (!tooLong && !line.empty())
-            take(line);  // a list cut short: its last line counts only if it is whole
-    } catch (...) {
-        fclose(file);
-        throw;
-    }
-    fclose(file);
-    return true;
+    bool read = ReadLines(path, {block.data(), block.size(), kMaxEntryLine, tail, sizeof tail}, &last,
+                          [&](std::string_view line) {
+                              FunctionEntry entry;
+                              if (ReadFunctionEntry(line, &entry, &links))
+                                  entries->push_back(std::move(entry));
+                              return true;
+                          });
+    *torn = read && !EndsAfterItsScript(last);
+    return read;
 }
 
-FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
-                                     const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
-                                     bool incomplete)
+FunctionListOutcome KeepFunctionList(const FolderInTrees& at, const char* folder, const TreePlace& place,
+                                     const ListShare& share)
 {
     FunctionListOutcome outcome;
-    bool written = false;  // the list was to be written by this run
-    bool torn = false;     // the earlier list read was cut short
     outcome.problem = kOutOfMemory;  // unless the list itself tells another reason
+    bool written = false;            // the list was to be written by this run
     TreeRunFunctions run;
     bool inRuns = false;
-    std::string root;
-    std::string path;  // of the folder, from root
+    ListRewrite list{std::string(), std::string(), nullptr, &outcome.problem};
     try {
-        inRuns = FindTreeRunFunctions(trees, folder, &run);
-        if (inRuns) {
-            root = run.root;
-        } else if (place.levels > 0) {
-            if (!FolderAbove(folder, place.levels, &root))
-                return outcome;
-        } else if (startPage || !place.below.empty()) {
-            root = folder;
-        } else {
-            return outcome;  // in no tree
-        }
-        if (!SameFileName(root, folder) && !PathFrom(root, folder, &path))
+        inRuns = FindTreeRunFunctions(at, &run);
+        std::string path;  // of the folder, from the list's top
+        if (!FindListTop(folder, place, IsTreeTop(at), inRuns ? &run : nullptr, &list.root, &path))
             return outcome;
         outcome.inTree = true;
         outcome.startPage = path.empty();
-        outcome.path = OutputFolderOf(root) + "\\" + kFunctionsFileName;
-
-        std::vector<FunctionEntry> added = EntriesOf(path, pages);
-        if (inRuns) {
-            // The runs of a /s send their pages to the top's run, which lists
-            // them in one go. Every folder at or below the top ran in it, so
-            // the earlier list keeps only what lies outside the top, when the
-            // top is in a larger tree, and what a stop kept from running: the
-            // entries of the folders not reached, and those of a folder the
-            // stop came to whose sources it did not read.
-            TreeFunctions* functions = run.functions;
-            functions->incomplete = functions->incomplete || incomplete;
-            if (!functions->incomplete) {
-                functions->entries.insert(functions->entries.end(), std::make_move_iterator(added.begin()),
-                                          std::make_move_iterator(added.end()));
-                if (StopRequested()) {
-                    // The source in hand when the stop came was read in part.
-                    std::vector<std::string>& wrote = functions->unfinished[path];
-                    for (const WrittenPage& page : pages)
-                        wrote.push_back(PlatformFileNameKey(page.fileName, page.fileUtf8));
-                }
-            }
-            if (!run.top)
-                return outcome;
-            written = true;
-            if (!functions->incomplete) {
-                std::string topPath = run.topPath;
-                std::unordered_map<std::string_view, std::unordered_set<std::string>> unfinished;  // the pages each wrote
-                for (const auto& folderPages : functions->unfinished)
-                    unfinished[folderPages.first].insert(folderPages.second.begin(), folderPages.second.end());
-                outcome.count = RewriteList(
-                    root, outcome.path,
-                    [&](const FunctionEntry& entry) {
-                        if (!topPath.empty() && !IsAtOrBelow(entry.folder, topPath))
-                            return false;
-                        auto stopped = unfinished.find(entry.folder);
-                        return stopped == unfinished.end() || stopped->second.count(KeyOfLink(entry.link)) > 0;
-                    },
-                    std::move(functions->entries), !topPath.empty() || !unfinished.empty(),
-                    outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
-            }
-            functions->entries.clear();
-        } else {
-            written = true;
-            if (!incomplete) {
-                FileNameSet read(sources.begin(), sources.end());  // the source files, and the page files written
-                std::unordered_set<std::string> held;
-                for (const WrittenPage& page : pages)
-                    held.insert(PlatformFileNameKey(page.fileName, page.fileUtf8));
-                // The folders at or below this one that still have an index:
-                // where the folder stands was just checked against the disk,
-                // so this costs no look at it. The entries of the others drop
-                // out, as their links do from this folder's index; those of
-                // folders elsewhere in the tree stay as listed, as the links of
-                // the indexes above them do until a run over those.
-                std::vector<std::string> belowPaths;
-                belowPaths.reserve(place.below.size());
-                for (const FolderBelow& below : place.below)
-                    belowPaths.push_back(path.empty() ? below.path : path + '\\' + below.path);
-                FileNameSet indexed(belowPaths.begin(), belowPaths.end());
-                indexed.insert(path);
-                outcome.count = RewriteList(
-                    root, outcome.path,
-                    [&](const FunctionEntry& entry) {
-                        if (!path.empty() && !IsAtOrBelow(entry.folder, path))
-                            return false;
-                        if (indexed.count(entry.folder) == 0)
-                            return true;  // removed since, or its index was
-                        return SameFileName(entry.folder, path) &&
-                               (read.count(entry.source) > 0 || held.count(KeyOfLink(entry.link)) > 0);
-                    },
-                    std::move(added), true, outcome.startPage ? &outcome.names : nullptr, &outcome.problem, &torn);
-            }
-        }
+        outcome.path = OutputFolderOf(list.root) + "\\" + kFunctionsFileName;
+        list.path = outcome.path;
+        list.names = outcome.startPage ? &outcome.names : nullptr;
+        written = !inRuns || run.top;
+        std::vector<FunctionEntry> added = EntriesOf(path, share.pages);
+        outcome.count = inRuns ? KeepInTreeRuns(run, path, share, std::move(added), &list)
+                               : KeepForFolder(path, place, share, std::move(added), &list);
     } catch (const std::bad_alloc&) {
         if (inRuns)
             run.functions->incomplete = true;
-        written = written || !inRuns || run.top;
+        written = !inRuns || run.top;
         outcome.count = -1;
         outcome.problem = kOutOfMemory;
     }
-    if (torn)
+    if (list.torn)
         NoteListTorn(outcome.path);  // what it still held whole is kept
     outcome.notWritten = outcome.inTree && written && outcome.count < 0;
     return outcome;

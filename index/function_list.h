@@ -12,25 +12,14 @@
 // folders. The list is held while it is rewritten, so that two runs over
 // two folders of one tree at once each keep the other's entries.
 
-#include "index_layout.h"
+#include "list_layout.h"
 #include "run_state.h"
 #include "tree_index.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-// The pages the runs of one /s collect for its top's run to list.
-struct TreeRuns;
-
-struct TreeFunctions {
-    std::vector<FunctionEntry> entries;
-    bool incomplete = false;  // memory ran out: a list made from them would miss pages
-    // The folders (from the list's top) that a stop (Ctrl+C) kept from
-    // running to their end, and the keys (PlatformFileNameKey) of the page
-    // files each wrote: their other entries of the earlier list stay.
-    std::unordered_map<std::string, std::vector<std::string>> unfinished;
-};
+struct FolderInTrees;  // tree_place.h
 
 // A page the run wrote, where it comes from now.
 struct WrittenPage {
@@ -52,13 +41,20 @@ struct FunctionListOutcome {
     std::string path;          // of the list
 };
 
+// What a run over a folder gives the tree's list: the source files it
+// read, the pages its index links, and whether memory ran out and the
+// run's record misses some.
+struct ListShare {
+    const std::vector<std::string>& sources;
+    const std::vector<WrittenPage>& pages;
+    bool incomplete;
+};
+
 // Gives the tree's list its share of the run over folder, which stands at
-// place in its tree (startPage: it is the top of a tree of the command
-// line's runs), read the source files sources and wrote pages; incomplete
-// when memory ran out and the run's record misses some.
-FunctionListOutcome KeepFunctionList(TreeRuns* trees, const char* folder, const TreePlace& place, bool startPage,
-                                     const std::vector<std::string>& sources, const std::vector<WrittenPage>& pages,
-                                     bool incomplete);
+// place in its tree, and at at among the trees of the runs (a top of those
+// is the top of its list).
+FunctionListOutcome KeepFunctionList(const FolderInTrees& at, const char* folder, const TreePlace& place,
+                                     const ListShare& share);
 
 // Reads the entries of the list at path that the program can trust; false
 // when there is no list to read. *torn when the list does not end as the

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "utf8_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,21 +16,34 @@ const struct {
     const char* entity;
 } kEntities[] = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}};
 
+// The entity that stands for c in HTML text; null when c stands for itself.
+const char* EntityOf(char c)
+{
+    for (const auto& entity : kEntities) {
+        if (entity.byte == c)
+            return entity.entity;
+    }
+    return nullptr;
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
 }  // namespace
+
+bool IsLinkCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
 
 // The plain runs between entities go in whole.
 void AppendEscaped(std::string* out, std::string_view text)
 {
     size_t plain = 0;  // where the run not yet appended starts
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* entity;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
+        const char* entity = EntityOf(text[i]);
+        if (entity == nullptr)
+            continue;
         out->append(text.data() + plain, i - plain);
         *out += entity;
         plain = i + 1;
@@ -68,9 +82,7 @@ void AppendLinkTarget(std::string* out, std::string_view fileName, bool utf8)
         bytes = fileName;  // no better spelling: the name's own bytes
     for (char c : bytes) {
         unsigned char byte = static_cast<unsigned char>(c);
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
+        if (IsLinkCharacter(c)) {
             *out += c;
         } else {
             *out += '%';
@@ -80,9 +92,23 @@ void AppendLinkTarget(std::string* out, std::string_view fileName, bool utf8)
     }
 }
 
+bool IsLinkSegment(std::string_view link)
+{
+    if (link.empty() || link == "." || link == "..")
+        return false;
+    for (size_t i = 0; i < link.size(); ++i) {
+        if (IsLinkCharacter(link[i]))
+            continue;
+        if (link[i] != '%' || i + 2 >= link.size() || !IsHexDigit(link[i + 1]) || !IsHexDigit(link[i + 2]))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 std::string LinkBytesOf(std::string_view link)
 {
-    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    auto hex = [](char c) { return !IsHexDigit(c) ? -1 : c <= '9' ? c - '0' : c - 'A' + 10; };
     std::string bytes;
     bytes.reserve(link.size());
     for (size_t i = 0; i < link.size(); ++i) {
@@ -98,14 +124,14 @@ std::string LinkBytesOf(std::string_view link)
 
 bool Unescaped(std::string_view shown, std::string* text)
 {
-    if (shown.find_first_of("&<>\"") == std::string_view::npos) {
+    if (std::none_of(shown.begin(), shown.end(), [](char c) { return EntityOf(c) != nullptr; })) {
         text->assign(shown.data(), shown.size());  // most names hold no entity: in one go
         return true;
     }
     text->clear();
     for (size_t i = 0; i < shown.size(); ++i) {
-        if (shown[i] == '<' || shown[i] == '>' || shown[i] == '"')
-            return false;
+        if (shown[i] != '&' && EntityOf(shown[i]) != nullptr)
+            return false;  // a byte AppendEscaped writes as an entity
         if (shown[i] != '&') {
             *text += shown[i];
             continue;

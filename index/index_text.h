@@ -22,6 +22,14 @@ void AppendShownName(std::string* out, std::string_view name, bool utf8);
 // outside letters, digits and -._~ as %XX.
 void AppendLinkTarget(std::string* out, std::string_view fileName, bool utf8 = false);
 
+// True when c stands for itself in a link segment: letters, digits and -._~.
+bool IsLinkCharacter(char c);
+
+// True when link is a segment as AppendLinkTarget writes one: link
+// characters and %XX, no other byte (no slash, so it names a file in the
+// folder), and not "." or "..".
+bool IsLinkSegment(std::string_view link);
+
 // The bytes of a link segment that AppendLinkTarget wrote: each %XX as its
 // byte.
 std::string LinkBytesOf(std::string_view link);

@@ -1,4 +1,4 @@
-// The run's record of pages and the index page.
+// A folder's index, from the run's record of its pages.
 //
 // While the run goes on, the record only collects: the source files, the
 // pages in the order the run met them, what became of each page (whenever
@@ -9,29 +9,24 @@
 
 #include "page_index.h"
 
-#include "page_record.h"
-#include "page_writer.h"
-
 #include "file_names.h"
 #include "function_list.h"
+#include "index_file.h"
 #include "index_layout.h"
-#include "index_text.h"
+#include "output_file.h"
+#include "output_names.h"
+#include "page_record.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
-#include "text_writer.h"
 #include "tree_place.h"
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,7 +34,6 @@ namespace {
 
 PageRecord& Record() { return RunPageRecord(); }
 
-const char kPageFileEnd[] = ".html";                   // what every page's file name ends in
 const size_t kIndexPathSize = kFolderPrefixSize + 32;  // prefix, folder name, index name
 
 // A file name as the disk spells it, and whether it is UTF-8.
@@ -64,7 +58,7 @@ bool IsPageFileName(std::string_view name)
     return name.size() >= endLength && SameFileName(name.substr(name.size() - endLength), kPageFileEnd);
 }
 
-bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.opened && page.written; }
+bool IsLinked(const PageEntry& page) { return !page.fileName.empty() && page.written; }
 
 // The output folder as it is now: it tells how each file is spelt, and
 // which pages in it this run did not write. Unlisted, names stay as
@@ -120,7 +114,7 @@ size_t AppendPages(std::string* out, const OutputListing& listing)
 void AppendHeadOfIndex(std::string* index, const char* folder, const TreePlace& place, int pages,
                        const FunctionListOutcome& functions)
 {
-    AppendIndexHead(index, FolderTitle(folder, place.levels), pages);
+    AppendIndexHead(index, folder, place.levels, pages);
     AppendStartPageLink(index, folder, place.levels, functions.inTree);
     if (functions.inTree && functions.startPage)
         AppendStartPageFunctions(index, functions.count);
@@ -146,16 +140,16 @@ void ListOutputFolder(OutputListing* listing)
     if (entries.empty())
         return;  // the names stay as recorded
     // The run's pages by the form the file system compares their names in.
-    FileKeyMap opened;
+    FileKeyMap written;
     listing->pageKeys.resize(Record().pages.size());
-    opened.reserve(Record().pages.size());
+    written.reserve(Record().pages.size());
     for (size_t i = 0; i < Record().pages.size(); ++i) {
         const PageEntry& page = Record().pages[i];
         if (page.fileName.empty())
             continue;
         listing->pageKeys[i] = PlatformFileNameKey(page.fileName, page.utf8);
-        if (page.opened)
-            opened.emplace(listing->pageKeys[i], i);
+        if (page.written)
+            written.emplace(listing->pageKeys[i], i);
     }
     listing->files.reserve(entries.size());
     listing->onDisk.reserve(entries.size());
@@ -167,7 +161,7 @@ void ListOutputFolder(OutputListing* listing)
         listing->files.push_back({std::move(utf8 ? entry.utf8Name : entry.name), utf8});
         const DiskName& file = listing->files.back();
         std::string key = PlatformFileNameKey(file.name, file.utf8);
-        if (IsPageFileName(file.name) && opened.count(key) == 0)
+        if (IsPageFileName(file.name) && written.count(key) == 0)
             listing->earlierPages.push_back(file);
         listing->onDisk.emplace(std::move(key), listing->files.size() - 1);
     }
@@ -227,36 +221,55 @@ std::string ComposeIndex(const char* folder, const TreePlace& place,
     return index;
 }
 
-// False, with *problem, when the whole index did not take the place of the
-// earlier one, which then stays as it was. It is written as the pages are,
-// a temporary put in place, so that two runs at once each leave it whole,
-// unless the file holds it already. Leftovers of runs that were killed go
-// with a run that writes into the folder: a run that leaves every file as it
-// was touches none.
-bool WriteIndexFile(const char* path, const std::string& index, PlatformFolder* folder, NotWrittenReason* problem)
+// The folder's place in its tree is looked up when its index may be
+// written (a page of the run was, or it is a start page, written even
+// without pages of its own when it has folders below to lead to), and when
+// the list must still take out the entries of the sources the run read
+// though it wrote no page: outside the runs of a /s, whose top's run sees to
+// their list.
+bool NeedsPlace(const FolderInTrees& at, bool startPage)
 {
-    OutputFile file;
-    if (!OpenOutputFile(path, false, folder, &file, problem, false))
-        return false;
-    TextWriter writer;
-    StartTextToFile(&writer, &file);
-    WriteText(&writer, index.c_str());
-    bool whole = FinishTextWriter(&writer);
-    if (!whole)
-        *problem = ReasonOfProblem(writer.problem);
-    bool written = PutOutputFile(path, folder, &file, whole, problem);
-    bool pagesWritten = g_pagesTried - g_pagesFailed > RunSoFar().pagesUnchanged;
-    if (!(written && file.unchanged) || pagesWritten)
-        PlatformRemoveLeftovers(folder);
-    return written;
+    return Record().anyPageWritten || startPage || (!Record().sources.empty() && at.tree == nullptr);
+}
+
+// An index is written when the run wrote a page, and for a start page with
+// folders below, or whose record misses pages (to tell so).
+bool WritesIndex(const TreePlace& place, bool startPage)
+{
+    return Record().anyPageWritten || (startPage && (!place.below.empty() || Record().incomplete));
+}
+
+// Composes the index and writes it, or tells why it is not written. An
+// index not written leaves an earlier one as it was.
+IndexOutcome WriteIndex(const char* folder, const FolderInTrees& at, const TreePlace& place,
+                        const OutputListing& listing, const FunctionListOutcome& functions, NotWrittenReason* problem)
+{
+    char path[kIndexPathSize];
+    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
+    std::string index;
+    int pages = 0;
+    if (!UnreadFilesAllKept())
+        Record().incomplete = true;  // the ledger misses a file the index would list
+    UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
+    if (!fits) {
+        *problem = kPathTooLong;
+        return kIndexNotWritten;
+    }
+    if (Record().incomplete) {
+        *problem = kOutOfMemory;  // one that missed pages would mislead; an earlier one stays
+        return kIndexNotWritten;
+    }
+    if (index.empty())
+        return kIndexNotNeeded;
+    // When no page has made the output folder, the index makes it; a
+    // failure shows as the index's.
+    if (!WriteIndexFile(path, index, &g_runOutputFolder, problem))
+        return kIndexNotWritten;
+    NoteFolderIndexed(at, pages);
+    return kIndexWritten;
 }
 
 }  // namespace
-
-bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem)
-{
-    return WriteIndexFile(path, text, folder, problem);
-}
 
 void StartPageIndex()
 {
@@ -271,31 +284,15 @@ void StartPageIndex()
     });
 }
 
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list,
-                             TreeRuns* trees)
+IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWrittenReason* problem,
+                             FunctionListOutcome* list)
 {
     *problem = kNoReason;
-    char path[kIndexPathSize];
-    bool fits = BuildOutputPath(kIndexFileName, path, sizeof path) >= 0;
-
-    // A start page is written even without pages of its own, when it has
-    // folders below to lead to.
-    IndexOutcome outcome = kIndexNotNeeded;
-    bool startPage = IsTreeTop(trees, folder);
+    bool startPage = IsTreeTop(at);
     TreePlace place;
-    if (Record().anyPageWritten || startPage)
-        UnlessMemoryRanOut([&] { place = FindTreePlace(trees, folder); });
-    // A run that read sources of a tree's folder and wrote no page still
-    // takes their entries out of the tree's list of functions: outside the
-    // runs of a /s, it looks up where the folder stands for that alone.
-    TreePlace listPlace;
-    TreeRunFunctions inRuns;
-    if (!Record().anyPageWritten && !startPage && !Record().sources.empty())
-        UnlessMemoryRanOut([&] {
-            if (!FindTreeRunFunctions(trees, folder, &inRuns))
-                listPlace = FindTreePlace(trees, folder);
-        });
-    bool compose = Record().anyPageWritten || !place.below.empty() || (startPage && Record().incomplete);
+    if (NeedsPlace(at, startPage))
+        UnlessMemoryRanOut([&] { place = FindTreePlace(at, folder); });
+    bool compose = WritesIndex(place, startPage);
     OutputListing listing;
     std::vector<WrittenPage> linked;
     if (compose) {
@@ -304,29 +301,8 @@ IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, Func
             linked = LinkedPages(listing);
         });
     }
-    FunctionListOutcome functions =
-        KeepFunctionList(trees, folder, Record().anyPageWritten || startPage ? place : listPlace, startPage, Record().sources, linked,
-                         Record().incomplete);
-    if (compose) {
-        std::string index;
-        int pages = 0;
-        if (!UnreadFilesAllKept())
-            Record().incomplete = true;  // the ledger misses a file the index would list
-        UnlessMemoryRanOut([&] { index = ComposeIndex(folder, place, listing, functions, &pages); });
-        if (!fits) {
-            outcome = kIndexNotWritten;
-            *problem = kPathTooLong;
-        } else if (Record().incomplete) {
-            outcome = kIndexNotWritten;  // one that missed pages would mislead; an earlier one stays
-            *problem = kOutOfMemory;
-        } else if (!index.empty()) {
-            // When no page has made the output folder, the index makes it; a
-            // failure shows as the index's.
-            outcome = WriteIndexFile(path, index, &g_runOutputFolder, problem) ? kIndexWritten : kIndexNotWritten;
-            if (outcome == kIndexWritten)
-                NoteFolderIndexed(trees, folder, pages);
-        }
-    }
+    FunctionListOutcome functions = KeepFunctionList(at, folder, place, {Record().sources, linked, Record().incomplete});
+    IndexOutcome outcome = compose ? WriteIndex(folder, at, place, listing, functions, problem) : kIndexNotNeeded;
     ReleasePageRecord();
     if (list != nullptr)
         *list = std::move(functions);  // asks for no memory

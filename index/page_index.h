@@ -1,22 +1,20 @@
 #ifndef INDEX_PAGE_INDEX_H
 #define INDEX_PAGE_INDEX_H
 
-// The run's record of its pages, and the index page written from it: for
-// each source file the pages it gave, under which file name, and whether
-// they reached the disk; then the chosen files that could not be read (from
-// the run's ledger), the pages in the folder that earlier runs left, and the
-// indexes of the folders below it. The index lets the user into a folder of
-// pages.
+// A folder's index page, written from the run's record of its pages
+// (pages/page_record.h) when the run ends: for each source file the pages it
+// gave, under which file name, and whether they reached the disk; then the
+// chosen files that could not be read (from the run's ledger), the pages in
+// the folder that earlier runs left, and the indexes of the folders below
+// it. The index lets the user into a folder of pages.
 
-#include "page_record.h"
-#include "paths.h"
 #include "run_state.h"
-#include <string>
+#include "tree_place.h"
 
-// Forgets any earlier record; the first step of a run.
+// Starts the run's record afresh, and learns whether the output folder will
+// have to be listed for the index; the first step of a run.
 void StartPageIndex();
 
-struct TreeRuns;
 struct FunctionListOutcome;  // function_list.h
 
 enum IndexOutcome {
@@ -25,9 +23,8 @@ enum IndexOutcome {
     kIndexNotWritten,  // it should have been written, and was not
 };
 
-// Notes in the run's ledger each page that a later page of the run
-// replaced. When the run wrote at least one page, or folder is the top of a
-// tree with indexed folders below, writes the index into the output folder,
+// When the run wrote at least one page, or folder is the top of a tree
+// with indexed folders below, writes the index into the output folder,
 // with folder's place in its tree (tree_place.h): named by its path in the
 // tree, linked up to the start page, and down to the folders below. In a
 // tree, gives the tree's list of functions the run's pages first
@@ -35,14 +32,9 @@ enum IndexOutcome {
 // record.
 // An index not written leaves an earlier one as it was; *problem tells why
 // when more is known.
-// trees holds the trees of the runs that folder's run is one of; null for a
-// run of no tree of the runs (tree_place.h).
-IndexOutcome FinishPageIndex(const char* folder, NotWrittenReason* problem, FunctionListOutcome* list = nullptr,
-                             TreeRuns* trees = nullptr);
-
-// Writes text to path as the index is written, in the output folder that
-// *folder holds open (or opens): whole, or not at all. False, with
-// *problem, when it did not reach the disk whole.
-bool WriteIndexText(const char* path, const std::string& text, PlatformFolder* folder, NotWrittenReason* problem);
+// at tells where folder stands among the trees of the runs that its run is
+// one of (tree_place.h); a run of none is in none.
+IndexOutcome FinishPageIndex(const char* folder, const FolderInTrees& at, NotWrittenReason* problem,
+                             FunctionListOutcome* list = nullptr);
 
 #endif

@@ -6,10 +6,11 @@
 #include "file_names.h"
 #include "index_layout.h"
 #include "index_text.h"
-#include "page_index.h"
+#include "line_reader.h"
 #include "paths.h"
 #include "platform.h"
 #include "run_state.h"
+#include "shared_markup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,71 +21,7 @@ namespace {
 const size_t kIndexReadSize = 16384;   // what reading an earlier index takes at a time
 const size_t kMaxIndexLine = 16384;    // longer lines are none of the tree's
 
-// Calls take(line) for each line of the file at path, without its line end,
-// until take gives false. Lines too long to be the index's own are passed
-// over. False when the file cannot be read; *torn when it does not end as
-// an index of ours: it was cut short; *startPage when it ends as a start
-// page of ours.
-template <typename Take>
-bool ForEachLine(const char* path, bool* torn, bool* startPage, Take take)
-{
-    FILE* file = PlatformOpenPlainFile(path);  // nothing through a link, nor a wait on a pipe
-    if (file == nullptr)
-        return false;
-    char tail[kIndexTailSize];
-    std::string_view last = ReadTail(file, tail, sizeof tail);
-    *torn = !EndsAsAnIndex(last);
-    *startPage = EndsAfterItsScript(last);
-    try {
-        char block[kIndexReadSize];
-        std::string line;
-        bool tooLong = false;
-        bool going = true;
-        for (size_t got; going && (got = fread(block, 1, sizeof block, file)) > 0;) {
-            for (size_t start = 0; going && start < got;) {
-                const void* end = memchr(block + start, '\n', got - start);
-                size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (block + start))
-                                               : got - start;
-                tooLong = tooLong || line.size() + length > kMaxIndexLine;
-                if (!tooLong)
-                    line.append(block + start, length);
-                start += length + 1;
-                if (end == nullptr)
-                    break;  // the line goes on in the next block
-                if (!tooLong) {
-                    if (!line.empty() && line.back() == '\r')
-                        line.pop_back();
-                    going = take(std::string_view(line));
-                }
-                line.clear();
-                tooLong = false;
-            }
-        }
-        if (going && !tooLong && !line.empty())
-            (void)take(std::string_view(line));  // the last line, without a line end; nothing follows it
-    } catch (...) {
-        fclose(file);  // memory ran out: the caller hears of it
-        throw;
-    }
-    fclose(file);
-    return true;
-}
-
 }  // namespace
-
-std::string_view ReadTail(FILE* file, char* tail, size_t size)
-{
-    size_t got = 0;
-    if (fseek(file, 0, SEEK_END) == 0) {
-        long length = ftell(file);
-        if (length > static_cast<long>(size))
-            length = static_cast<long>(size);
-        if (length > 0 && fseek(file, -length, SEEK_END) == 0)
-            got = fread(tail, 1, static_cast<size_t>(length), file);
-    }
-    rewind(file);
-    return std::string_view(tail, got);
-}
 
 bool VouchesFor(std::string_view folder, int levels)
 {
@@ -101,23 +38,6 @@ bool VouchesFor(std::string_view folder, int levels)
             return true;
     }
     return false;
-}
-
-std::string FolderTitle(std::string_view folder, int levels)
-{
-    std::vector<std::string_view> parts = PartsOf(folder);
-    if (parts.empty())
-        return std::string(folder);  // a root, as it is spelt
-    size_t shown = levels > 0 ? static_cast<size_t>(levels) : 1;
-    if (shown > parts.size())
-        shown = parts.size();
-    std::string title;
-    for (size_t i = parts.size() - shown; i < parts.size(); ++i) {
-        if (!title.empty())
-            title += '\\';
-        title += parts[i];
-    }
-    return title;
 }
 
 int ReadIndexPageCount(const char* path)
@@ -139,7 +59,10 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
     bool inSections = false;
     bool upRead = false;
     bool inFoldersBelow = false;
-    return ForEachLine(path, &tree->torn, &tree->startPage, [&](std::string_view line) {
+    char block[kIndexReadSize];
+    char tail[kIndexTailSize];
+    std::string_view last;
+    bool read = ReadLines(path, {block, sizeof block, kMaxIndexLine, tail, sizeof tail}, &last, [&](std::string_view line) {
         if (inFoldersBelow) {
             FolderBelow folder;
             bool below = false;
@@ -162,26 +85,7 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree)
         inFoldersBelow = IsFoldersBelowHeading(line);
         return true;
     });
-}
-
-bool IsPathBelow(std::string_view path)
-{
-    if (path.empty() || path.size() > static_cast<size_t>(kMaxFolderLength))
-        return false;  // no folder of a tree is that far below another
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '\\')
-            continue;
-        std::string_view part = path.substr(start, i - start);
-        // Only dots and spaces may be "." or ".." to the system, which drops
-        // them at the end of a name.
-        bool dotsAndSpaces = part.find_first_not_of(". ") == std::string_view::npos;
-        bool control = false;
-        for (char c : part)
-            control = control || static_cast<unsigned char>(c) < 32 || c == '/';
-        if (part.empty() || dotsAndSpaces || control || SameFileName(part, kOutputFolderName))
-            return false;
-        start = i + 1;
-    }
-    return true;
+    tree->torn = read && !EndsAsAnIndex(last);
+    tree->startPage = read && EndsAfterItsScript(last);
+    return read;
 }

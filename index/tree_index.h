@@ -29,10 +29,6 @@ struct TreePlace {
     std::vector<FolderBelow> below;  // the indexed folders below it, in the order they are listed
 };
 
-// The folder as its index names it: its path from the top of its tree, or
-// its own name when it is a top or in no tree.
-std::string FolderTitle(std::string_view folder, int levels);
-
 // The pages that the index at path says it links; kNoIndex when no index of
 // ours can be read there.
 int ReadIndexPageCount(const char* path);
@@ -58,14 +54,5 @@ bool ReadEarlierTree(const char* path, bool upOnly, EarlierTree* tree);
 // lists the way back down to folder. An index shipped in a tree that
 // climbs out of it finds no such start page above, and leads nowhere.
 bool VouchesFor(std::string_view folder, int levels);
-
-// The last bytes of an open file, at most size of them, read into tail; the
-// file is read from its start again afterwards.
-std::string_view ReadTail(FILE* file, char* tail, size_t size);
-
-// True when path, a folder's path from a folder above it, stays below that
-// folder: names of folders that may hold sources, none empty, "." or "..",
-// and no longer than a run's folder may be.
-bool IsPathBelow(std::string_view path);
 
 #endif

@@ -82,28 +82,6 @@ TreePlace PlaceFromEarlierIndex(const char* folder)
     return place;
 }
 
-// The run and position of folder among the trees' folders; false when it is
-// in none. Position -1 is the top.
-bool FindInRuns(const TreeRuns* trees, std::string_view folder, size_t* run, long* position)
-{
-    if (trees == nullptr)
-        return false;
-    auto found = trees->folders.find(folder);
-    if (found != trees->folders.end()) {
-        *run = found->second.first;
-        *position = static_cast<long>(found->second.second);
-        return true;
-    }
-    for (size_t i = 0; i < trees->runs.size(); ++i) {
-        if (trees->runs[i].top == folder) {
-            *run = i;
-            *position = -1;
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool StartTreeRuns(TreeRuns* trees, const std::vector<FolderTree>& plan)
@@ -133,57 +111,63 @@ bool StartTreeRuns(TreeRuns* trees, const std::vector<FolderTree>& plan)
     return true;
 }
 
-bool IsTreeTop(const TreeRuns* trees, const char* folder)
+FolderInTrees FindFolderInTrees(TreeRuns* trees, const char* folder)
 {
-    size_t run = 0;
-    long position = 0;
-    return FindInRuns(trees, folder, &run, &position) && position < 0;
+    FolderInTrees at;
+    if (trees == nullptr)
+        return at;
+    auto found = trees->folders.find(folder);
+    if (found != trees->folders.end()) {
+        at.tree = &trees->runs[found->second.first];
+        at.position = static_cast<long>(found->second.second);
+        return at;
+    }
+    for (TreeRun& run : trees->runs) {
+        if (run.top == folder) {
+            at.tree = &run;
+            at.position = -1;
+            break;
+        }
+    }
+    return at;
 }
 
-TreePlace FindTreePlace(TreeRuns* trees, const char* folder)
+bool IsTreeTop(const FolderInTrees& at) { return at.tree != nullptr && at.position < 0; }
+
+TreePlace FindTreePlace(const FolderInTrees& at, const char* folder)
 {
-    size_t run = 0;
-    long position = 0;
-    if (FindInRuns(trees, folder, &run, &position))
-        return PlaceInRun(&trees->runs[run], position);
+    if (at.tree != nullptr)
+        return PlaceInRun(at.tree, at.position);
     return PlaceFromEarlierIndex(folder);
 }
 
-void NoteFolderIndexed(TreeRuns* trees, const char* folder, int pages)
+void NoteFolderIndexed(const FolderInTrees& at, int pages)
 {
-    size_t run = 0;
-    long position = 0;
-    if (FindInRuns(trees, folder, &run, &position) && position >= 0)
-        trees->runs[run].folders[static_cast<size_t>(position)].pages = pages;
+    if (at.tree != nullptr && at.position >= 0)
+        at.tree->folders[static_cast<size_t>(at.position)].pages = pages;
 }
 
-size_t NamedLengthIn(const TreeRuns* trees, const char* folder)
+size_t NamedLengthIn(const FolderInTrees& at, const char* folder)
 {
-    size_t run = 0;
-    long position = 0;
-    if (FindInRuns(trees, folder, &run, &position))
-        return trees->runs[run].top.size();
-    return strlen(folder);
+    return at.tree != nullptr ? at.tree->top.size() : strlen(folder);
 }
 
 void NoteFolderNotReached(TreeRuns* trees, const std::string& folder)
 {
     TreeRunFunctions found;
     std::string path;  // from the list's top; empty for the top itself
-    if (FindTreeRunFunctions(trees, folder.c_str(), &found) &&
+    if (FindTreeRunFunctions(FindFolderInTrees(trees, folder.c_str()), &found) &&
         (folder == found.root || PathFrom(found.root, folder, &path)))
         found.functions->unfinished.emplace(path, std::vector<std::string>());
 }
 
-bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found)
+bool FindTreeRunFunctions(const FolderInTrees& at, TreeRunFunctions* found)
 {
-    size_t run = 0;
-    long position = 0;
-    if (!FindInRuns(trees, folder, &run, &position))
+    if (at.tree == nullptr)
         return false;
-    TreeRun& tree = trees->runs[run];
+    TreeRun& tree = *at.tree;
     found->functions = &tree.functions;
-    found->top = position < 0;
+    found->top = at.position < 0;
     found->root = tree.top;
     found->topPath.clear();
     std::string root;

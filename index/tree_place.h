@@ -14,7 +14,7 @@
 // with the page counts it listed. No run looks at more than the folders
 // that have an index, and the walk that /s makes anyway.
 
-#include "function_list.h"
+#include "list_layout.h"
 #include "tree_index.h"
 
 #include <string>
@@ -33,6 +33,16 @@ struct FolderTree {
 struct TreeFolder {
     std::string folder;
     int pages;  // of its index: not looked at yet, kNoIndex or a count
+};
+
+// The pages the runs of one /s collect for its top's run to list.
+struct TreeFunctions {
+    std::vector<FunctionEntry> entries;
+    bool incomplete = false;  // memory ran out: a list made from them would miss pages
+    // The folders (from the list's top) that a stop (Ctrl+C) kept from
+    // running to their end, and the keys (PlatformFileNameKey) of the page
+    // files each wrote: their other entries of the earlier list stay.
+    std::unordered_map<std::string, std::vector<std::string>> unfinished;
 };
 
 struct TreeRun {
@@ -60,15 +70,25 @@ struct TreeRuns {
 // *trees is then empty, and the runs belong to no tree of theirs.
 bool StartTreeRuns(TreeRuns* trees, const std::vector<FolderTree>& plan);
 
-// True when folder is the top of a tree of the runs: its index is a start
-// page, written even when the folder has no page of its own.
-bool IsTreeTop(const TreeRuns* trees, const char* folder);
+// Where one folder's run stands among the trees of the runs: looked up once
+// as the run starts, and handed to each of its steps. Asks for no memory.
+struct FolderInTrees {
+    TreeRun* tree = nullptr;  // the tree of the runs the folder is in; null when in none
+    long position = 0;        // among the tree's folders; -1 for its top
+};
+
+// Where folder is among trees (null: a run of no tree of the runs).
+FolderInTrees FindFolderInTrees(TreeRuns* trees, const char* folder);
+
+// True when the folder is the top of a tree of the runs: its index is a
+// start page, written even when the folder has no page of its own.
+bool IsTreeTop(const FolderInTrees& at);
 
 // Where folder stands: in a tree of the runs, or as its earlier index says.
-TreePlace FindTreePlace(TreeRuns* trees, const char* folder);
+TreePlace FindTreePlace(const FolderInTrees& at, const char* folder);
 
-// The index of folder has just been written and links pages.
-void NoteFolderIndexed(TreeRuns* trees, const char* folder, int pages);
+// The index of the folder has just been written and links pages.
+void NoteFolderIndexed(const FolderInTrees& at, int pages);
 
 // Where a folder of a tree of the runs sends its pages for the tree's list
 // of functions, which the top's run writes.
@@ -79,13 +99,13 @@ struct TreeRunFunctions {
     bool top = false;     // folder is the tree's top: its run writes the list
 };
 
-// False when folder is in no tree of the runs.
-bool FindTreeRunFunctions(TreeRuns* trees, const char* folder, TreeRunFunctions* found);
+// False when the folder is in no tree of the runs.
+bool FindTreeRunFunctions(const FolderInTrees& at, TreeRunFunctions* found);
 
 // How much of folder's path is the folder the user named: the top of its
 // tree among the runs, or the folder itself. Below it, output folders are
 // opened through real folders only.
-size_t NamedLengthIn(const TreeRuns* trees, const char* folder);
+size_t NamedLengthIn(const FolderInTrees& at, const char* folder);
 
 // A stop kept folder, one of a tree of the runs, from running: the tree's
 // list keeps its entries.

@@ -1,9 +1,12 @@
-// The names given so far, by the form the file system compares them in.
+// A page's file name, and the names given so far in the run, by the form
+// the file system compares them in.
 
 #include "page_names.h"
 
+#include "output_names.h"
 #include "page_record.h"
 #include "platform.h"
+#include "utf8_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,14 +18,13 @@
 
 namespace {
 
-const char kPageExtension[] = ".html";
-
 // The names given are kept by a hash of their keys, and a hash that comes
 // again is told from another name by the key of the page it went to, made
 // anew from the record: a run of 20,000 pages keeps no copy of their names.
 struct GivenNames {
     std::unordered_multimap<uint64_t, int> pages;  // the hash of each name given: the entry it went to
     std::unordered_map<std::string, long> next;    // each name numbered, by its key: the number to try next
+    unsigned long long record = 0;                 // of the record they go with (PageRecord::released)
 };
 
 GivenNames g_given;  // the current run's
@@ -53,11 +55,49 @@ int PageGiven(const std::string& key, uint64_t hash)
 
 }  // namespace
 
+char* SanitizePageName(char* text)
+{
+    for (char* p = text; *p != '\0'; ++p) {
+        // No Windows file system holds a control character in a name: a tab
+        // left behind a name, or a CR of a CR CR LF line end, would lose the
+        // page.
+        if (static_cast<unsigned char>(*p) < 32) {
+            *p = '_';
+            continue;
+        }
+        switch (*p) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            *p = '_';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize])
+{
+    size_t length = strnlen(name, kPageNameSize - 1);
+    memcpy(fileName + 1, name, length);
+    memcpy(fileName + 1 + length, kPageFileEnd, sizeof kPageFileEnd);
+    SanitizePageName(fileName + 1);
+    if (utf8)
+        ReplaceNonUtf8(fileName + 1, '_');  // a page marked UTF-8 may hold bytes of none
+    bool device = IsReservedDeviceName(fileName + 1, utf8);
+    if (device)
+        fileName[0] = '_';
+    else
+        memmove(fileName, fileName + 1, length + sizeof kPageFileEnd);
+}
+
 void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* firstOfName)
 {
     *firstOfName = -1;
+    if (g_given.record != RunPageRecord().released)
+        ForgetPageNames();  // given in a record released since
     const size_t length = strlen(fileName);
-    const size_t baseLength = length - strlen(kPageExtension);
+    const size_t baseLength = length - strlen(kPageFileEnd);
     UnlessMemoryRanOut([&] {
         if (entry < 0)
             throw std::bad_alloc();  // a page the record could not keep: it is as full as memory
@@ -72,9 +112,9 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
         // a thousand pages share costs no more than one.
         long& number = g_given.next.emplace(std::move(key), 2).first->second;
         for (;; ++number) {
-            int made = snprintf(fileName + baseLength, size - baseLength, " (%ld)%s", number, kPageExtension);
+            int made = snprintf(fileName + baseLength, size - baseLength, " (%ld)%s", number, kPageFileEnd);
             if (made < 0 || static_cast<size_t>(made) >= size - baseLength) {
-                memcpy(fileName + baseLength, kPageExtension, sizeof kPageExtension);
+                memcpy(fileName + baseLength, kPageFileEnd, sizeof kPageFileEnd);
                 return;  // no room for a number: too long to be written anyway
             }
             std::string numbered = PlatformFileNameKey(fileName, utf8);
@@ -90,9 +130,13 @@ void GivePageFileName(char* fileName, size_t size, bool utf8, int entry, int* fi
     if (RunPageRecord().incomplete) {
         // Memory ran out: no name is numbered from here on.
         g_given = GivenNames();
-        memcpy(fileName + baseLength, kPageExtension, sizeof kPageExtension);
+        memcpy(fileName + baseLength, kPageFileEnd, sizeof kPageFileEnd);
         *firstOfName = -1;
     }
 }
 
-void ForgetPageNames() { g_given = GivenNames(); }
+void ForgetPageNames()
+{
+    g_given = GivenNames();
+    g_given.record = RunPageRecord().released;
+}

@@ -337,7 +337,7 @@ void HandOverOutcomes()
             NoteNotWritten(outcome.path.c_str(), outcome.utf8, outcome.problem);
         if (outcome.unchanged)
             NotePageUnchanged();
-        RecordPageOutcome(outcome.entry, outcome.written, outcome.written);
+        RecordPageOutcome(outcome.entry, outcome.written);
     }
 }
 
@@ -383,7 +383,7 @@ void GiveOutcome(const Page& page, bool written)
         NoteNotWritten(page.path, page.utf8, page.problem);
     if (unchanged)
         NotePageUnchanged();
-    RecordPageOutcome(page.entry, written, written);  // a page not put in place left the file as it was
+    RecordPageOutcome(page.entry, written);  // a page not put in place left the file as it was
 }
 
 // Hands page's bytes to its writer; false when memory ran out, and the page
@@ -517,7 +517,7 @@ void QueueUnwrittenPage(int number, int entry, const std::string& path, NotWritt
     if (QueueOwnOutcome(number, entry, false, false, problem, path.c_str(), false))
         return;
     NotePageNotWritten(path, problem);
-    RecordPageOutcome(entry, false, false);
+    RecordPageOutcome(entry, false);
 }
 
 void FinishPageWriting()

@@ -2,8 +2,6 @@
 
 #include "page_record.h"
 
-#include "page_names.h"
-
 #include <climits>
 
 namespace {
@@ -17,9 +15,10 @@ PageRecord& RunPageRecord() { return g_record; }
 void ReleasePageRecord()
 {
     bool listFolder = g_record.listFolder;
+    unsigned long long released = g_record.released + 1;
     g_record = PageRecord();
     g_record.listFolder = listFolder;
-    ForgetPageNames();
+    g_record.released = released;
 }
 
 void RecordSourceFile(const char* name)
@@ -64,11 +63,10 @@ int EarlierPageOfName(int page)
     return g_record.pages[static_cast<size_t>(page)].firstOfName;
 }
 
-void RecordPageOutcome(int page, bool opened, bool written)
+void RecordPageOutcome(int page, bool written)
 {
-    g_record.anyPageWritten = g_record.anyPageWritten || (opened && written);
+    g_record.anyPageWritten = g_record.anyPageWritten || written;
     if (page < 0 || static_cast<size_t>(page) >= g_record.pages.size())
         return;  // a page the record could not keep
-    g_record.pages[static_cast<size_t>(page)].opened = opened;
-    g_record.pages[static_cast<size_t>(page)].written = opened && written;
+    g_record.pages[static_cast<size_t>(page)].written = written;
 }

@@ -15,7 +15,6 @@ struct PageEntry {
     std::string name;
     std::string fileName;  // empty until it is given (page_names.h)
     size_t source;         // its source file, in PageRecord::sources
-    bool opened;           // its file was created or emptied
     bool written;          // the page reached its file whole
     bool utf8 = false;     // a UTF-8 page: its name and its file name are UTF-8
     int firstOfName = -1;  // when its file name was numbered: the entry of the page given the name first
@@ -28,13 +27,14 @@ struct PageRecord {
     bool incomplete = false;           // memory ran out: the record misses pages
     bool anyPageWritten = false;       // some page of the run reached the disk
     bool listFolder = false;           // the output folder may tell what the record cannot
+    unsigned long long released = 0;   // records released before it: the file names given go with the record (page_names.h)
 };
 
 // The current run's record.
 PageRecord& RunPageRecord();
 
-// Forgets the record, and the file names given (page_names.h), as a run
-// starts and once its index is made; listFolder stays as it was.
+// Forgets the record, and with it the file names given (page_names.h), as a
+// run starts and once its index is made; listFolder stays as it was.
 void ReleasePageRecord();
 
 // Runs step, a step of the record or of the index, unless memory ran out in
@@ -77,11 +77,10 @@ int EarlierPageOfName(int page);
 // Page number page starts on line line of its source.
 void RecordPageLine(int page, unsigned long long line);
 
-// What became of page number page: whether its file was opened (created, or
-// emptied when it was there), and whether the page reached it whole. No two
-// pages of a run are given one file name, so none takes another's place.
-// Outcomes are given in the order of the pages, at any time before the
-// index is made; a page without one counts as not written.
-void RecordPageOutcome(int page, bool opened, bool written);
+// What became of page number page: whether it reached its file whole. No
+// two pages of a run are given one file name, so none takes another's
+// place. Outcomes are given in the order of the pages, at any time before
+// the index is made; a page without one counts as not written.
+void RecordPageOutcome(int page, bool written);
 
 #endif

@@ -1,51 +1,28 @@
 #ifndef PAGES_PAGE_WRITER_H
 #define PAGES_PAGE_WRITER_H
 
-// The documentation pages: where they go, how their files are named, the
-// exact text of every piece of a page, and the writing of a page's file. A
+// The documentation pages: where they go (their file names: page_names.h),
+// the exact text of every piece of a page, and the writing of a page's file. A
 // page is put together in memory until its texts tell whether it is a UTF-8
 // page (utf8_text.h), which decides its file name and its header; then it is
 // written to its file as it goes on, on the scanner's thread, or put
 // together in memory for a writer thread to write in one go (in a few parts
 // when it grows long).
 
+#include "output_file.h"
+#include "page_names.h"
 #include "platform.h"
 #include "run_state.h"
-#include "same_bytes.h"
 #include "text_writer.h"
 #include "utf8_text.h"
 
 #include <string>
 
 const int kMaxPagePathLength = 511;      // a page's path in characters (UTF-16 units), behind any \\?\ prefix
-const int kMaxPageFileNameLength = 255;  // a page's file name in characters: Windows takes no longer name
 const int kPagePathSize = 3 * kMaxPagePathLength + kMaxPathPrefixLength + 1;  // its bytes, three a character in UTF-8, and its NUL
-const size_t kPageNameSize = 2048;       // a page's name and its NUL: at most a piece of a source line
-const size_t kPageFileNameSize = kPageNameSize + 32;  // its file name: "_", the name, " (k)", ".html" and a NUL
 
 extern char g_pagePath[kPagePathSize];   // path of the page being put together
 extern const char* g_titlePrefix;        // first field of every page title
-
-// A file of the output folder being written: a temporary until it is put in
-// place, whole, with one rename; or, for a page whose name nothing holds
-// yet, the new file itself (under Wine a rename costs a run over thousands
-// of pages more than twice its time: docs/performance.md). While its bytes
-// are those of the file of its name already, it is only compared with that
-// file (same_bytes.h), and made where they first differ.
-struct OutputFile {
-    PlatformFile file = kNoPlatformFile;
-    bool inPlace = false;  // the new file itself, no temporary
-    bool utf8Name = false; // its name is UTF-8
-    char temporary[kTemporaryNameSize] = {};
-    EarlierFile earlier;     // the file of its name, while every byte so far is the same
-    bool unchanged = false;  // put in place: it held the bytes already, and was left as it was
-    const char* path = nullptr;        // the file's, and the folder it is written in,
-    PlatformFolder* folder = nullptr;  // for when its bytes come to differ
-};
-
-// The output folder as the run's own thread holds it open, for the pages it
-// writes itself and the index; released when the run ends.
-extern PlatformFolder g_runOutputFolder;
 
 // The first field of the titles of a source file's pages is the file's name.
 // The head of each page's header up to the end of that field, as a file of
@@ -86,11 +63,6 @@ struct Page {
     NotWrittenReason problem = kNoReason;  // why it was not written, when more is known
 };
 
-// Replaces the characters that file names cannot hold (the control
-// characters, / \ : * ? " < > |) with underscores, in place, and gives back
-// text. In UTF-8 these are single bytes too.
-char* SanitizePageName(char* text);
-
 // The heads of the headers of the pages of the source file whose name is
 // prefix (null gives "(null)", as the runtime's formatting writes it).
 void MakePageTitles(const char* prefix, PageTitles* titles);
@@ -101,12 +73,6 @@ enum PagePathOutcome {
     kPagePathTooLong,   // over kMaxPagePathLength characters, or the run has no folder
     kPageNameTooLong,   // its file name is over kMaxPageFileNameLength characters: refused as Windows refuses it
 };
-
-// The file name of the page named name (UTF-8 when utf8) alone in its run:
-// the name SanitizePageName makes, "_" in front when it names a device, and
-// ".html". A UTF-8 page's name that holds bytes of no UTF-8 sequence (its
-// source is marked UTF-8, and is not) has "_" for each of them.
-void MakePageFileName(const char* name, bool utf8, char (&fileName)[kPageFileNameSize]);
 
 // Gives the page named name (UTF-8 when utf8) of record entry entry its
 // file name in the run (page_names.h) into fileName, and builds its path in
@@ -161,61 +127,6 @@ void WriteItemLine(Page* page, const char* text);
 void WriteRemarksHeading(Page* page);
 void WriteRemarkLine(Page* page, const char* text);
 void WritePageFooter(Page* page);
-
-// Opens the file at path (a page or an index, its name UTF-8 when
-// utf8Name) in the output folder that holds it: the plain file that stands
-// there already, to be compared with, or else a temporary. *folder is opened first when it is not open or is
-// another folder, the folder made when missing, and opened again with one
-// more try when the temporary cannot be made although it was open (the
-// folder was removed since): every file finds the folder as if made just
-// before. With newInPlace, a file whose name nothing holds is made itself,
-// without a temporary. False, with *problem, when the file cannot be
-// written. Without compare, no file is looked for: the output folder was
-// not there as the run began. path and *folder must last as long as file is
-// open.
-bool OpenOutputFile(const char* path, bool utf8Name, PlatformFolder* folder, OutputFile* file, NotWrittenReason* problem,
-                    bool newInPlace, bool compare = true);
-
-// Writes bytes to file, or compares them while it is compared; false when
-// they did not reach it.
-bool WriteToOutputFile(OutputFile* file, const char* bytes, size_t size);
-
-// Closes what file writes to; false when the system reports that writing
-// it failed.
-bool CloseOutputFile(OutputFile* file);
-
-// Puts the closed temporary of file in place as path's file when whole, and
-// removes it else; false, with *problem, when the file is not in place (not
-// whole: *problem is the caller's, why the writing failed). A file compared
-// to its end with every byte the same is in place as it is, with
-// file->unchanged. A file that was there stays as it was unless the whole
-// new one replaced it.
-bool PutOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file, bool whole,
-                   NotWrittenReason* problem);
-
-// Closes and removes the file at path, which will not be whole: its
-// temporary, or the new file this run made.
-void AbandonOutputFile(const char* path, const PlatformFolder* folder, OutputFile* file);
-
-// Opens g_runOutputFolder, the folder of the page file at path, when it is
-// there; false, and nothing made, when it is not.
-bool OpenRunOutputFolder(const char* path);
-
-// Opens g_runOutputFolder for the page file at path, making the folder when
-// it is missing, unless it is open already: before the writer threads start,
-// which take their copies of it.
-void HoldRunOutputFolder(const char* path);
-
-// Writes bytes whole to the page file at path through file on this thread,
-// as the calls above do; false, with *problem, when it is not in place.
-bool WriteOutputFile(const char* path, bool utf8Name, const std::string& bytes, PlatformFolder* folder, OutputFile* file,
-                     NotWrittenReason* problem);
-
-// Why a file was not written, from what the system said of the failure.
-NotWrittenReason ReasonOfProblem(PlatformProblem problem);
-
-// Closes the run's hold on its output folder.
-void ReleaseRunOutputFolder();
 
 // Closes a page written to its file as it was put together, and puts it in
 // place when whole; false when it is not in place.

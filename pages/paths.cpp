@@ -2,9 +2,9 @@
 
 #include "paths.h"
 
+#include "file_names.h"
+#include "output_names.h"
 #include "run_state.h"
-
-const char kIndexFileName[] = "index.htm";
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -37,6 +37,28 @@ bool PathFrom(std::string_view top, std::string_view folder, std::string* path)
         *path += part;
     }
     return !path->empty();
+}
+
+bool IsPathBelow(std::string_view path)
+{
+    if (path.empty() || path.size() > static_cast<size_t>(kMaxFolderLength))
+        return false;  // no folder of a tree is that far below another
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '\\')
+            continue;
+        std::string_view part = path.substr(start, i - start);
+        // Only dots and spaces may be "." or ".." to the system, which drops
+        // them at the end of a name.
+        bool dotsAndSpaces = part.find_first_not_of(". ") == std::string_view::npos;
+        bool control = false;
+        for (char c : part)
+            control = control || static_cast<unsigned char>(c) < 32 || c == '/';
+        if (part.empty() || dotsAndSpaces || control || SameFileName(part, kOutputFolderName))
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
 int CountParts(std::string_view path) { return static_cast<int>(PartsOf(path).size()); }

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-extern const char kIndexFileName[];  // "index.htm": never a page's ".html"
-
 bool IsPathSeparator(char c);
 
 // The parts of a path, without empty ones.
@@ -19,6 +17,11 @@ std::vector<std::string_view> PartsOf(std::string_view path);
 // The folder's path from top, its parts split by backslashes; false when
 // it is not below top. Both are spelt as listed: letter case counts.
 bool PathFrom(std::string_view top, std::string_view folder, std::string* path);
+
+// True when path, a folder's path from a folder above it, stays below that
+// folder: names of folders that may hold sources, none empty, "." or "..",
+// and no longer than a run's folder may be.
+bool IsPathBelow(std::string_view path);
 
 // The number of parts of a path from a folder above.
 int CountParts(std::string_view path);

@@ -1,6 +1,6 @@
 #include "text_writer.h"
 
-#include "page_writer.h"
+#include "output_file.h"
 
 #include <cstring>
 #include <new>

@@ -12,7 +12,7 @@
 
 const size_t kWriteBlockSize = 16384;
 
-struct OutputFile;  // page_writer.h
+struct OutputFile;  // output_file.h
 
 struct TextWriter {
     OutputFile* output;            // where the bytes go: a file of the output folder,

@@ -5,6 +5,7 @@
 #include "platform.h"
 
 #include "native_path_posix.h"
+#include "temporary_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +19,6 @@
 #include <sys/syscall.h>
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,13 +28,6 @@ namespace {
 
 const int kShareWaitMs = 2000;        // how long a file held by another run is waited for
 const int kShareStepMs = 5;
-const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a number and kTemporaryEnd
-const char kTemporaryEnd[] = ".tmp";
-const int kTemporaryTries = 100;  // names taken by leftovers of an earlier process of the same id
-
-std::atomic<unsigned> g_temporaries;  // made by this process so far: the next name's number
-
-
 int FolderDescriptor(const PlatformFolder* folder) { return static_cast<int>(folder->handle); }
 
 // When the process started, in the system's ticks since it booted; 0 when
@@ -58,26 +51,6 @@ unsigned long long StartOfProcess(long process)
     return field != nullptr ? strtoull(field + 1, nullptr, 10) : 0;
 }
 
-// The process id and start in a temporary's name; false when the name is
-// none of ours.
-bool MakerOfTemporary(const char* name, long* process, unsigned long long* start)
-{
-    size_t startLength = strlen(kTemporaryStart);
-    if (strncmp(name, kTemporaryStart, startLength) != 0)
-        return false;
-    char* end = nullptr;
-    *process = strtol(name + startLength, &end, 10);
-    if (end == name + startLength || *end != '-' || *process <= 0)
-        return false;
-    const char* at = end + 1;
-    *start = strtoull(at, &end, 16);
-    if (end == at || *end != '-')
-        return false;
-    at = end + 1;
-    strtoul(at, &end, 10);
-    return end != at && strcmp(end, kTemporaryEnd) == 0;
-}
-
 unsigned long long OwnStart()
 {
     static const unsigned long long started = StartOfProcess(static_cast<long>(getpid()));
@@ -95,8 +68,10 @@ bool MakerIsGone(long process, unsigned long long start)
     return now != 0 && now != start;  // another process has the id now
 }
 
-// Takes the lock that a run writing the file holds, waiting a little for
-// another run to let go of it; false when it does not.
+// Takes the file's lock (flock) before it is replaced, waiting a little for
+// a program that holds one on it to let go, as the Win32 side waits for a
+// program that holds the file open; false when it does not. No run of ours
+// locks a page or an index: each is put in place whole by a rename.
 bool LockForReplacing(int fd)
 {
     for (int waited = 0; flock(fd, LOCK_EX | LOCK_NB) != 0; waited += kShareStepMs) {
@@ -292,8 +267,7 @@ void PlatformCloseOutputFolder(PlatformFolder* folder)
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
 {
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        snprintf(name, sizeof name, "%s%ld-%llx-%u%s", kTemporaryStart, static_cast<long>(getpid()), OwnStart(),
-                 g_temporaries++, kTemporaryEnd);
+        NextTemporaryName(name, static_cast<unsigned long>(getpid()), OwnStart());
         int fd = openat(FolderDescriptor(folder), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -388,10 +362,10 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
     }
     rewinddir(listing);
     while (const dirent* entry = readdir(listing)) {
-        long process = 0;
+        unsigned long process = 0;
         unsigned long long start = 0;
         struct stat info;
-        if (!MakerOfTemporary(entry->d_name, &process, &start) || !MakerIsGone(process, start))
+        if (!ReadTemporaryName(entry->d_name, false, &process, &start) || !MakerIsGone(static_cast<long>(process), start))
             continue;  // none of ours, or its process may still be writing it
         if (fstatat(FolderDescriptor(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
             (void)unlinkat(FolderDescriptor(folder), entry->d_name, 0);

@@ -29,6 +29,7 @@
 #include "entry_check_win32.h"
 #include "folder_files_win32.h"
 #include "system_path_win32.h"
+#include "temporary_names.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -44,16 +45,11 @@ namespace {
 const DWORD kShareWaitMs = 2000;  // how long a file held by another program is waited for
 const DWORD kShareStepMs = 5;
 const size_t kFilePathSize = kPlatformFolderPathSize + MAX_PATH;  // a folder and a name in it
-const char kTemporaryStart[] = "~brindlewright-";  // then the process id, a number and kTemporaryEnd
-const char kTemporaryEnd[] = ".tmp";
-const int kTemporaryTries = 100;  // names taken by leftovers of an earlier process of the same id
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 const DWORD kShareNoDelete = FILE_SHARE_READ | FILE_SHARE_WRITE;  // a folder held so cannot be renamed
 const ULONG kRenameInformation = 10;  // FileRenameInformation
 const ULONG kInternalInformation = 6;  // FileInternalInformation
 const DWORD kErrorDiskQuota = 1295;   // ERROR_DISK_QUOTA_EXCEEDED, which the headers lack
-
-volatile LONG g_temporaries;  // made by this process so far: the next name's number
 
 // path as the system's wide functions take it (system_path_win32.h), its
 // last name in UTF-8 when utf8Name; false, with the system's error for a
@@ -366,27 +362,6 @@ unsigned long long StartOfProcess(HANDLE process)
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
         return 0;
     return (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-}
-
-// The process id and start in a temporary's name; false when the name is
-// none of ours.
-bool MakerOfTemporary(const char* name, DWORD* process, unsigned long long* start)
-{
-    size_t startLength = strlen(kTemporaryStart);
-    if (_strnicmp(name, kTemporaryStart, startLength) != 0)
-        return false;
-    char* end = nullptr;
-    unsigned long id = strtoul(name + startLength, &end, 10);
-    if (end == name + startLength || *end != '-' || id == 0)
-        return false;
-    const char* at = end + 1;
-    *start = strtoull(at, &end, 16);
-    if (end == at || *end != '-')
-        return false;
-    at = end + 1;
-    strtoul(at, &end, 10);
-    *process = static_cast<DWORD>(id);
-    return end != at && _stricmp(end, kTemporaryEnd) == 0;
 }
 
 unsigned long long OwnStart()
@@ -802,8 +777,7 @@ void PlatformCloseOutputFolder(PlatformFolder* folder)
 PlatformFile PlatformCreateTemporary(const PlatformFolder* folder, char (&name)[kTemporaryNameSize])
 {
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        snprintf(name, sizeof name, "%s%lu-%llx-%ld%s", kTemporaryStart, GetCurrentProcessId(), OwnStart(),
-                 InterlockedIncrement(&g_temporaries), kTemporaryEnd);
+        NextTemporaryName(name, GetCurrentProcessId(), OwnStart());
         // Its name is this process's own in any letter case.
         HANDLE file = MakeFileInFolder(folder, name, true);
         if (file != INVALID_HANDLE_VALUE)
@@ -927,9 +901,9 @@ void PlatformRemoveLeftovers(const PlatformFolder* folder)
         BOOL lossy = FALSE;
         if (WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, name, sizeof name, nullptr, &lossy) == 0 || lossy)
             continue;
-        DWORD process = 0;
+        unsigned long process = 0;
         unsigned long long start = 0;
-        if (!MakerOfTemporary(name, &process, &start) ||
+        if (!ReadTemporaryName(name, true, &process, &start) ||
             (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
             continue;  // none of ours
         if (MakerIsGone(process, start))

@@ -2,12 +2,12 @@
 
 #include "run_state.h"
 
+#include "output_names.h"
+
 #include <atomic>
 #include <cstdio>
 #include <new>
 #include <utility>
-
-const char kOutputFolderName[] = "Brindlewright";
 
 char g_folderPrefix[kFolderPrefixSize];
 size_t g_namedPrefixLength;

@@ -17,7 +17,6 @@
 const int kMaxFolderLength = 2046;      // a run's folder, behind any \\?\ prefix
 const int kMaxSourcePathLength = 2047;  // a source: folder, backslash and name, behind any prefix
 const int kFolderPrefixSize = kMaxFolderLength + kMaxPathPrefixLength + 2;  // folder, one backslash and a NUL
-extern const char kOutputFolderName[];  // "Brindlewright", beside the sources
 
 // A chosen file that could not be read: its path as the user named it (or
 // as the run built it), and why when that is known.

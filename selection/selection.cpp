@@ -3,8 +3,10 @@
 #include "selection.h"
 
 #include "function_list.h"
+#include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
+#include "page_record.h"
 #include "page_writer.h"
 #include "scanner.h"
 #include "tree_place.h"
@@ -53,6 +55,24 @@ void NoteNamesNotRead(const char* list, int folderLength, int offset, const char
 {
     for (int length; (length = ListStringLength(list, offset)) > 0; offset += length + 1)
         NoteNameNotRead(list, folderLength, list + offset, reason);
+}
+
+// The run's end, where its folder stands among the trees of the runs.
+RunTotals FinishRunAt(const char* folder, const FolderInTrees& at)
+{
+    FinishPageWriting();  // every page's outcome is in the record before the index
+    NotWrittenReason problem = kNoReason;
+    FunctionListOutcome list;
+    IndexOutcome index = FinishPageIndex(folder, at, &problem, &list);
+    ReleaseRunOutputFolder();
+    bool startPage = IsTreeTop(at);
+    if (index == kIndexNotWritten)
+        NoteIndexNotWritten(kIndexFileName, problem, startPage);
+    else if (index == kIndexWritten && startPage)
+        NoteStartPage(kIndexFileName);
+    if (list.notWritten)
+        NoteIndexPathNotWritten(list.path, list.problem);
+    return TotalsOfRun();
 }
 
 // Why the files of a source folder that could not be opened are not read;
@@ -108,22 +128,7 @@ void StartRun()
     StartPageIndex();
 }
 
-RunTotals FinishRun(const char* folder, TreeRuns* trees)
-{
-    FinishPageWriting();  // every page's outcome is in the record before the index
-    NotWrittenReason problem = kNoReason;
-    FunctionListOutcome list;
-    IndexOutcome index = FinishPageIndex(folder, &problem, &list, trees);
-    ReleaseRunOutputFolder();
-    bool startPage = IsTreeTop(trees, folder);
-    if (index == kIndexNotWritten)
-        NoteIndexNotWritten(kIndexFileName, problem, startPage);
-    else if (index == kIndexWritten && startPage)
-        NoteStartPage(kIndexFileName);
-    if (list.notWritten)
-        NoteIndexPathNotWritten(list.path, list.problem);
-    return TotalsOfRun();
-}
+RunTotals FinishRun(const char* folder, TreeRuns* trees) { return FinishRunAt(folder, FindFolderInTrees(trees, folder)); }
 
 int CountSelectedNames(const char* list)
 {
@@ -195,7 +200,8 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
 {
     MakeFolderPrefix(folder, g_folderPrefix);
     StartRun();
-    g_namedPrefixLength = NamedLengthIn(trees, folder);
+    FolderInTrees at = FindFolderInTrees(trees, folder);  // where it stands, for all its steps
+    g_namedPrefixLength = NamedLengthIn(at, folder);
     for (const FileNotRead& file : gone)
         NoteFileNotRead(file.path, file.reason);
     // The folder's one catch of memory running out: the files it has not
@@ -211,7 +217,7 @@ RunTotals RunFolder(const char* folder, const std::vector<FileNotRead>& gone, co
     } catch (const std::bad_alloc&) {
         NoteFileNotRead(folder, "memory ran out");
     }
-    return FinishRun(folder, trees);
+    return FinishRunAt(folder, at);
 }
 
 RunTotals ProcessSelection(const char* list)

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "command_run.h"
+#include "path_patterns.h"
 #include "platform.h"
 
 #include <filesystem>

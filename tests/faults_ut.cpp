@@ -8,6 +8,7 @@
 
 #include "closing_message.h"
 #include "command_run.h"
+#include "output_names.h"
 #include "page_index.h"
 #include "page_queue.h"
 #include "page_writer.h"

@@ -10,6 +10,7 @@
 #include "index_layout.h"
 #include "platform.h"
 #include "selection.h"
+#include "shared_markup.h"
 
 #include <atomic>
 #include <chrono>

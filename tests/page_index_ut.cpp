@@ -8,6 +8,7 @@
 #include "command_run.h"
 #include "index_layout.h"
 #include "page_index.h"
+#include "page_record.h"
 #include "platform.h"
 #include "selection.h"
 
@@ -397,17 +398,16 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
         const char* source;
         const char* name;
         const char* fileName;
-        bool opened;
         bool written;
     } kPages[] = {
-        {"a.c", "One", "One.html", true, true},
-        {"a.c", "Two", nullptr, false, false},          // no path could be made
-        {"a.c", "Busy", "Busy.html", false, false},     // could not be opened
-        {"a.c", "One", "One (2).html", true, true},     // its name numbered
-        {"a.c", "Three", "Three.html", true, false},    // opened, then removed
-        {"b.c", "Lost", "Lost.html", true, true},
-        {"b.c", "Four", "Four.html", true, true},
-        {"b.c", "Lost", "Lost (2).html", true, false},  // opened, then removed
+        {"a.c", "One", "One.html", true},
+        {"a.c", "Two", nullptr, false},          // no path could be made
+        {"a.c", "Busy", "Busy.html", false},     // could not be opened
+        {"a.c", "One", "One (2).html", true},    // its name numbered
+        {"a.c", "Three", "Three.html", false},   // cut short, and removed
+        {"b.c", "Lost", "Lost.html", true},
+        {"b.c", "Four", "Four.html", true},
+        {"b.c", "Lost", "Lost (2).html", false},  // cut short, and removed
     };
     const std::string expected =
         IndexFile(folder_, Source("a.c") + Link("One.html", "One") + NotWritten("Two") + NotWritten("Busy") +
@@ -430,12 +430,12 @@ TEST_F(PageIndexTest, OutcomesThatArriveAtTheEndGiveTheSameIndex)
                 RecordSourceFile(source = page.source);
             numbers.push_back(RecordPage(page.name, page.fileName));
             if (!atTheEnd)
-                RecordPageOutcome(numbers.back(), page.opened, page.written);
+                RecordPageOutcome(numbers.back(), page.written);
         }
         for (size_t i = 0; atTheEnd && i < numbers.size(); ++i)
-            RecordPageOutcome(numbers[i], kPages[i].opened, kPages[i].written);
+            RecordPageOutcome(numbers[i], kPages[i].written);
         NotWrittenReason problem;
-        FinishPageIndex(folder_.c_str(), &problem);
+        FinishPageIndex(folder_.c_str(), FolderInTrees(), &problem);
         EXPECT_EQ(expected, Index());
     }
 }
