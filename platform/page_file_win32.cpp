@@ -267,6 +267,20 @@ HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, 
     return OpenPath(path, access, share, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT, utf8Name);
 }
 
+FILE* ReadStreamOf(HANDLE file)
+{
+    int fd = GetFileType(file) == FILE_TYPE_DISK ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY)
+                                                 : -1;
+    if (fd < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    FILE* stream = _fdopen(fd, "rb");
+    if (stream == nullptr)
+        _close(fd);
+    return stream;
+}
+
 bool RemoveOpened(HANDLE file)
 {
     FILE_DISPOSITION_INFO disposition = {TRUE};
@@ -943,15 +957,11 @@ FILE* PlatformOpenPlainFile(const char* path)
         inPlace = IsEntryOf(folder, grandReal, parentName);
     if (folder != INVALID_HANDLE_VALUE)
         CloseHandle(folder);
-    int fd = inPlace ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY) : -1;
-    if (fd < 0) {
+    if (!inPlace) {
         CloseHandle(file);
         return nullptr;
     }
-    FILE* stream = _fdopen(fd, "rb");
-    if (stream == nullptr)
-        _close(fd);
-    return stream;
+    return ReadStreamOf(file);
 }
 
 bool IsFileOfFolder(HANDLE handle, const PlatformFolder* folder, const char* name, bool utf8Name)

@@ -8,7 +8,6 @@
 #include "system_path_win32.h"
 
 #include <windows.h>
-#include <fcntl.h>
 #include <io.h>
 
 #include <cstring>
@@ -291,14 +290,5 @@ FILE* PlatformOpenSourceFile(const PlatformFolder* folder, const char* name)
                                FILE_NON_DIRECTORY_FILE | FILE_SEQUENTIAL_ONLY);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
-    int fd = GetFileType(file) == FILE_TYPE_DISK ? _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY)
-                                                 : -1;
-    if (fd < 0) {
-        CloseHandle(file);
-        return nullptr;
-    }
-    FILE* stream = _fdopen(fd, "rb");
-    if (stream == nullptr)
-        _close(fd);
-    return stream;
+    return ReadStreamOf(file);
 }

@@ -11,6 +11,7 @@
 #include "platform.h"
 
 #include <windows.h>
+#include <cstdio>
 
 const size_t kSpeltSize = 3 * MAX_PATH;  // a name as the disk spells it, in UTF-8 at worst
 
@@ -44,6 +45,11 @@ HANDLE OpenFileIn(const PlatformFolder* folder, const char* name, DWORD access, 
 // more is not told: the entry's attributes must have spoken.
 bool IsEntryOf(HANDLE handle, const char* folderReal, const char* name, char (*spelt)[kSpeltSize] = nullptr,
                bool utf8Name = false);
+
+// The file open as file as a stream to read in binary, owning the handle;
+// nullptr, with the handle closed, when it is no disk file or the runtime
+// cannot take it.
+FILE* ReadStreamOf(HANDLE file);
 
 // Removes the file open as file (opened with DELETE access) when it is
 // closed.
