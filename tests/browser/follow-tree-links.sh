@@ -12,13 +12,7 @@
 # The first runs brindlewright_native, the second Brindlewright.exe under
 # Wine, whose links spell names beyond ASCII in UTF-8.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-wine=false
-if [ "${1:-}" = --wine ]; then
-  wine=true
-  shift
-fi
-build=$(cd "${1:?usage: follow-tree-links.sh [--wine] <build folder>}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/tree-run.sh" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-tree.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
@@ -48,17 +42,7 @@ for i in $(seq -w 0 39); do
   if [ $((10#$i % 4)) -eq 0 ]; then mkdir -p "$top/wide/w$i"; else source_with "wide/w$i/w.c" "Wide$i"; fi
 done
 
-if $wine; then
-  source "$root/scripts/wine-env.sh" "$build"
-  report=$(wine "$build/Brindlewright.exe" /q /s "$(winepath -w "$top")" 2>/dev/null) || status=$?
-else
-  report=$("$build/brindlewright_native" /q /s "$top") || status=$?
-fi
-if [ "${status:-0}" -ne 0 ] || ! grep -q '^index: ' <<<"$report"; then
-  echo "FAIL: the run over the tree gave exit code ${status:-0} and:" >&2
-  echo "$report" >&2
-  exit 1
-fi
+document_tree "$top"
 
 source "$root/scripts/chromium.sh"
 source "$root/scripts/failures.sh"

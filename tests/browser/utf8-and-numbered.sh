@@ -9,13 +9,7 @@
 #   tests/browser/utf8-and-numbered.sh <native build folder>
 #   tests/browser/utf8-and-numbered.sh --wine <win32 build folder>
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-wine=false
-if [ "${1:-}" = --wine ]; then
-  wine=true
-  shift
-fi
-build=$(cd "${1:?usage: utf8-and-numbered.sh [--wine] <build folder>}" && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/tree-run.sh" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/brindlewright-utf8.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source "$root/scripts/failures.sh"
@@ -31,17 +25,7 @@ for class in OSArray OSDictionary OSSet; do
   printf '// @function isEqualTo\n// @description of %s\n' "$class" >"$top/kern/$class.h"
 done
 
-if $wine; then
-  source "$root/scripts/wine-env.sh" "$build"
-  report=$(wine "$build/Brindlewright.exe" /q /s "$(winepath -w "$top")" 2>/dev/null) || status=$?
-else
-  report=$("$build/brindlewright_native" /q /s "$top") || status=$?
-fi
-if [ "${status:-0}" -ne 0 ] || ! grep -q '^index: ' <<<"$report"; then
-  echo "FAIL: the run over the tree gave exit code ${status:-0} and:" >&2
-  echo "$report" >&2
-  exit 1
-fi
+document_tree "$top"
 grep -q 'pages written: 7, output folders: 3, pages not written: 0' <<<"$report" || fail "the report says: $report"
 pages=$(find "$top" -path '*/Brindlewright/*.html' | wc -l)
 [ "$pages" -eq 7 ] || fail "$pages pages on disk, not 7"
