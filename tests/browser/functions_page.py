@@ -15,12 +15,13 @@ import sys
 import threading
 import urllib.parse
 
-from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException, UnexpectedAlertPresentException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from headless import file_url, start_browser  # noqa: E402
 
 HOSTILE = ['</script><script>alert(1)</script>', '"; alert(1); "']
 
@@ -30,23 +31,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print('FAIL: ' + text, file=sys.stderr)
-
-
-def start_browser(script=True):
-    options = webdriver.ChromeOptions()
-    for flag in ('--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync', '--allow-file-access-from-files'):
-        options.add_argument(flag)
-    if os.getuid() == 0:
-        options.add_argument('--no-sandbox')  # Chromium will not start as root with its sandbox on
-    options.binary_location = '/usr/bin/chromium'
-    if not script:
-        options.add_experimental_option('prefs', {'profile.managed_default_content_settings.javascript': 2})
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-
-
-def file_url(path):
-    return 'file://' + urllib.parse.quote(os.path.abspath(path))
 
 
 def no_alert(driver, where):
